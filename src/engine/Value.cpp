@@ -5,11 +5,13 @@
 namespace tabulon::engine {
 
 namespace {
-constexpr std::array<const char*, 8> kErrorTexts = {
-    "", "#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
+constexpr std::array<const char*, 8> kErrorTexts = {"",      "#NULL!", "#DIV/0!", "#VALUE!",
+                                                    "#REF!", "#NAME?", "#NUM!",   "#N/A"};
 }
 
-QString errorText(ErrorCode code) { return QString::fromLatin1(kErrorTexts[static_cast<int>(code)]); }
+QString errorText(ErrorCode code) {
+    return QString::fromLatin1(kErrorTexts[static_cast<int>(code)]);
+}
 
 ErrorCode errorFromText(const QString& text) {
     for (std::size_t i = 1; i < kErrorTexts.size(); ++i)

@@ -9,13 +9,13 @@ namespace tabulon::engine {
 // The error values of a cell; the numbers are the codes that formula functions report.
 enum class ErrorCode : std::uint8_t {
     None = 0,
-    Null = 1,     // #NULL!
-    Div0 = 2,     // #DIV/0!
-    Value = 3,    // #VALUE!
-    Ref = 4,      // #REF!
-    Name = 5,     // #NAME?
-    Num = 6,      // #NUM!
-    NA = 7,       // #N/A
+    Null = 1,   // #NULL!
+    Div0 = 2,   // #DIV/0!
+    Value = 3,  // #VALUE!
+    Ref = 4,    // #REF!
+    Name = 5,   // #NAME?
+    Num = 6,    // #NUM!
+    NA = 7,     // #N/A
 };
 
 QString errorText(ErrorCode code);

@@ -1,0 +1,135 @@
+#include "engine/Book.h"
+
+#include "engine/EngineError.h"
+
+#include <algorithm>
+
+namespace tabulon::engine {
+
+Book::Book() = default;
+Book::~Book() = default;
+
+Sheet& Book::sheet(int index) const {
+    if (index < 0 || index >= sheetCount())
+        throw EngineError(QStringLiteral("Нет листа с номером %1").arg(index));
+    return *sheets_[index];
+}
+
+Sheet* Book::sheetById(int id) const {
+    for (const auto& s : sheets_)
+        if (s->id() == id) return s.get();
+    return nullptr;
+}
+
+Sheet* Book::findSheet(const QString& caption) const {
+    for (const auto& s : sheets_)
+        if (s->caption().compare(caption, Qt::CaseInsensitive) == 0) return s.get();
+    return nullptr;
+}
+
+int Book::indexOf(const Sheet& sheet) const {
+    for (int i = 0; i < sheetCount(); ++i)
+        if (sheets_[i].get() == &sheet) return i;
+    return -1;
+}
+
+void Book::checkCaption(const QString& caption, const Sheet* except) const {
+    if (caption.trimmed().isEmpty()) throw EngineError(QStringLiteral("Имя листа не может быть пустым"));
+    const Sheet* other = findSheet(caption);
+    if (other && other != except)
+        throw EngineError(QStringLiteral("Лист с именем \"%1\" уже есть").arg(caption));
+}
+
+Sheet& Book::addSheet(const QString& caption) {
+    return insertSheet(sheetCount(), caption);
+}
+
+Sheet& Book::insertSheet(int index, const QString& caption) {
+    checkCaption(caption);
+    index = std::clamp(index, 0, sheetCount());
+    sheets_.insert(sheets_.begin() + index, std::make_unique<Sheet>(*this, nextSheetId_++, caption));
+    if (index <= activeSheet_ && sheetCount() > 1) ++activeSheet_;
+    notifySheetsChanged();
+    return *sheets_[index];
+}
+
+void Book::removeSheet(int index) {
+    Sheet& doomed = sheet(index);
+    for (BookListener* l : std::vector(listeners_)) l->sheetRemoving(doomed);
+    sheets_.erase(sheets_.begin() + index);
+    if (activeSheet_ > index || activeSheet_ >= sheetCount()) activeSheet_ = std::max(activeSheet_ - 1, 0);
+    notifySheetsChanged();
+}
+
+void Book::renameSheet(int index, const QString& caption) {
+    Sheet& s = sheet(index);
+    checkCaption(caption, &s);
+    s.caption_ = caption;
+    notifySheetsChanged();
+}
+
+void Book::moveSheet(int from, int to) {
+    sheet(from);
+    to = std::clamp(to, 0, sheetCount() - 1);
+    if (from == to) return;
+    Sheet* active = sheets_[activeSheet_].get();
+    auto moved = std::move(sheets_[from]);
+    sheets_.erase(sheets_.begin() + from);
+    sheets_.insert(sheets_.begin() + to, std::move(moved));
+    activeSheet_ = indexOf(*active);
+    notifySheetsChanged();
+}
+
+void Book::setSheetVisible(int index, bool visible) {
+    Sheet& s = sheet(index);
+    if (s.visible_ == visible) return;
+    s.visible_ = visible;
+    notifySheetsChanged();
+}
+
+void Book::setActiveSheet(int index) {
+    sheet(index);
+    activeSheet_ = index;
+}
+
+void Book::endUpdate() {
+    if (updateDepth_ == 0) return;
+    if (--updateDepth_ == 0)
+        for (BookListener* l : std::vector(listeners_)) l->updateEnded(*this);
+}
+
+void Book::addListener(BookListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void Book::removeListener(BookListener* listener) {
+    std::erase(listeners_, listener);
+}
+
+void Book::notifyCellsChanged(Sheet& sheet, const Area& area) {
+    // Hot path: no copy of the list, but an index so that a listener may unregister itself.
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->cellsChanged(sheet, area);
+}
+
+void Book::notifyLayoutChanged(Sheet& sheet) {
+    for (BookListener* l : std::vector(listeners_)) l->layoutChanged(sheet);
+}
+
+void Book::notifySheetsChanged() {
+    for (BookListener* l : std::vector(listeners_)) l->sheetsChanged(*this);
+}
+
+void Book::swapContent(Book& other) {
+    std::swap(sheets_, other.sheets_);
+    std::swap(nextSheetId_, other.nextSheetId_);
+    std::swap(activeSheet_, other.activeSheet_);
+    std::swap(styles_, other.styles_);
+    std::swap(palette_, other.palette_);
+    for (auto& s : sheets_) s->book_ = this;
+    for (auto& s : other.sheets_) s->book_ = &other;
+    notifySheetsChanged();
+    other.notifySheetsChanged();
+}
+
+}  // namespace tabulon::engine

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/Area.h"
+#include "engine/Palette.h"
+#include "engine/Sheet.h"
+#include "engine/Style.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace tabulon::engine {
+
+class Book;
+
+// Told of every change to a book: the recalculator and the views register one. Cell changes arrive
+// at once, also inside an update bracket; `updateEnded` comes when the outermost bracket closes.
+class BookListener {
+public:
+    virtual ~BookListener() = default;
+    virtual void cellsChanged(Sheet& /*sheet*/, const Area& /*area*/) {}
+    // Pages were added, removed, renamed, moved, shown or hidden.
+    virtual void sheetsChanged(Book& /*book*/) {}
+    // A page's geometry changed: sizes, hidden lines, frozen columns, merges.
+    virtual void layoutChanged(Sheet& /*sheet*/) {}
+    // A page is about to be removed: drop everything that points into it.
+    virtual void sheetRemoving(Sheet& /*sheet*/) {}
+    virtual void updateEnded(Book& /*book*/) {}
+};
+
+// A workbook: ordered pages with unique captions, the style table and the palette.
+class Book {
+public:
+    Book();
+    ~Book();
+    Book(const Book&) = delete;
+    Book& operator=(const Book&) = delete;
+
+    // --- pages -------------------------------------------------------------------------------
+    int sheetCount() const { return static_cast<int>(sheets_.size()); }
+    Sheet& sheet(int index) const;
+    Sheet* sheetById(int id) const;
+    // Captions compare without regard to case, as in formulas.
+    Sheet* findSheet(const QString& caption) const;
+    int indexOf(const Sheet& sheet) const;
+
+    Sheet& addSheet(const QString& caption);
+    Sheet& insertSheet(int index, const QString& caption);
+    void removeSheet(int index);
+    void renameSheet(int index, const QString& caption);
+    void moveSheet(int from, int to);
+    void setSheetVisible(int index, bool visible);
+    // A caption no other page has (ignoring case); throws EngineError with the reason otherwise.
+    void checkCaption(const QString& caption, const Sheet* except = nullptr) const;
+    int activeSheet() const { return activeSheet_; }
+    void setActiveSheet(int index);
+
+    // --- styles ------------------------------------------------------------------------------
+    StyleTable& styles() { return styles_; }
+    const StyleTable& styles() const { return styles_; }
+    Palette& palette() { return palette_; }
+    const Palette& palette() const { return palette_; }
+
+    // --- calculation and notification ---------------------------------------------------------
+    bool autoRecalc() const { return autoRecalc_; }
+    void setAutoRecalc(bool on) { autoRecalc_ = on; }
+    // Brackets nest; views repaint once when the outermost one closes.
+    void beginUpdate() { ++updateDepth_; }
+    void endUpdate();
+    bool isUpdating() const { return updateDepth_ > 0; }
+
+    void addListener(BookListener* listener);
+    void removeListener(BookListener* listener);
+    void notifyCellsChanged(Sheet& sheet, const Area& area);
+    void notifyLayoutChanged(Sheet& sheet);
+    void notifySheetsChanged();
+
+    // Takes over everything of another book (pages, styles, palette): the way a freshly loaded
+    // book replaces this one without disturbing anybody who holds this object. Listeners stay.
+    void swapContent(Book& other);
+
+private:
+    std::vector<std::unique_ptr<Sheet>> sheets_;
+    int nextSheetId_ = 1;
+    int activeSheet_ = 0;
+    StyleTable styles_;
+    Palette palette_;
+    bool autoRecalc_ = true;
+    int updateDepth_ = 0;
+    std::vector<BookListener*> listeners_;
+};
+
+// Keeps a book inside an update bracket for a scope.
+class UpdateBracket {
+public:
+    explicit UpdateBracket(Book& book) : book_(book) { book_.beginUpdate(); }
+    ~UpdateBracket() { book_.endUpdate(); }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+    Book& book_;
+};
+
+}  // namespace tabulon::engine

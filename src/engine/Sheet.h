@@ -1,0 +1,164 @@
+#pragma once
+
+#include "engine/Area.h"
+#include "engine/Cell.h"
+
+#include <QString>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tabulon::engine {
+
+class Book;
+
+// What a view shows of a page and restores when the page is shown again.
+struct ViewState {
+    CellPos activeCell;
+    Area selection;
+    CellPos topLeft;
+};
+
+// One page of a book. Cells are kept column by column in blocks of rows, so that scanning a column
+// or a huge range costs what its used cells cost, not what the range spans.
+class Sheet {
+public:
+    static constexpr int kDefaultRowHeight = 17;
+    static constexpr int kDefaultColumnWidth = 64;
+
+    Sheet(Book& book, int id, QString caption);
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+
+    Book& book() const { return *book_; }
+    int id() const { return id_; }
+    const QString& caption() const { return caption_; }
+    bool isVisible() const { return visible_; }
+
+    // --- cells -----------------------------------------------------------------------------
+    // The cell at a position, or nullptr where nothing was ever written.
+    const Cell* cell(int row, int col) const;
+    const Value& value(int row, int col) const;
+
+    // Visits every used cell of the area, column by column and top to bottom inside a column, as
+    // fn(int row, int col, const Cell&).
+    template <class F>
+    void forEachCell(const Area& area, F&& fn) const;
+
+    void setValue(int row, int col, Value value);
+    // Replaces the cell's content by a formula; `cached` is its value until it is recalculated.
+    void setFormula(int row, int col, std::shared_ptr<const Formula> formula, Value cached = {});
+    void setStyle(int row, int col, std::uint32_t style);
+    void setCell(int row, int col, Cell cell);
+    // Stores a computed result without raising a change: for the recalculator only.
+    void setCellValueOnly(int row, int col, Value value);
+    void clearCell(int row, int col);
+    void clearArea(const Area& area);
+
+    // The used extent: grows on writes and whole-row/column inserts; deleting content does not
+    // shrink it, operations that must shrink it say so.
+    int rowCount() const { return rowCount_; }
+    int columnCount() const { return columnCount_; }
+    void setExtent(int rows, int columns);
+    // The area of used cells (empty when the sheet has none).
+    int usedCellCount() const { return usedCells_; }
+
+    // --- geometry (pixels) ---------------------------------------------------------------
+    int columnWidth(int col) const;
+    void setColumnWidth(int col, int width);
+    bool isColumnWidthSet(int col) const;
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int height);
+    bool isRowHeightSet(int row) const;
+    bool isColumnHidden(int col) const;
+    void setColumnHidden(int col, bool hidden);
+    bool isRowHidden(int row) const;
+    void setRowHidden(int row, bool hidden);
+    // The number of leading columns that stay in place while the view scrolls.
+    int frozenColumns() const { return frozenColumns_; }
+    void setFrozenColumns(int count);
+    // The highest row or column with a geometry entry + 1, for writers that walk them.
+    int rowInfoCount() const { return static_cast<int>(rows_.size()); }
+    int columnInfoCount() const { return static_cast<int>(columns_.size()); }
+
+    const std::vector<Area>& mergedAreas() const { return merged_; }
+    void addMergedArea(const Area& area);  // refuses one that overlaps an existing merge
+    void removeMergedArea(const Area& area);
+    // The merged area that covers the cell, or nullptr.
+    const Area* mergedAreaAt(int row, int col) const;
+
+    ViewState& view() { return view_; }
+    const ViewState& view() const { return view_; }
+
+private:
+    friend class Book;
+    static constexpr int kBlockRows = 256;
+    struct Block {
+        std::array<Cell, kBlockRows> cells;
+        std::array<std::uint64_t, kBlockRows / 64> used{};
+        int count = 0;
+    };
+    struct Column {
+        std::vector<std::unique_ptr<Block>> blocks;
+    };
+    struct LineInfo {
+        int size = -1;  // -1: the default
+        bool hidden = false;
+    };
+
+    Cell& slot(int row, int col);  // creates the block
+    void markUsed(int row, int col, Block& block, int offset);
+    void releaseIfBlank(int row, int col);
+    void grow(int row, int col);
+    void changed(const Area& area);
+    static void checkPos(int row, int col);
+    LineInfo& rowInfo(int row);
+    LineInfo& columnInfo(int col);
+
+    Book* book_;
+    int id_;
+    QString caption_;
+    bool visible_ = true;
+    std::vector<Column> cells_;
+    int usedCells_ = 0;
+    int rowCount_ = 0;
+    int columnCount_ = 0;
+    std::vector<LineInfo> rows_;
+    std::vector<LineInfo> columns_;
+    int frozenColumns_ = 0;
+    std::vector<Area> merged_;
+    ViewState view_;
+};
+
+template <class F>
+void Sheet::forEachCell(const Area& area, F&& fn) const {
+    const int lastCol = std::min<int>(area.right, static_cast<int>(cells_.size()) - 1);
+    for (int col = std::max(area.left, 0); col <= lastCol; ++col) {
+        const auto& blocks = cells_[col].blocks;
+        if (blocks.empty()) continue;
+        const int lastRow = std::min<int>(area.bottom, static_cast<int>(blocks.size()) * kBlockRows - 1);
+        for (int b = std::max(area.top, 0) / kBlockRows; b * kBlockRows <= lastRow; ++b) {
+            const Block* block = blocks[b].get();
+            if (!block) continue;
+            const int base = b * kBlockRows;
+            const int from = std::max(area.top, base) - base;
+            const int to = std::min(lastRow, base + kBlockRows - 1) - base;
+            for (int w = from / 64; w <= to / 64; ++w) {
+                std::uint64_t bits = block->used[w];
+                const int lo = w * 64;
+                if (from > lo) bits &= ~0ULL << (from - lo);
+                if (to < lo + 63) bits &= ~0ULL >> (63 - (to - lo));
+                while (bits) {
+                    const int offset = lo + std::countr_zero(bits);
+                    bits &= bits - 1;
+                    fn(base + offset, col, block->cells[offset]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace tabulon::engine
