@@ -128,6 +128,8 @@ void Book::swapContent(Book& other) {
     std::swap(palette_, other.palette_);
     for (auto& s : sheets_) s->book_ = this;
     for (auto& s : other.sheets_) s->book_ = &other;
+    history_.clear();
+    other.history_.clear();
     notifySheetsChanged();
     other.notifySheetsChanged();
 }

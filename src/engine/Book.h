@@ -4,6 +4,7 @@
 #include "engine/Palette.h"
 #include "engine/Sheet.h"
 #include "engine/Style.h"
+#include "engine/UndoHistory.h"
 
 #include <QString>
 
@@ -62,6 +63,8 @@ public:
     Palette& palette() { return palette_; }
     const Palette& palette() const { return palette_; }
 
+    UndoHistory& history() { return history_; }
+
     // --- calculation and notification ---------------------------------------------------------
     bool autoRecalc() const { return autoRecalc_; }
     void setAutoRecalc(bool on) { autoRecalc_ = on; }
@@ -77,7 +80,8 @@ public:
     void notifySheetsChanged();
 
     // Takes over everything of another book (pages, styles, palette): the way a freshly loaded
-    // book replaces this one without disturbing anybody who holds this object. Listeners stay.
+    // book replaces this one without disturbing anybody who holds this object. Listeners stay;
+    // both histories are cleared, since their steps speak of the other content.
     void swapContent(Book& other);
 
 private:
@@ -89,6 +93,7 @@ private:
     bool autoRecalc_ = true;
     int updateDepth_ = 0;
     std::vector<BookListener*> listeners_;
+    UndoHistory history_{*this};
 };
 
 // Keeps a book inside an update bracket for a scope.

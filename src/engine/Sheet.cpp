@@ -7,6 +7,50 @@ namespace tabulon::engine {
 
 namespace {
 const Value kEmptyValue;
+
+// Swaps a piece of a page's state with the kept one; the page is found again by its id, so a
+// change outlives a page that was removed and is then simply skipped.
+template <class T, class Get, class Set>
+class SheetStateChange : public Change {
+public:
+    SheetStateChange(int sheetId, T kept, Get get, Set set)
+        : sheetId_(sheetId), kept_(std::move(kept)), get_(get), set_(set) {}
+    void toggle(Book& book) override {
+        Sheet* sheet = book.sheetById(sheetId_);
+        if (!sheet) return;
+        T current = get_(*sheet);
+        set_(*sheet, std::move(kept_));
+        kept_ = std::move(current);
+    }
+
+private:
+    int sheetId_;
+    T kept_;
+    Get get_;
+    Set set_;
+};
+}  // namespace
+
+bool Sheet::recording() const {
+    return book_->history().isRecording();
+}
+
+template <class T, class Get, class Set>
+void Sheet::recordState(Get get, Set set) {
+    if (recording())
+        book_->history().record(std::make_unique<SheetStateChange<T, Get, Set>>(id_, get(*this), get, set));
+}
+
+void Sheet::recordCell(int row, int col) {
+    if (!recording()) return;
+    // The extent first: undo runs backwards, so the restored cell cannot leave the extent grown.
+    if (row >= rowCount_ || col >= columnCount_) recordExtent();
+    recordState<Cell>(
+        [row, col](const Sheet& s) {
+            const Cell* c = s.cell(row, col);
+            return c ? *c : Cell{};
+        },
+        [row, col](Sheet& s, Cell c) { s.setCell(row, col, std::move(c)); });
 }
 
 Sheet::Sheet(Book& book, int id, QString caption) : book_(&book), id_(id), caption_(std::move(caption)) {}
@@ -79,6 +123,7 @@ void Sheet::changed(const Area& area) {
 }
 
 void Sheet::setValue(int row, int col, Value value) {
+    recordCell(row, col);
     Cell& c = slot(row, col);
     c.value = std::move(value);
     c.formula.reset();
@@ -87,6 +132,7 @@ void Sheet::setValue(int row, int col, Value value) {
 }
 
 void Sheet::setFormula(int row, int col, std::shared_ptr<const Formula> formula, Value cached) {
+    recordCell(row, col);
     Cell& c = slot(row, col);
     c.formula = std::move(formula);
     c.value = std::move(cached);
@@ -95,6 +141,7 @@ void Sheet::setFormula(int row, int col, std::shared_ptr<const Formula> formula,
 }
 
 void Sheet::setStyle(int row, int col, std::uint32_t style) {
+    recordCell(row, col);
     Cell& c = slot(row, col);
     c.style = style;
     releaseIfBlank(row, col);
@@ -102,6 +149,7 @@ void Sheet::setStyle(int row, int col, std::uint32_t style) {
 }
 
 void Sheet::setCell(int row, int col, Cell cell) {
+    recordCell(row, col);
     slot(row, col) = std::move(cell);
     releaseIfBlank(row, col);
     changed(Area::cell(row, col));
@@ -123,6 +171,7 @@ void Sheet::clearArea(const Area& area) {
     forEachCell(area, [&](int row, int col, const Cell&) { used.push_back({row, col}); });
     if (used.empty()) return;
     for (const CellPos& p : used) {
+        recordCell(p.row, p.col);
         Cell& c = slot(p.row, p.col);
         c = Cell{};
         releaseIfBlank(p.row, p.col);
@@ -130,19 +179,48 @@ void Sheet::clearArea(const Area& area) {
     changed(area);
 }
 
+void Sheet::recordExtent() {
+    recordState<std::pair<int, int>>([](const Sheet& s) { return std::pair(s.rowCount_, s.columnCount_); },
+                                     [](Sheet& s, std::pair<int, int> e) {
+                                         s.rowCount_ = e.first;
+                                         s.columnCount_ = e.second;
+                                     });
+}
+
 void Sheet::setExtent(int rows, int columns) {
+    recordExtent();
     rowCount_ = std::clamp(rows, 0, kMaxRows);
     columnCount_ = std::clamp(columns, 0, kMaxColumns);
 }
 
 Sheet::LineInfo& Sheet::rowInfo(int row) {
     checkPos(row, 0);
+    recordState<LineInfo>(
+        [row](const Sheet& s) { return row < s.rowInfoCount() ? s.rows_[row] : LineInfo{}; },
+        [row](Sheet& s, LineInfo info) {
+            s.rowInfoSlot(row) = info;
+            s.book_->notifyLayoutChanged(s);
+        });
+    return rowInfoSlot(row);
+}
+
+Sheet::LineInfo& Sheet::rowInfoSlot(int row) {
     if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
     return rows_[row];
 }
 
 Sheet::LineInfo& Sheet::columnInfo(int col) {
     checkPos(0, col);
+    recordState<LineInfo>(
+        [col](const Sheet& s) { return col < s.columnInfoCount() ? s.columns_[col] : LineInfo{}; },
+        [col](Sheet& s, LineInfo info) {
+            s.columnInfoSlot(col) = info;
+            s.book_->notifyLayoutChanged(s);
+        });
+    return columnInfoSlot(col);
+}
+
+Sheet::LineInfo& Sheet::columnInfoSlot(int col) {
     if (col >= static_cast<int>(columns_.size())) columns_.resize(col + 1);
     return columns_[col];
 }
@@ -194,7 +272,18 @@ void Sheet::setRowHidden(int row, bool hidden) {
     book_->notifyLayoutChanged(*this);
 }
 
+void Sheet::recordLayout() {
+    recordState<std::pair<int, std::vector<Area>>>(
+        [](const Sheet& s) { return std::pair(s.frozenColumns_, s.merged_); },
+        [](Sheet& s, std::pair<int, std::vector<Area>> layout) {
+            s.frozenColumns_ = layout.first;
+            s.merged_ = std::move(layout.second);
+            s.book_->notifyLayoutChanged(s);
+        });
+}
+
 void Sheet::setFrozenColumns(int count) {
+    recordLayout();
     frozenColumns_ = std::clamp(count, 0, kMaxColumns);
     book_->notifyLayoutChanged(*this);
 }
@@ -205,12 +294,15 @@ void Sheet::addMergedArea(const Area& area) {
     if (area.rowCount() == 1 && area.columnCount() == 1) return;
     for (const Area& m : merged_)
         if (m.intersects(area)) throw EngineError(QStringLiteral("Области объединения пересекаются"));
+    recordExtent();
+    recordLayout();
     merged_.push_back(area);
     grow(area.bottom, area.right);
     book_->notifyLayoutChanged(*this);
 }
 
 void Sheet::removeMergedArea(const Area& area) {
+    recordLayout();
     std::erase(merged_, area);
     book_->notifyLayoutChanged(*this);
 }

@@ -113,10 +113,18 @@ private:
     void markUsed(int row, int col, Block& block, int offset);
     void releaseIfBlank(int row, int col);
     void grow(int row, int col);
+    bool recording() const;
+    void recordCell(int row, int col);
+    template <class T, class Get, class Set>
+    void recordState(Get get, Set set);
     void changed(const Area& area);
     static void checkPos(int row, int col);
-    LineInfo& rowInfo(int row);
+    LineInfo& rowInfo(int row);  // records the line's state for undo first
     LineInfo& columnInfo(int col);
+    LineInfo& rowInfoSlot(int row);
+    LineInfo& columnInfoSlot(int col);
+    void recordExtent();
+    void recordLayout();
 
     Book* book_;
     int id_;

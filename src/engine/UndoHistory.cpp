@@ -1,0 +1,78 @@
+#include "engine/UndoHistory.h"
+
+#include "engine/Book.h"
+
+namespace tabulon::engine {
+
+void UndoHistory::beginAction(const QString& name) {
+    if (depth_++ == 0) open_ = Step{name, {}};
+}
+
+void UndoHistory::endAction() {
+    if (depth_ == 0 || --depth_ > 0) return;
+    if (open_.changes.empty()) return;
+    steps_.erase(steps_.end() - undone_, steps_.end());  // a new action drops what was undone
+    undone_ = 0;
+    steps_.push_back(std::move(open_));
+    open_ = Step{};
+    if (static_cast<int>(steps_.size()) > limit_) steps_.erase(steps_.begin(), steps_.end() - limit_);
+}
+
+void UndoHistory::resume() {
+    if (suspended_ > 0) --suspended_;
+}
+
+void UndoHistory::record(std::unique_ptr<Change> change) {
+    if (isRecording()) open_.changes.push_back(std::move(change));
+}
+
+QString UndoHistory::undoName() const {
+    return canUndo() ? steps_[steps_.size() - 1 - undone_].name : QString();
+}
+
+QString UndoHistory::redoName() const {
+    return canRedo() ? steps_[steps_.size() - undone_].name : QString();
+}
+
+void UndoHistory::replay(Step& step, bool backwards) {
+    replaying_ = true;
+    UpdateBracket bracket(book_);
+    try {
+        if (backwards)
+            for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) (*it)->toggle(book_);
+        else
+            for (auto& change : step.changes) change->toggle(book_);
+    } catch (...) {
+        replaying_ = false;
+        throw;
+    }
+    replaying_ = false;
+}
+
+void UndoHistory::undo() {
+    if (!canUndo() || depth_ > 0) return;
+    replay(*stepAt(undone_), true);
+    ++undone_;
+}
+
+void UndoHistory::redo() {
+    if (!canRedo() || depth_ > 0) return;
+    --undone_;
+    replay(*stepAt(undone_), false);
+}
+
+void UndoHistory::clear() {
+    steps_.clear();
+    undone_ = 0;
+}
+
+void UndoHistory::setLimit(int steps) {
+    limit_ = std::max(steps, 1);
+    if (static_cast<int>(steps_.size()) > limit_) {
+        const int drop = static_cast<int>(steps_.size()) - limit_;
+        steps_.erase(steps_.begin(), steps_.begin() + drop);
+        undone_ = std::min(undone_, static_cast<int>(steps_.size()));
+    }
+}
+
+}  // namespace tabulon::engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace tabulon::engine {
+
+class Book;
+
+// One reversible change. Changes toggle: applying one swaps the book's current state with the
+// state the change keeps, so the same object serves undo and redo.
+class Change {
+public:
+    virtual ~Change() = default;
+    virtual void toggle(Book& book) = 0;
+};
+
+// The book's undo history. Only what happens inside an action is recorded, so that loading and
+// programmatic filling cost nothing; nested actions make one step, as one user action is one step.
+class UndoHistory {
+public:
+    explicit UndoHistory(Book& book) : book_(book) {}
+
+    void beginAction(const QString& name);
+    void endAction();
+    // While suspended (counted), nothing is recorded even inside an action.
+    void suspend() { ++suspended_; }
+    void resume();
+    bool isRecording() const { return depth_ > 0 && suspended_ == 0 && !replaying_; }
+    void record(std::unique_ptr<Change> change);
+
+    bool canUndo() const { return undone_ < static_cast<int>(steps_.size()); }
+    bool canRedo() const { return undone_ > 0; }
+    QString undoName() const;
+    QString redoName() const;
+    void undo();
+    void redo();
+    void clear();
+    // At most this many steps are kept; the oldest go first.
+    void setLimit(int steps);
+
+private:
+    struct Step {
+        QString name;
+        std::vector<std::unique_ptr<Change>> changes;
+    };
+    void replay(Step& step, bool backwards);
+    Step* stepAt(int fromTop) { return &steps_[steps_.size() - 1 - fromTop]; }
+
+    Book& book_;
+    std::vector<Step> steps_;  // oldest first
+    int undone_ = 0;           // steps at the top that were undone and can be redone
+    int depth_ = 0;
+    int suspended_ = 0;
+    bool replaying_ = false;
+    int limit_ = 100;
+    Step open_;
+};
+
+// Keeps an action open for a scope.
+class UndoAction {
+public:
+    UndoAction(UndoHistory& history, const QString& name) : history_(history) { history_.beginAction(name); }
+    ~UndoAction() { history_.endAction(); }
+    UndoAction(const UndoAction&) = delete;
+    UndoAction& operator=(const UndoAction&) = delete;
+
+private:
+    UndoHistory& history_;
+};
+
+}  // namespace tabulon::engine

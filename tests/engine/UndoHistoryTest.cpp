@@ -1,0 +1,117 @@
+#include "engine/Book.h"
+
+#include <gtest/gtest.h>
+
+using namespace tabulon::engine;
+
+namespace {
+
+struct UndoFixture : ::testing::Test {
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    UndoHistory& history = book.history();
+};
+
+}  // namespace
+
+TEST_F(UndoFixture, OneActionIsOneStepAndUndoRestoresExactly) {
+    sheet.setValue(0, 0, 1.0);  // outside an action: not recorded
+    {
+        UndoAction outer(history, "Ввод");
+        UndoAction inner(history, "вложенное");
+        sheet.setValue(0, 0, 2.0);
+        sheet.setValue(5, 3, QString("текст"));
+        Style wrapped;
+        wrapped.wordWrap = true;
+        sheet.setStyle(0, 0, book.styles().intern(wrapped));
+        sheet.setColumnWidth(3, 200);
+        sheet.setFrozenColumns(2);
+        sheet.addMergedArea(Area{10, 0, 11, 1});
+    }
+    EXPECT_EQ(history.undoName(), "Ввод");
+    history.undo();
+    EXPECT_EQ(sheet.value(0, 0).number(), 1.0);
+    EXPECT_EQ(sheet.cell(0, 0)->style, 0u);
+    EXPECT_EQ(sheet.cell(5, 3), nullptr);
+    EXPECT_EQ(sheet.columnWidth(3), Sheet::kDefaultColumnWidth);
+    EXPECT_EQ(sheet.frozenColumns(), 0);
+    EXPECT_TRUE(sheet.mergedAreas().empty());
+    EXPECT_EQ(sheet.rowCount(), 1);
+    EXPECT_EQ(sheet.columnCount(), 1);
+    EXPECT_FALSE(history.canUndo());
+
+    history.redo();
+    EXPECT_EQ(sheet.value(0, 0).number(), 2.0);
+    EXPECT_EQ(sheet.value(5, 3).text(), "текст");
+    EXPECT_EQ(sheet.columnWidth(3), 200);
+    EXPECT_EQ(sheet.frozenColumns(), 2);
+    EXPECT_EQ(sheet.mergedAreas().size(), 1u);
+    EXPECT_EQ(sheet.rowCount(), 12);
+    EXPECT_FALSE(history.canRedo());
+}
+
+TEST_F(UndoFixture, RepeatedWritesToOneCellUndoToTheFirstState) {
+    {
+        UndoAction action(history, "Заполнение");
+        for (int i = 1; i <= 5; ++i) sheet.setValue(2, 2, double(i));
+        sheet.clearArea(Area{0, 0, 100, 100});
+    }
+    history.undo();
+    EXPECT_EQ(sheet.cell(2, 2), nullptr);
+    EXPECT_EQ(sheet.rowCount(), 0);
+    history.redo();
+    EXPECT_EQ(sheet.cell(2, 2), nullptr);
+    EXPECT_EQ(sheet.rowCount(), 3);  // clearing left the extent as it was
+}
+
+TEST_F(UndoFixture, SuspendedAndEmptyActionsLeaveNoStepAndNewActionDropsRedo) {
+    {
+        UndoAction action(history, "Синхронизация");
+        history.suspend();
+        sheet.setValue(1, 1, 1.0);
+        history.resume();
+    }
+    { UndoAction empty(history, "Пусто"); }
+    EXPECT_FALSE(history.canUndo());
+
+    {
+        UndoAction a(history, "А");
+        sheet.setValue(0, 0, 1.0);
+    }
+    {
+        UndoAction b(history, "Б");
+        sheet.setValue(0, 0, 2.0);
+    }
+    history.undo();
+    EXPECT_EQ(history.redoName(), "Б");
+    {
+        UndoAction c(history, "В");
+        sheet.setValue(0, 1, 3.0);
+    }
+    EXPECT_FALSE(history.canRedo());
+    history.undo();
+    history.undo();
+    EXPECT_EQ(sheet.cell(0, 0), nullptr);
+    EXPECT_EQ(sheet.value(1, 1).number(), 1.0);  // the suspended write stays
+}
+
+TEST_F(UndoFixture, LimitDropsOldestAndRemovedPagesAreSkipped) {
+    history.setLimit(2);
+    for (int i = 0; i < 4; ++i) {
+        UndoAction a(history, QString::number(i));
+        sheet.setValue(0, 0, double(i));
+    }
+    EXPECT_EQ(history.undoName(), "3");
+    history.undo();
+    history.undo();
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_EQ(sheet.value(0, 0).number(), 1.0);
+
+    Sheet& other = book.addSheet("Другой");
+    {
+        UndoAction a(history, "Другой");
+        other.setValue(0, 0, 1.0);
+    }
+    book.removeSheet(book.indexOf(other));
+    EXPECT_NO_THROW(history.undo());
+}
