@@ -1,0 +1,70 @@
+#pragma once
+
+#include "foundation/SSVariant.h"
+#include "foundation/StringList.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace tabulon {
+
+// Page names: pages whose caption begins with "$" keep the document's structure and stay hidden.
+bool IsVisibleSheet(const QString& caption);
+
+// Booleans as stored in pages and requests: "1" and "0"; any text but "" and "0" reads as true.
+QString SSBoolToStr(bool value);
+bool SSStrToBool(const QString& text);
+
+// Column letters of the A1 names, for column numbers counted from 1 (1 is A, 27 is AA); a number
+// below 1 gives the empty text.
+QString getNameByIndex(int columnNumber);
+inline QString getColumnLetterByNumber(int columnNumber) {
+    return getNameByIndex(columnNumber);
+}
+// The inverse, without validation: every character adds its distance from "A" plus one, weighted by
+// powers of 26 from the right; the empty text gives 0. A name too long for a column number raises
+// EConversionError.
+int getIndexByName(const QString& letters);
+inline int getColumnNumberByLetter(const QString& letters) {
+    return getIndexByName(letters);
+}
+
+// What numbers and dates are written with.
+struct TFormatSettings {
+    QChar DecimalSeparator;
+    QString ShortDateFormat;  // a QDate pattern
+};
+// The user's settings: Russian ("," decimal separator, "dd.MM.yyyy" dates).
+const TFormatSettings& UserFormatSettings();
+// The user's settings with "." as decimal separator: for numbers that machines read.
+const TFormatSettings& FormatSettingsWithPoint();
+
+// A cell value as text. A double comes out in fixed notation with a point, exact to 18 significant
+// digits (and at most 18 decimals), trailing zeros dropped, so it always reads back to the same
+// double: 0.1 gives 0.100000000000000006; from 1e18 on in exponent notation ("1.5E20"). An error
+// gives the empty text; anything else its ordinary text, currency with the locale's separator.
+QString getVarDoubleAsString(const TVariant& value, const TFormatSettings& locale = UserFormatSettings());
+
+// A date written year-month-day with hyphens ("2015-03-01") as the locale's short date; any other
+// text comes back unchanged. An impossible date (month 13, day 32) raises EConversionError.
+QString DecodeDateValue(const QString& text, const TFormatSettings& locale = UserFormatSettings());
+
+// Message lists: comma texts of CODE=text entries.
+void addMessage(QString& messages, int code, const QString& text);
+// The comma text of the entries with this code, in their order.
+QString getMessages(const QString& messages, int code);
+bool hasMessages(const QString& messages, int code);
+
+// Base64 with the standard alphabet and "=" padding, a CR LF after every full line of 76 characters
+// (the last line included). Decoding skips every character outside the alphabet.
+QString EncodeBase64(const QByteArray& data);
+QByteArray DecodeBase64(const QString& text);
+// The whole stream from its start (its position is kept); a null stream gives the empty text.
+QString EncodeBase64(QIODevice* stream);
+// Replaces the stream's content by the decoded bytes and leaves it at its start; a null stream does
+// nothing.
+void DecodeBase64(const QString& text, QIODevice* stream);
+
+}  // namespace tabulon
