@@ -1,0 +1,37 @@
+#include "engine/BookContext.h"
+
+namespace tabulon::engine {
+
+namespace {
+const Value kEmpty;
+}
+
+const Sheet* BookContext::sheet(int id) const {
+    return book_.sheetById(id);
+}
+
+int BookContext::sheetIdByCaption(const QString& caption) const {
+    const Sheet* s = book_.findSheet(caption);
+    return s ? s->id() : -1;
+}
+
+QString BookContext::sheetCaption(int id) const {
+    const Sheet* s = sheet(id);
+    return s ? s->caption() : QString();
+}
+
+const Value& BookContext::cellValue(int sheetId, int row, int col) const {
+    const Sheet* s = sheet(sheetId);
+    return s ? s->value(row, col) : kEmpty;
+}
+
+void BookContext::forEachValue(int sheetId, const Area& area, CellVisitor fn) const {
+    const Sheet* s = sheet(sheetId);
+    if (!s) return;
+    bool go = true;
+    s->forEachCell(area, [&](int row, int col, const Cell& cell) {
+        if (go) go = fn(row, col, cell.value);
+    });
+}
+
+}  // namespace tabulon::engine

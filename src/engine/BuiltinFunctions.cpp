@@ -1,0 +1,136 @@
+#include "engine/BuiltinFunctions.h"
+
+#include "engine/Conversion.h"
+
+#include <algorithm>
+
+namespace tabulon::engine {
+
+void registerBuiltinFunctions(FunctionRegistry& registry) {
+    builtin::registerMath(registry);
+    builtin::registerText(registry);
+    builtin::registerLogic(registry);
+    builtin::registerLookup(registry);
+    builtin::registerDate(registry);
+}
+
+namespace builtin {
+
+void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::span<const Entry> entries) {
+    std::uint16_t token = firstToken;
+    for (const Entry& e : entries)
+        registry.registerFunction(
+            {token++, QString::fromLatin1(e.name), e.handler, e.arguments, e.isVolatile});
+}
+
+std::vector<Operand> takeAll(FunctionCall& call) {
+    std::vector<Operand> all(call.remaining());
+    for (auto it = all.rbegin(); it != all.rend(); ++it) *it = call.takeOperand();
+    return all;
+}
+
+bool hasWildcards(const QString& pattern) {
+    return pattern.contains(u'*') || pattern.contains(u'?') || pattern.contains(u'~');
+}
+
+bool wildcardMatch(const QString& pattern, const QString& text) {
+    const QString p = pattern.toCaseFolded(), t = text.toCaseFolded();
+    // Classic two-pointer matching with one backtrack point per "*": linear in practice.
+    qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi] == u'*') {
+            starP = ++pi;
+            starT = ti;
+            continue;
+        }
+        if (pi < p.size()) {
+            const bool escaped =
+                p[pi] == u'~' && pi + 1 < p.size() && (p[pi + 1] == u'*' || p[pi + 1] == u'?');
+            const QChar pc = escaped ? p[pi + 1] : p[pi];
+            if ((!escaped && pc == u'?') || pc == t[ti]) {
+                pi += escaped ? 2 : 1;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP < 0) return false;
+        pi = starP;
+        ti = ++starT;
+    }
+    while (pi < p.size() && p[pi] == u'*') ++pi;
+    return pi == p.size();
+}
+
+Criterion::Criterion(const Value& criterion) {
+    if (criterion.isNumber() || criterion.isBoolean()) {
+        numeric_ = criterion.isNumber();
+        boolean_ = criterion.isBoolean();
+        number_ = criterion.number();
+        return;
+    }
+    QString t = convert::toText(criterion);
+    static const struct {
+        const char* prefix;
+        Op op;
+    } kPrefixes[] = {{">=", Op::GreaterEqual}, {"<=", Op::LessEqual}, {"<>", Op::NotEqual},
+                     {"<", Op::Less},          {">", Op::Greater},    {"=", Op::Equal}};
+    for (const auto& p : kPrefixes)
+        if (t.startsWith(QLatin1String(p.prefix))) {
+            op_ = p.op;
+            t = t.mid(static_cast<qsizetype>(qstrlen(p.prefix)));
+            break;
+        }
+    if (t.compare(u"TRUE", Qt::CaseInsensitive) == 0 || t.compare(u"FALSE", Qt::CaseInsensitive) == 0) {
+        boolean_ = true;
+        number_ = t.size() == 4 ? 1 : 0;
+        return;
+    }
+    numeric_ = convert::textToNumber(t, number_);
+    text_ = t.toCaseFolded();
+    wildcards_ = !numeric_ && (op_ == Op::Equal || op_ == Op::NotEqual) && hasWildcards(text_);
+}
+
+bool Criterion::matches(const Value& v) const {
+    int order = 0;  // v compared with the criterion; 2 when they cannot be compared
+    if (numeric_) {
+        double n = 0;
+        if (v.isNumber())
+            n = v.number();
+        else if (!(v.isText() && op_ == Op::Equal && convert::textToNumber(v.text(), n)))
+            order = 2;
+        if (order == 0) order = n < number_ ? -1 : n > number_ ? 1 : 0;
+    } else if (boolean_) {
+        order = v.isBoolean() ? (v.number() < number_ ? -1 : v.number() > number_ ? 1 : 0) : 2;
+    } else if (text_.isEmpty() && (op_ == Op::Equal || op_ == Op::NotEqual)) {
+        // "=" alone matches blank cells, "<>" alone every cell that is not blank.
+        order = v.isEmpty() || (v.isText() && v.text().isEmpty()) ? 0 : 2;
+    } else if (v.isText()) {
+        if (wildcards_)
+            order = wildcardMatch(text_, v.text()) ? 0 : 2;
+        else {
+            const int c = v.text().toCaseFolded().compare(text_);
+            order = c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+    } else {
+        order = 2;
+    }
+    switch (op_) {
+        case Op::Equal:
+            return order == 0;
+        case Op::NotEqual:
+            return order != 0;
+        case Op::Less:
+            return order == -1;
+        case Op::LessEqual:
+            return order == -1 || order == 0;
+        case Op::Greater:
+            return order == 1;
+        case Op::GreaterEqual:
+            return order == 1 || order == 0;
+    }
+    return false;
+}
+
+}  // namespace builtin
+
+}  // namespace tabulon::engine

@@ -1,0 +1,114 @@
+#include "engine/BuiltinFunctions.h"
+#include "engine/Conversion.h"
+
+#include <cmath>
+
+namespace tabulon::engine::builtin {
+
+namespace {
+
+bool sameKind(const Value& a, const Value& b) {
+    auto kind = [](const Value& v) { return v.isText() ? 1 : v.isBoolean() ? 2 : 0; };
+    return kind(a) == kind(b);
+}
+
+// The 0-based place of `key` in a line of cells (one column or one row), or -1. Match type 0 is
+// an exact match (wildcards in a text key); 1 the last value not above the key in an ascending
+// line; -1 the last value not below it in a descending line. Only used cells are visited.
+int position(const FunctionCall& call, int sheet, const Area& line, const Value& key, int matchType) {
+    const bool vertical = line.columnCount() == 1;
+    const bool wildcards = matchType == 0 && key.isText() && hasWildcards(key.text());
+    int found = -1;
+    auto visit = [&](int row, int col, const Value& v) {
+        const int index = vertical ? row - line.top : col - line.left;
+        if (v.isEmpty() || v.isError() || !sameKind(v, key)) return true;
+        if (matchType == 0) {
+            if (wildcards ? wildcardMatch(key.text(), v.text()) : convert::compare(v, key) == 0) {
+                found = index;
+                return false;
+            }
+            return true;
+        }
+        const int order = convert::compare(v, key) * matchType;
+        if (order > 0) return false;
+        found = index;
+        return true;
+    };
+    call.context().forEachValue(sheet, line, visit);
+    return found;
+}
+
+int matchTypeOf(double n) {
+    return n > 0 ? 1 : n < 0 ? -1 : 0;
+}
+
+// VLOOKUP and HLOOKUP: the key is looked up in the first column (row) of the table, the result
+// taken from the given column (row) of the table in the place found.
+template <bool Vertical>
+void lookup(FunctionCall& call) {
+    const bool approximate = call.argumentCount() > 3 ? call.takeBoolean() : true;
+    const double index = std::trunc(call.takeNumber());
+    int sheet = 0;
+    Area table;
+    if (!call.takeReference(sheet, table)) return;
+    const Value key = call.takeValue();
+    if (call.failed()) return;
+    if (key.isError()) return call.setError(key.error());
+    const int extent = Vertical ? table.columnCount() : table.rowCount();
+    if (!call.check(index >= 1, ErrorCode::Value) || !call.check(index <= extent, ErrorCode::Ref)) return;
+    const Area line = Vertical ? Area{table.top, table.left, table.bottom, table.left}
+                               : Area{table.top, table.left, table.top, table.right};
+    const int at = position(call, sheet, line, key, approximate ? 1 : 0);
+    if (!call.check(at >= 0, ErrorCode::NA)) return;
+    const int offset = static_cast<int>(index) - 1;
+    const Value& v = Vertical ? call.cellValue(sheet, table.top + at, table.left + offset)
+                              : call.cellValue(sheet, table.top + offset, table.left + at);
+    call.setValue(v.isEmpty() ? Value(0.0) : v);
+}
+
+void match(FunctionCall& call) {
+    const int type = call.argumentCount() > 2 ? matchTypeOf(call.takeNumber()) : 1;
+    int sheet = 0;
+    Area line;
+    if (!call.takeReference(sheet, line)) return;
+    const Value key = call.takeValue();
+    if (call.failed()) return;
+    if (key.isError()) return call.setError(key.error());
+    if (!call.check(line.rowCount() == 1 || line.columnCount() == 1, ErrorCode::NA)) return;
+    const int at = position(call, sheet, line, key, type);
+    if (call.check(at >= 0, ErrorCode::NA)) call.setNumber(at + 1);
+}
+
+void index(FunctionCall& call) {
+    const double col = call.argumentCount() > 2 ? std::trunc(call.takeNumber()) : 0;
+    const double row = std::trunc(call.takeNumber());
+    int sheet = 0;
+    Area area;
+    if (!call.takeReference(sheet, area) || call.failed()) return;
+    double r = row, c = col;
+    // In a single row or column one number is the place along it.
+    if (call.argumentCount() < 3 && area.rowCount() == 1) std::swap(r, c);
+    if (!call.check(r >= 0 && c >= 0, ErrorCode::Value) ||
+        !call.check(r <= area.rowCount() && c <= area.columnCount(), ErrorCode::Ref))
+        return;
+    const bool wholeRow = r == 0 && area.rowCount() > 1, wholeCol = c == 0 && area.columnCount() > 1;
+    if (!call.check(!wholeRow && !wholeCol, ErrorCode::Value)) return;
+    const Value& v = call.cellValue(sheet, area.top + std::max(0, static_cast<int>(r) - 1),
+                                    area.left + std::max(0, static_cast<int>(c) - 1));
+    call.setValue(v.isEmpty() ? Value(0.0) : v);
+}
+
+constexpr Entry kLookup[] = {
+    {"VLOOKUP", ArgumentCount::between(3, 4), lookup<true>},
+    {"HLOOKUP", ArgumentCount::between(3, 4), lookup<false>},
+    {"INDEX", ArgumentCount::between(2, 3), index},
+    {"MATCH", ArgumentCount::between(2, 3), match},
+};
+
+}  // namespace
+
+void registerLookup(FunctionRegistry& registry) {
+    registerTable(registry, 300, kLookup);
+}
+
+}  // namespace tabulon::engine::builtin

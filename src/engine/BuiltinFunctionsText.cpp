@@ -1,0 +1,165 @@
+#include "engine/BuiltinFunctions.h"
+#include "engine/Conversion.h"
+
+#include <cmath>
+
+namespace tabulon::engine::builtin {
+
+namespace {
+
+// Text lengths and positions count UTF-16 units, as the texts are stored.
+constexpr double kMaxTextLength = 32767;
+
+void concatenate(FunctionCall& call) {
+    QString out;
+    for (const Operand& a : takeAll(call)) {
+        const Value v = call.valueOf(a);
+        if (v.isError()) return call.setError(v.error());
+        out += convert::toText(v);
+    }
+    call.setText(out);
+}
+
+// The optional count of LEFT and RIGHT (1 when left out), refused when negative.
+int takeCount(FunctionCall& call) {
+    const double n = call.argumentCount() > 1 ? call.takeNumber() : 1;
+    call.check(n >= 0, ErrorCode::Value);
+    return static_cast<int>(std::min(n, kMaxTextLength));
+}
+
+void left(FunctionCall& call) {
+    const int n = takeCount(call);
+    const QString t = call.takeText();
+    if (!call.failed()) call.setText(t.left(n));
+}
+
+void right(FunctionCall& call) {
+    const int n = takeCount(call);
+    const QString t = call.takeText();
+    if (!call.failed()) call.setText(t.right(n));
+}
+
+void mid(FunctionCall& call) {
+    const double n = call.takeNumber();
+    const double start = call.takeNumber();
+    const QString t = call.takeText();
+    if (call.failed() || !call.check(start >= 1 && n >= 0, ErrorCode::Value)) return;
+    if (start > t.size()) return call.setText(QString());
+    call.setText(
+        t.mid(static_cast<qsizetype>(start) - 1, static_cast<qsizetype>(std::min(n, kMaxTextLength))));
+}
+
+void len(FunctionCall& call) {
+    const QString t = call.takeText();
+    if (!call.failed()) call.setNumber(static_cast<double>(t.size()));
+}
+
+void trim(FunctionCall& call) {
+    const QString t = call.takeText();
+    if (call.failed()) return;
+    // Blanks at the ends go, runs of blanks inside become one.
+    QString out;
+    out.reserve(t.size());
+    for (QChar c : t) {
+        if (c == u' ' && (out.isEmpty() || out.back() == u' ')) continue;
+        out += c;
+    }
+    if (out.endsWith(u' ')) out.chop(1);
+    call.setText(out);
+}
+
+void upper(FunctionCall& call) {
+    const QString t = call.takeText();
+    if (!call.failed()) call.setText(t.toUpper());
+}
+
+void lower(FunctionCall& call) {
+    const QString t = call.takeText();
+    if (!call.failed()) call.setText(t.toLower());
+}
+
+void substitute(FunctionCall& call) {
+    const double instance = call.argumentCount() > 3 ? call.takeNumber() : 0;
+    const QString replacement = call.takeText();
+    const QString old = call.takeText();
+    QString t = call.takeText();
+    if (call.failed() || !call.check(call.argumentCount() < 4 || instance >= 1, ErrorCode::Value)) return;
+    if (old.isEmpty()) return call.setText(t);
+    if (call.argumentCount() < 4) return call.setText(t.replace(old, replacement));
+    qsizetype at = -1;
+    for (double i = 0; i < instance; ++i) {
+        at = t.indexOf(old, at + 1);
+        if (at < 0) return call.setText(t);
+    }
+    call.setText(t.replace(at, old.size(), replacement));
+}
+
+void rept(FunctionCall& call) {
+    const double n = call.takeNumber();
+    const QString t = call.takeText();
+    if (call.failed() || !call.check(n >= 0 && t.size() * std::floor(n) <= kMaxTextLength, ErrorCode::Value))
+        return;
+    call.setText(t.repeated(static_cast<qsizetype>(n)));
+}
+
+void value(FunctionCall& call) {
+    const Value v = call.takeValue();
+    if (v.isError()) return call.setError(v.error());
+    double n = 0;
+    if (v.isNumber() || v.isEmpty()) return call.setNumber(v.number());
+    if (call.check(v.isText() && convert::textToNumber(v.text(), n), ErrorCode::Value)) call.setNumber(n);
+}
+
+// FIND (case-sensitive, literal) and SEARCH (any case, with wildcards): the 1-based position of
+// the first match at or after the start.
+template <bool Search>
+void find(FunctionCall& call) {
+    const double start = call.argumentCount() > 2 ? call.takeNumber() : 1;
+    const QString within = call.takeText();
+    const QString what = call.takeText();
+    if (call.failed() || !call.check(start >= 1 && start <= within.size() + 1, ErrorCode::Value)) return;
+    const qsizetype from = static_cast<qsizetype>(start) - 1;
+    qsizetype at = -1;
+    if (!Search) {
+        at = within.indexOf(what, from, Qt::CaseSensitive);
+    } else if (!hasWildcards(what)) {
+        at = within.indexOf(what, from, Qt::CaseInsensitive);
+    } else {
+        // A wildcard pattern matches at a position when it matches some prefix of the rest.
+        const QString pattern = what + u'*';
+        for (qsizetype i = from; i <= within.size() && at < 0; ++i)
+            if (wildcardMatch(pattern, within.mid(i))) at = i;
+    }
+    if (call.check(at >= 0, ErrorCode::Value)) call.setNumber(static_cast<double>(at + 1));
+}
+
+void exact(FunctionCall& call) {
+    const QString b = call.takeText();
+    const QString a = call.takeText();
+    if (!call.failed()) call.setBoolean(a == b);
+}
+
+constexpr Entry kText[] = {
+    {"CONCATENATE", ArgumentCount{1, ArgumentCount::kMaxArguments}, concatenate},
+    {"LEFT", ArgumentCount::between(1, 2), left},
+    {"RIGHT", ArgumentCount::between(1, 2), right},
+    {"MID", ArgumentCount::exactly(3), mid},
+    {"LEN", ArgumentCount::exactly(1), len},
+    {"TRIM", ArgumentCount::exactly(1), trim},
+    {"UPPER", ArgumentCount::exactly(1), upper},
+    {"LOWER", ArgumentCount::exactly(1), lower},
+    {"SUBSTITUTE", ArgumentCount::between(3, 4), substitute},
+    {"REPT", ArgumentCount::exactly(2), rept},
+    {"VALUE", ArgumentCount::exactly(1), value},
+    {"FIND", ArgumentCount::between(2, 3), find<false>},
+    {"SEARCH", ArgumentCount::between(2, 3), find<true>},
+    {"EXACT", ArgumentCount::exactly(2), exact},
+};
+
+}  // namespace
+
+void registerText(FunctionRegistry& registry) {
+    registerTable(registry, 100, kText);
+}
+
+}  // namespace tabulon::engine::builtin

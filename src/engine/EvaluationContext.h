@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/Area.h"
+#include "engine/Formula.h"
+#include "engine/Value.h"
+
+#include <type_traits>
+
+namespace tabulon::engine {
+
+// A non-owning callable for cell scans: fn(row, col, value) answers false to stop the scan. Cheap
+// to pass through a virtual call, unlike std::function.
+class CellVisitor {
+public:
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CellVisitor>)
+        CellVisitor(F& fn)  // NOLINT: meant to be implicit
+        : object_(&fn), call_([](void* o, int row, int col, const Value& v) {
+              return (*static_cast<F*>(o))(row, col, v);
+          }) {}
+    bool operator()(int row, int col, const Value& v) const { return call_(object_, row, col, v); }
+
+private:
+    void* object_;
+    bool (*call_)(void*, int, int, const Value&);
+};
+
+// What evaluating a formula needs of the cells around it. The book implements it; tests use a
+// small map. Sheet ids are those of the book (kOwnSheet never reaches it).
+class EvaluationContext : public SheetNames {
+public:
+    virtual bool hasSheet(int sheetId) const = 0;
+    // The value of a cell (the empty value where nothing is).
+    virtual const Value& cellValue(int sheetId, int row, int col) const = 0;
+    // Visits the used cells of an area column by column, top to bottom, until fn answers false.
+    // The cost follows the used cells, not the size of the area.
+    virtual void forEachValue(int sheetId, const Area& area, CellVisitor fn) const = 0;
+    // The value a formula at (sheetId, at) has while one cell holds another value; the book's
+    // recalculator also recomputes that cell's dependants for it. Nothing is changed.
+    virtual Value evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet,
+                                   CellPos cell, const Value& value) const;
+};
+
+}  // namespace tabulon::engine

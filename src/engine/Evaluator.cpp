@@ -1,0 +1,189 @@
+#include "engine/Evaluator.h"
+
+#include "engine/Conversion.h"
+#include "engine/FunctionRegistry.h"
+
+#include <cmath>
+
+namespace tabulon::engine {
+
+namespace arithmetic {
+
+// Decimal inputs such as 0.1 are not exact in binary; a result within the last bits of its
+// operands is meant to be zero.
+bool isNoise(double result, double magnitude) {
+    return result != 0 && std::abs(result) <= magnitude * 0x1p-50;
+}
+
+double add(double a, double b) {
+    const double sum = a + b;
+    return isNoise(sum, std::max(std::abs(a), std::abs(b))) ? 0 : sum;
+}
+
+Value number(double n) {
+    return std::isfinite(n) ? Value(n) : Value::error(ErrorCode::Num);
+}
+
+Value binary(OpCode op, const Value& a, const Value& b) {
+    if (a.isError()) return a;
+    if (b.isError()) return b;
+    switch (op) {
+        case OpCode::Concat:
+            return Value(convert::toText(a) + convert::toText(b));
+        case OpCode::Equal:
+            return Value::boolean(convert::compare(a, b) == 0);
+        case OpCode::NotEqual:
+            return Value::boolean(convert::compare(a, b) != 0);
+        case OpCode::Less:
+            return Value::boolean(convert::compare(a, b) < 0);
+        case OpCode::LessEqual:
+            return Value::boolean(convert::compare(a, b) <= 0);
+        case OpCode::Greater:
+            return Value::boolean(convert::compare(a, b) > 0);
+        case OpCode::GreaterEqual:
+            return Value::boolean(convert::compare(a, b) >= 0);
+        default:
+            break;
+    }
+    bool okA = true, okB = true;
+    const double x = convert::toNumber(a, okA), y = convert::toNumber(b, okB);
+    if (!okA || !okB) return Value::error(ErrorCode::Value);
+    switch (op) {
+        case OpCode::Add:
+            return number(add(x, y));
+        case OpCode::Subtract:
+            return number(add(x, -y));
+        case OpCode::Multiply:
+            return number(x * y);
+        case OpCode::Divide:
+            return y == 0 ? Value::error(ErrorCode::Div0) : number(x / y);
+        case OpCode::Power:
+            if (x == 0 && y <= 0) return Value::error(y == 0 ? ErrorCode::Num : ErrorCode::Div0);
+            return number(std::pow(x, y));
+        default:
+            return Value::error(ErrorCode::Value);
+    }
+}
+
+}  // namespace arithmetic
+
+void Evaluator::pushValue(Value v) {
+    if (top_ == stack_.size()) stack_.emplace_back();
+    Operand& o = stack_[top_++];
+    o.kind = Operand::Kind::Value;
+    o.value = std::move(v);
+}
+
+Value Evaluator::pop() {
+    Operand& o = stack_[--top_];
+    return o.kind == Operand::Kind::Value ? std::move(o.value) : valueOf(o);
+}
+
+Value Evaluator::valueOf(const Operand& o) const {
+    switch (o.kind) {
+        case Operand::Kind::Value:
+            return o.value;
+        case Operand::Kind::Missing:
+            return Value();
+        case Operand::Kind::Reference:
+            break;
+    }
+    const Area& a = o.area;
+    int row = a.top, col = a.left;
+    // A range where one value is needed means its cell in the formula's own row or column.
+    if (a.rowCount() > 1) {
+        if (a.columnCount() > 1 || at_.row < a.top || at_.row > a.bottom || o.sheet != sheetId_)
+            return Value::error(ErrorCode::Value);
+        row = at_.row;
+    } else if (a.columnCount() > 1) {
+        if (at_.col < a.left || at_.col > a.right || o.sheet != sheetId_)
+            return Value::error(ErrorCode::Value);
+        col = at_.col;
+    }
+    return context_.cellValue(o.sheet, row, col);
+}
+
+Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
+    if (!formula.isValid()) return Value::error(ErrorCode::Name);
+    formula_ = &formula;
+    sheetId_ = sheetId;
+    at_ = at;
+    top_ = 0;
+    const FunctionRegistry& registry = FunctionRegistry::instance();
+    for (const Token& t : formula.tokens()) {
+        switch (t.op) {
+            case OpCode::Number:
+                pushValue(Value(t.number));
+                break;
+            case OpCode::Text:
+                pushValue(Value(formula.texts()[t.text]));
+                break;
+            case OpCode::Boolean:
+                pushValue(Value::boolean(t.boolean));
+                break;
+            case OpCode::Error:
+                pushValue(Value::error(t.error));
+                break;
+            case OpCode::Missing:
+                pushValue(Value());
+                stack_[top_ - 1].kind = Operand::Kind::Missing;
+                break;
+            case OpCode::Reference:
+            case OpCode::Range: {
+                const int sheet = t.sheet == kOwnSheet ? sheetId : t.sheet;
+                const Area area = t.areaAt(at);
+                if ((t.sheet != kOwnSheet && !context_.hasSheet(sheet)) || !isValidPos(area.top, area.left) ||
+                    !isValidPos(area.bottom, area.right)) {
+                    pushValue(Value::error(ErrorCode::Ref));
+                    break;
+                }
+                if (top_ == stack_.size()) stack_.emplace_back();
+                Operand& o = stack_[top_++];
+                o.kind = Operand::Kind::Reference;
+                o.sheet = sheet;
+                o.area = area;
+                break;
+            }
+            case OpCode::Paren:
+                break;
+            case OpCode::Negate:
+            case OpCode::Plus:
+            case OpCode::Percent: {
+                const Value v = pop();
+                bool ok = true;
+                const double n = v.isError() ? 0 : convert::toNumber(v, ok);
+                if (v.isError())
+                    pushValue(v);
+                else if (!ok)
+                    pushValue(Value::error(ErrorCode::Value));
+                else
+                    pushValue(Value(t.op == OpCode::Negate ? -n : t.op == OpCode::Percent ? n / 100 : n));
+                break;
+            }
+            case OpCode::Function: {
+                const FunctionDefinition* def = registry.byToken(t.function);
+                top_ -= t.argCount;
+                if (!def || !def->handler) {
+                    pushValue(Value::error(ErrorCode::Name));
+                    break;
+                }
+                FunctionCall call(*this, stack_.data() + top_, t.argCount);
+                def->handler(call);
+                pushValue(call.result());
+                break;
+            }
+            default: {
+                const Value b = pop();
+                const Value a = pop();
+                pushValue(arithmetic::binary(t.op, a, b));
+                break;
+            }
+        }
+    }
+    if (top_ == 0) return Value(0.0);
+    Value result = pop();
+    formula_ = nullptr;
+    return result.isEmpty() ? Value(0.0) : result;
+}
+
+}  // namespace tabulon::engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/EvaluationContext.h"
+#include "engine/Formula.h"
+#include "engine/FunctionCall.h"
+
+#include <vector>
+
+namespace tabulon::engine {
+
+// Computes the value of a parsed formula with an explicit operand stack: no recursion, whatever
+// the nesting. One evaluator can be reused for many formulas (it keeps its stack's memory).
+class Evaluator {
+public:
+    explicit Evaluator(const EvaluationContext& context) : context_(context) {}
+
+    // The value of `formula` standing in cell `at` of sheet `sheetId`. An empty result (a
+    // reference to an empty cell) is 0, as a cell shows it.
+    Value evaluate(const Formula& formula, int sheetId, CellPos at);
+
+    const EvaluationContext& context() const { return context_; }
+    int sheetId() const { return sheetId_; }
+    CellPos position() const { return at_; }
+    const Formula* formula() const { return formula_; }
+    // The single value an operand stands for (see FunctionCall::valueOf).
+    Value valueOf(const Operand& operand) const;
+
+private:
+    void pushValue(Value v);
+    Value pop();
+
+    const EvaluationContext& context_;
+    std::vector<Operand> stack_;
+    std::size_t top_ = 0;
+    const Formula* formula_ = nullptr;
+    int sheetId_ = 0;
+    CellPos at_;
+};
+
+// Arithmetic of the formula operators, shared with functions that do the same sums.
+namespace arithmetic {
+// a + b, where a result that cancels to within the last bits of the operands is 0 (0.1+0.2-0.3).
+double add(double a, double b);
+// Whether a result is only the rounding noise of operands of the given magnitude.
+bool isNoise(double result, double magnitude);
+Value binary(OpCode op, const Value& a, const Value& b);
+// A number result, or #NUM! for an infinite or undefined one.
+Value number(double n);
+}  // namespace arithmetic
+
+}  // namespace tabulon::engine

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/Area.h"
+#include "engine/Value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tabulon::engine {
+
+// The two written forms of a formula: what users type ("=" first, ";" between arguments) and the
+// form stored in .xlsx parts (no "=", "," between arguments).
+enum class Dialect : std::uint8_t { User, Ooxml };
+
+// A reference token names this sheet id when it was written without a sheet prefix: it then means
+// the sheet of whichever cell holds the formula. Real sheet ids start at 1.
+constexpr int kOwnSheet = 0;
+
+enum class OpCode : std::uint8_t {
+    // operands
+    Number,
+    Text,
+    Boolean,
+    Error,
+    Missing,    // an argument left empty, as in IF(A1;;0)
+    Reference,  // one cell
+    Range,      // a rectangle
+    // binary operators
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    Concat,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    // unary operators
+    Negate,
+    Plus,
+    Percent,
+    Paren,  // parentheses as written: kept so that the text renders as typed
+    Function,
+};
+
+// One coordinate of a reference: an absolute position, or an offset from the formula's own cell.
+// Keeping relative parts as offsets makes a copied formula the same object, and a shift only has to
+// touch what it moves.
+struct RefPart {
+    int row = 0;
+    int col = 0;
+    bool rowAbsolute = false;
+    bool colAbsolute = false;
+
+    int rowAt(int ownRow) const { return rowAbsolute ? row : ownRow + row; }
+    int colAt(int ownCol) const { return colAbsolute ? col : ownCol + col; }
+    bool operator==(const RefPart&) const = default;
+};
+
+// One step of the formula in postfix order. Operands push a value, operators and functions take
+// theirs from the stack, so evaluation and rendering need no recursion.
+struct Token {
+    OpCode op = OpCode::Number;
+    ErrorCode error = ErrorCode::None;  // OpCode::Error
+    bool boolean = false;               // OpCode::Boolean
+    std::uint8_t argCount = 0;          // OpCode::Function
+    std::uint16_t function = 0;         // OpCode::Function: the registry token
+    int text = -1;                      // OpCode::Text: index into Formula::texts()
+    double number = 0;                  // OpCode::Number
+    int sheet = kOwnSheet;              // OpCode::Reference, OpCode::Range
+    RefPart first;                      // the cell, or the first corner of a range
+    RefPart last;                       // OpCode::Range: the other corner
+
+    bool isReference() const { return op == OpCode::Reference || op == OpCode::Range; }
+    // The rectangle the reference covers for a formula at `at` (corners in any order); may reach
+    // off the sheet, which evaluation reports as #REF!.
+    Area areaAt(CellPos at) const;
+};
+
+// A parsed formula: immutable once built and shared between the cells that hold it. A text that
+// did not parse is kept as it stood and evaluates to #NAME?, so that nothing typed is lost.
+class Formula {
+public:
+    static std::shared_ptr<const Formula> make(std::vector<Token> tokens, std::vector<QString> texts);
+    static std::shared_ptr<const Formula> invalid(QString text, QString reason);
+
+    bool isValid() const { return valid_; }
+    const std::vector<Token>& tokens() const { return tokens_; }
+    const std::vector<QString>& texts() const { return texts_; }
+    // For an invalid formula: the text exactly as given (with its "=") and why it was refused.
+    const QString& invalidText() const { return invalidText_; }
+    const QString& invalidReason() const { return invalidReason_; }
+    // Whether it calls a function whose result changes without any input changing (TODAY).
+    bool isVolatile() const { return volatile_; }
+
+    // Builders for code that rewrites references (shifting, copy and paste): a copy with other
+    // tokens but the same texts.
+    std::shared_ptr<const Formula> withTokens(std::vector<Token> tokens) const;
+
+private:
+    Formula() = default;
+    void scanVolatile();
+
+    bool valid_ = true;
+    bool volatile_ = false;
+    std::vector<Token> tokens_;
+    std::vector<QString> texts_;
+    QString invalidText_;
+    QString invalidReason_;
+};
+
+// Sheet captions and ids for parsing and rendering references to other sheets.
+class SheetNames {
+public:
+    virtual ~SheetNames() = default;
+    // The id of the sheet with this caption (ignoring case), or -1.
+    virtual int sheetIdByCaption(const QString& caption) const = 0;
+    // The caption of a sheet id, or an empty text when there is no such sheet (any more).
+    virtual QString sheetCaption(int id) const = 0;
+};
+
+}  // namespace tabulon::engine

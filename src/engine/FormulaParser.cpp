@@ -1,0 +1,275 @@
+#include "engine/FormulaParser.h"
+
+#include "engine/FunctionRegistry.h"
+#include "engine/Tokenizer.h"
+
+#include <vector>
+
+namespace tabulon::engine {
+
+namespace {
+
+int precedence(OpCode op) {
+    switch (op) {
+        case OpCode::Negate:
+        case OpCode::Plus:
+            return 7;
+        case OpCode::Percent:
+            return 6;
+        case OpCode::Power:
+            return 5;
+        case OpCode::Multiply:
+        case OpCode::Divide:
+            return 4;
+        case OpCode::Add:
+        case OpCode::Subtract:
+            return 3;
+        case OpCode::Concat:
+            return 2;
+        default:
+            return 1;  // comparisons
+    }
+}
+
+// An entry of the operator stack: a pending operator, an open parenthesis or an open function call.
+struct Pending {
+    enum class Kind : std::uint8_t { Operator, Paren, Call } kind = Kind::Operator;
+    OpCode op = OpCode::Add;
+    const FunctionDefinition* function = nullptr;
+    int argCount = 0;
+    bool hadSeparator = false;
+    int position = 0;
+};
+
+class Parser {
+public:
+    Parser(const QString& text, Dialect dialect, CellPos at, const SheetNames& names)
+        : text_(text),
+          at_(at),
+          names_(names),
+          tokenizer_(skipEquals(text), dialect),
+          offset_(text.startsWith(u'=') ? 1 : 0) {}
+
+    ParseResult run();
+
+private:
+    static QStringView skipEquals(const QString& text) {
+        return text.startsWith(u'=') ? QStringView(text).mid(1) : QStringView(text);
+    }
+    bool fail(int position, QString why) {
+        if (error_.isEmpty()) {
+            error_ = std::move(why);
+            errorPosition_ = position + offset_;
+        }
+        return false;
+    }
+    bool operand(const Lexeme& l);
+    bool reference(const Lexeme& l);
+    // Moves operators of the stack to the output while they bind tighter than `op`.
+    void popOperators(int precedenceAbove, bool includeEqual);
+    bool closeCall(int position);
+    bool endArgument(int position);
+    void output(OpCode op) {
+        Token t;
+        t.op = op;
+        out_.push_back(t);
+    }
+
+    const QString& text_;
+    CellPos at_;
+    const SheetNames& names_;
+    Tokenizer tokenizer_;
+    int offset_;
+    std::vector<Token> out_;
+    std::vector<QString> texts_;
+    std::vector<Pending> stack_;
+    QString error_;
+    int errorPosition_ = -1;
+};
+
+ParseResult Parser::run() {
+    bool expectOperand = true;
+    for (;;) {
+        const Lexeme l = tokenizer_.next();
+        if (l.kind == Lexeme::Kind::Bad) {
+            fail(l.position, l.text);
+            break;
+        }
+        if (l.kind == Lexeme::Kind::End) {
+            if (expectOperand)
+                fail(l.position, out_.empty() && stack_.empty() ? QStringLiteral("Пустая формула")
+                                                                : QStringLiteral("Формула не закончена"));
+            break;
+        }
+        if (expectOperand) {
+            if (l.kind == Lexeme::Kind::Operator && (l.op == OpCode::Add || l.op == OpCode::Subtract)) {
+                stack_.push_back({Pending::Kind::Operator,
+                                  l.op == OpCode::Add ? OpCode::Plus : OpCode::Negate, nullptr, 0, false,
+                                  l.position});
+            } else if (l.kind == Lexeme::Kind::Open) {
+                stack_.push_back({Pending::Kind::Paren, OpCode::Paren, nullptr, 0, false, l.position});
+            } else if (l.kind == Lexeme::Kind::Function) {
+                const FunctionDefinition* def = FunctionRegistry::instance().find(l.text);
+                if (!def) {
+                    fail(l.position, QStringLiteral("Неизвестная функция «%1»").arg(l.text));
+                    break;
+                }
+                stack_.push_back({Pending::Kind::Call, OpCode::Function, def, 0, false, l.position});
+            } else if (l.kind == Lexeme::Kind::Close || l.kind == Lexeme::Kind::Separator) {
+                // An empty argument, or the empty list of F().
+                if (stack_.empty() || stack_.back().kind != Pending::Kind::Call) {
+                    fail(l.position, QStringLiteral("Ожидается значение"));
+                    break;
+                }
+                Pending& call = stack_.back();
+                const bool emptyList = l.kind == Lexeme::Kind::Close && !call.hadSeparator;
+                if (!emptyList) output(OpCode::Missing);
+                if (l.kind == Lexeme::Kind::Separator) {
+                    if (!endArgument(l.position)) break;
+                    continue;
+                }
+                if (!emptyList) ++call.argCount;
+                if (!closeCall(l.position)) break;
+                expectOperand = false;
+            } else {
+                if (!operand(l)) break;
+                expectOperand = false;
+            }
+            continue;
+        }
+        // After an operand: an operator, a closing parenthesis or a separator.
+        if (l.kind == Lexeme::Kind::Operator) {
+            if (l.op == OpCode::Percent) {
+                popOperators(precedence(OpCode::Percent), false);
+                output(OpCode::Percent);
+                continue;
+            }
+            // ^ is left-associative like the other binary operators: 2^3^2 is 64.
+            popOperators(precedence(l.op), true);
+            stack_.push_back({Pending::Kind::Operator, l.op, nullptr, 0, false, l.position});
+            expectOperand = true;
+        } else if (l.kind == Lexeme::Kind::Close) {
+            popOperators(0, false);
+            if (stack_.empty()) {
+                fail(l.position, QStringLiteral("Лишняя закрывающая скобка"));
+                break;
+            }
+            if (stack_.back().kind == Pending::Kind::Paren) {
+                stack_.pop_back();
+                output(OpCode::Paren);
+            } else {
+                ++stack_.back().argCount;
+                if (!closeCall(l.position)) break;
+            }
+        } else if (l.kind == Lexeme::Kind::Separator) {
+            popOperators(0, false);
+            if (!endArgument(l.position)) break;
+            expectOperand = true;
+        } else {
+            fail(l.position, QStringLiteral("Ожидается оператор"));
+            break;
+        }
+    }
+    if (error_.isEmpty()) {
+        popOperators(0, false);
+        if (!stack_.empty()) fail(stack_.back().position, QStringLiteral("Не закрыта скобка"));
+    }
+    ParseResult result;
+    if (!error_.isEmpty()) {
+        result.formula = Formula::invalid(text_, error_);
+        result.error = error_;
+        result.errorPosition = errorPosition_;
+    } else {
+        result.formula = Formula::make(std::move(out_), std::move(texts_));
+    }
+    return result;
+}
+
+void Parser::popOperators(int precedenceAbove, bool includeEqual) {
+    while (!stack_.empty() && stack_.back().kind == Pending::Kind::Operator) {
+        const int p = precedence(stack_.back().op);
+        if (p < precedenceAbove || (p == precedenceAbove && !includeEqual)) break;
+        output(stack_.back().op);
+        stack_.pop_back();
+    }
+}
+
+bool Parser::endArgument(int position) {
+    if (stack_.empty() || stack_.back().kind != Pending::Kind::Call)
+        return fail(position, QStringLiteral("Разделитель вне списка аргументов"));
+    Pending& call = stack_.back();
+    call.hadSeparator = true;
+    if (++call.argCount >= ArgumentCount::kMaxArguments)
+        return fail(position, QStringLiteral("Слишком много аргументов"));
+    return true;
+}
+
+bool Parser::closeCall(int position) {
+    const Pending call = stack_.back();
+    stack_.pop_back();
+    const ArgumentCount& allowed = call.function->arguments;
+    if (call.argCount < allowed.min || call.argCount > allowed.max)
+        return fail(position,
+                    QStringLiteral("Неверное число аргументов функции %1").arg(call.function->name));
+    Token t;
+    t.op = OpCode::Function;
+    t.function = call.function->token;
+    t.argCount = static_cast<std::uint8_t>(call.argCount);
+    out_.push_back(t);
+    return true;
+}
+
+bool Parser::operand(const Lexeme& l) {
+    Token t;
+    switch (l.kind) {
+        case Lexeme::Kind::Number:
+            t.op = OpCode::Number;
+            t.number = l.number;
+            break;
+        case Lexeme::Kind::Text:
+            t.op = OpCode::Text;
+            t.text = static_cast<int>(texts_.size());
+            texts_.push_back(l.text);
+            break;
+        case Lexeme::Kind::Boolean:
+            t.op = OpCode::Boolean;
+            t.boolean = l.boolean;
+            break;
+        case Lexeme::Kind::Error:
+            t.op = OpCode::Error;
+            t.error = l.error;
+            break;
+        case Lexeme::Kind::Reference:
+            return reference(l);
+        default:
+            return fail(l.position, QStringLiteral("Ожидается значение"));
+    }
+    out_.push_back(t);
+    return true;
+}
+
+bool Parser::reference(const Lexeme& l) {
+    Token t;
+    t.op = l.isRange ? OpCode::Range : OpCode::Reference;
+    if (l.hasSheet) {
+        t.sheet = names_.sheetIdByCaption(l.text);
+        if (t.sheet < 0) return fail(l.position, QStringLiteral("Нет листа «%1»").arg(l.text));
+    }
+    auto relative = [this](RefPart p) {
+        if (!p.rowAbsolute) p.row -= at_.row;
+        if (!p.colAbsolute) p.col -= at_.col;
+        return p;
+    };
+    t.first = relative(l.first);
+    if (l.isRange) t.last = relative(l.last);
+    out_.push_back(t);
+    return true;
+}
+
+}  // namespace
+
+ParseResult FormulaParser::parse(const QString& text, Dialect dialect, CellPos at, const SheetNames& names) {
+    return Parser(text, dialect, at, names).run();
+}
+
+}  // namespace tabulon::engine

@@ -1,0 +1,192 @@
+#include "engine/FormulaRenderer.h"
+
+#include "engine/FunctionRegistry.h"
+#include "engine/Tokenizer.h"
+
+#include <charconv>
+#include <vector>
+
+namespace tabulon::engine {
+
+namespace {
+
+QString operatorText(OpCode op) {
+    switch (op) {
+        case OpCode::Add:
+            return QStringLiteral("+");
+        case OpCode::Subtract:
+            return QStringLiteral("-");
+        case OpCode::Multiply:
+            return QStringLiteral("*");
+        case OpCode::Divide:
+            return QStringLiteral("/");
+        case OpCode::Power:
+            return QStringLiteral("^");
+        case OpCode::Concat:
+            return QStringLiteral("&");
+        case OpCode::Equal:
+            return QStringLiteral("=");
+        case OpCode::NotEqual:
+            return QStringLiteral("<>");
+        case OpCode::Less:
+            return QStringLiteral("<");
+        case OpCode::LessEqual:
+            return QStringLiteral("<=");
+        case OpCode::Greater:
+            return QStringLiteral(">");
+        case OpCode::GreaterEqual:
+            return QStringLiteral(">=");
+        default:
+            return QString();
+    }
+}
+
+// Pieces of output chained as linked lists, so that wrapping and joining operands costs the same
+// however deep the formula nests: the text is assembled once at the end.
+class Pieces {
+public:
+    struct Span {
+        int head;
+        int tail;
+    };
+    Span make(QString text) {
+        nodes_.push_back({std::move(text), -1});
+        const int i = static_cast<int>(nodes_.size()) - 1;
+        return {i, i};
+    }
+    Span join(Span a, Span b) {
+        nodes_[a.tail].next = b.head;
+        return {a.head, b.tail};
+    }
+    Span join(Span a, QString middle, Span b) { return join(join(a, make(std::move(middle))), b); }
+    QString text(Span s) const {
+        qsizetype size = 0;
+        for (int i = s.head; i >= 0; i = nodes_[i].next) size += nodes_[i].text.size();
+        QString out;
+        out.reserve(size);
+        for (int i = s.head; i >= 0; i = nodes_[i].next) out += nodes_[i].text;
+        return out;
+    }
+
+private:
+    struct Node {
+        QString text;
+        int next;
+    };
+    std::vector<Node> nodes_;
+};
+
+QString cellText(const RefPart& p, CellPos at, bool& offSheet) {
+    const int row = p.rowAt(at.row), col = p.colAt(at.col);
+    if (!isValidPos(row, col)) offSheet = true;
+    return (p.colAbsolute ? QStringLiteral("$") : QString()) + columnLetters(col) +
+           (p.rowAbsolute ? QStringLiteral("$") : QString()) + QString::number(row + 1);
+}
+
+QString referenceText(const Token& t, CellPos at, const SheetNames& names) {
+    QString prefix;
+    bool broken = false;
+    if (t.sheet != kOwnSheet) {
+        const QString caption = names.sheetCaption(t.sheet);
+        if (caption.isEmpty()) return errorText(ErrorCode::Ref);
+        prefix = FormulaRenderer::validSheetName(caption) + u'!';
+    }
+    QString cells = cellText(t.first, at, broken);
+    if (t.op == OpCode::Range) cells += u':' + cellText(t.last, at, broken);
+    return prefix + (broken ? errorText(ErrorCode::Ref) : cells);
+}
+
+}  // namespace
+
+QString FormulaRenderer::validSheetName(const QString& caption) {
+    bool plain = !caption.isEmpty() && caption[0].isLetter();
+    for (QChar c : caption) plain = plain && (c.isLetterOrNumber() || c == u'_');
+    if (plain) return caption;
+    QString quoted = caption;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString FormulaRenderer::numberText(double number) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    return text.toUpper();
+}
+
+QString FormulaRenderer::render(const Formula& formula, CellPos at, Dialect dialect,
+                                const SheetNames& names) {
+    if (!formula.isValid()) {
+        const QString& kept = formula.invalidText();
+        if (dialect == Dialect::User) return kept.startsWith(u'=') ? kept : u'=' + kept;
+        return kept.startsWith(u'=') ? kept.mid(1) : kept;
+    }
+    const QString separator = dialect == Dialect::User ? QStringLiteral(";") : QStringLiteral(",");
+    const FunctionRegistry& registry = FunctionRegistry::instance();
+    Pieces pieces;
+    std::vector<Pieces::Span> stack;
+    auto pop = [&stack] {
+        const Pieces::Span s = stack.back();
+        stack.pop_back();
+        return s;
+    };
+    for (const Token& t : formula.tokens()) {
+        switch (t.op) {
+            case OpCode::Number:
+                stack.push_back(pieces.make(numberText(t.number)));
+                break;
+            case OpCode::Text: {
+                QString s = formula.texts()[t.text];
+                s.replace(u'"', QStringLiteral("\"\""));
+                stack.push_back(pieces.make(u'"' + s + u'"'));
+                break;
+            }
+            case OpCode::Boolean:
+                stack.push_back(pieces.make(t.boolean ? "TRUE" : "FALSE"));
+                break;
+            case OpCode::Error:
+                stack.push_back(pieces.make(errorText(t.error)));
+                break;
+            case OpCode::Missing:
+                stack.push_back(pieces.make(QString()));
+                break;
+            case OpCode::Reference:
+            case OpCode::Range:
+                stack.push_back(pieces.make(referenceText(t, at, names)));
+                break;
+            case OpCode::Negate:
+                stack.push_back(pieces.join(pieces.make("-"), pop()));
+                break;
+            case OpCode::Plus:
+                stack.push_back(pieces.join(pieces.make("+"), pop()));
+                break;
+            case OpCode::Percent:
+                stack.push_back(pieces.join(pop(), pieces.make("%")));
+                break;
+            case OpCode::Paren:
+                stack.push_back(pieces.join(pieces.join(pieces.make("("), pop()), pieces.make(")")));
+                break;
+            case OpCode::Function: {
+                const FunctionDefinition* def = registry.byToken(t.function);
+                Pieces::Span call = pieces.make((def ? def->name : QStringLiteral("#NAME?")) + u'(');
+                const std::size_t first = stack.size() - t.argCount;
+                for (std::size_t i = first; i < stack.size(); ++i) {
+                    if (i > first) call = pieces.join(call, pieces.make(separator));
+                    call = pieces.join(call, stack[i]);
+                }
+                stack.resize(first);
+                stack.push_back(pieces.join(call, pieces.make(")")));
+                break;
+            }
+            default: {
+                const Pieces::Span b = pop(), a = pop();
+                stack.push_back(pieces.join(a, operatorText(t.op), b));
+                break;
+            }
+        }
+    }
+    const QString body = stack.empty() ? QString() : pieces.text(stack.back());
+    return dialect == Dialect::User ? u'=' + body : body;
+}
+
+}  // namespace tabulon::engine

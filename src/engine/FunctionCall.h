@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/EvaluationContext.h"
+#include "engine/Value.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tabulon::engine {
+
+// One argument as it lies on the evaluation stack: a value, a reference to a cell or a rectangle of
+// one sheet, or nothing (an argument left empty).
+struct Operand {
+    enum class Kind : std::uint8_t { Value, Reference, Missing };
+    Kind kind = Kind::Value;
+    int sheet = 0;  // Reference: a real sheet id
+    Area area;      // Reference
+    Value value;    // Value
+
+    bool isReference() const { return kind == Kind::Reference; }
+    bool isMissing() const { return kind == Kind::Missing; }
+};
+
+class Evaluator;
+
+// What a function handler gets from the evaluator: its arguments, a result and the surroundings.
+//
+// Arguments are taken in stack order: each take removes the last remaining argument, so a handler
+// takes them from the last to the first. A take that cannot give what was asked (an error value, a
+// text that is no number, a value where a range is needed) records an error and answers a neutral
+// value; the handler may go on, and the first recorded error is the call's result.
+class FunctionCall {
+public:
+    FunctionCall(Evaluator& evaluator, Operand* arguments, int count);
+
+    int argumentCount() const { return count_; }
+    int remaining() const { return remaining_; }
+
+    // --- taking arguments ---------------------------------------------------------------------
+    const Operand& takeOperand();
+    void skip() { takeOperand(); }
+    Value takeValue();  // a reference gives its cell's value; errors come as they are
+    double takeNumber();
+    QString takeText();
+    bool takeBoolean();
+    // A range or reference: the numbers of its cells, or the texts of its used cells (numbers
+    // written with a point). Anything else records #NAME?.
+    std::vector<double> takeNumbers();
+    std::vector<QString> takeTexts();
+    // A range or reference as sheet id and rectangle; anything else records #NAME?.
+    bool takeReference(int& sheetId, Area& area);
+
+    // --- looking at arguments -----------------------------------------------------------------
+    // The value an operand stands for where one value is needed: a one-cell reference gives the
+    // cell, a one-column (one-row) range the cell in the formula's row (column), else #VALUE!.
+    Value valueOf(const Operand& operand) const;
+    // Visits the values of an operand: the used cells of a reference, or the value itself.
+    void forEachValue(const Operand& operand, CellVisitor fn) const;
+    // Every number of every remaining argument: numbers given directly (and texts and Booleans
+    // given directly, converted) and the number cells of references. Takes the arguments.
+    void forEachNumber(const std::function<void(double)>& fn);
+    const Value& cellValue(int sheetId, int row, int col) const;
+
+    // --- the result ---------------------------------------------------------------------------
+    Value& currentValue() { return result_; }
+    void setNumber(double n) { result_ = Value(n); }
+    void setBoolean(bool b) { result_ = Value::boolean(b); }
+    void setText(QString t) { result_ = Value(std::move(t)); }
+    void setValue(Value v) { result_ = std::move(v); }
+    void setError(ErrorCode code) { check(false, code); }
+    // Records `code` as the call's result when the condition is false, and answers the condition.
+    bool check(bool condition, ErrorCode code);
+    bool failed() const { return error_ != ErrorCode::None; }
+    Value result() const { return failed() ? Value::error(error_) : result_; }
+
+    // --- the surroundings ---------------------------------------------------------------------
+    const EvaluationContext& context() const;
+    int sheetId() const;
+    CellPos position() const;
+    // The text of the formula being evaluated, as the user sees it (with "=" and ";").
+    QString formulaText() const;
+    // Evaluates a formula text (user dialect) as if it stood in the formula's cell; `cellSheet`,
+    // `cell` and `cellValue`, when given, make one cell hold another value meanwhile.
+    Value evaluate(const QString& text, int sheetId) const;
+    Value evaluateWithCell(const QString& text, int sheetId, int cellSheet, CellPos cell,
+                           const Value& value) const;
+
+private:
+    Evaluator& evaluator_;
+    Operand* arguments_;
+    int count_;
+    int remaining_;
+    Value result_;
+    ErrorCode error_ = ErrorCode::None;
+};
+}  // namespace tabulon::engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace tabulon::engine {
+
+class FunctionCall;
+
+using FunctionHandler = std::function<void(FunctionCall&)>;
+
+// How many arguments a function takes.
+struct ArgumentCount {
+    int min = 0;
+    int max = 0;
+
+    static constexpr int kMaxArguments = 255;
+    static constexpr ArgumentCount any() { return {0, kMaxArguments}; }
+    static constexpr ArgumentCount none() { return {0, 0}; }
+    static constexpr ArgumentCount exactly(int n) { return {n, n}; }
+    static constexpr ArgumentCount between(int lo, int hi) { return {lo, hi}; }
+    // The registration convention of package functions: -1 any number, 0 none, n exactly n.
+    static constexpr ArgumentCount fromRegistration(int count) {
+        return count < 0 ? any() : count == 0 ? none() : exactly(count);
+    }
+};
+
+struct FunctionDefinition {
+    std::uint16_t token = 0;
+    QString name;
+    FunctionHandler handler;
+    ArgumentCount arguments;
+    bool isVolatile = false;  // recalculated on every recalculation (TODAY)
+};
+
+// The one table of formula functions: built-in ones and those a package adds. Functions are found
+// by name (any case) when a formula is parsed and by their 16-bit token when it is evaluated.
+class FunctionRegistry {
+public:
+    // The process-wide registry, with the built-in functions registered.
+    static FunctionRegistry& instance();
+
+    // Adds a function, or replaces the one with the same token; the name then means this function
+    // (a package function may take over a built-in name; formulas parsed before keep their token).
+    void registerFunction(FunctionDefinition definition);
+    void registerFunctions(std::span<const FunctionDefinition> definitions);
+    const FunctionDefinition* find(const QString& name) const;
+    const FunctionDefinition* byToken(std::uint16_t token) const {
+        const int i = indexByToken_[token];
+        return i < 0 ? nullptr : &definitions_[i];
+    }
+    bool isUsed(std::uint16_t token) const { return indexByToken_[token] >= 0; }
+    int size() const { return static_cast<int>(definitions_.size()); }
+
+private:
+    FunctionRegistry();
+    std::vector<FunctionDefinition> definitions_;
+    std::vector<int> indexByToken_;
+    QHash<QString, int> indexByName_;  // upper-case names
+};
+
+}  // namespace tabulon::engine

@@ -1,0 +1,263 @@
+#include "engine/Tokenizer.h"
+
+#include <charconv>
+#include <string>
+
+namespace tabulon::engine {
+
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiLetter(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+// Characters of names: function names, sheet names without quotes, cell references.
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'.';
+}
+
+}  // namespace
+
+QString columnLetters(int col) {
+    QString letters;
+    for (int n = col + 1; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+int columnFromLetters(QStringView letters) {
+    if (letters.isEmpty() || letters.size() > 3) return -1;
+    int n = 0;
+    for (QChar c : letters) {
+        if (!isAsciiLetter(c)) return -1;
+        n = n * 26 + (c.toUpper().unicode() - u'A' + 1);
+    }
+    return n <= kMaxColumns ? n - 1 : -1;
+}
+
+Lexeme Tokenizer::bad(int position, QString why) {
+    Lexeme l;
+    l.kind = Lexeme::Kind::Bad;
+    l.position = position;
+    l.text = std::move(why);
+    pos_ = static_cast<int>(text_.size());
+    return l;
+}
+
+Lexeme Tokenizer::next() {
+    while (pos_ < text_.size() && text_[pos_].isSpace()) ++pos_;
+    Lexeme l;
+    l.position = pos_;
+    if (pos_ >= text_.size()) return l;
+    const QChar c = text_[pos_];
+    const QChar separator = dialect_ == Dialect::User ? u';' : u',';
+    auto single = [&](Lexeme::Kind kind, OpCode op = OpCode::Add) {
+        ++pos_;
+        l.kind = kind;
+        l.op = op;
+        return l;
+    };
+    if (c == separator) return single(Lexeme::Kind::Separator);
+    if (isDigit(c) || (c == u'.' && pos_ + 1 < text_.size() && isDigit(text_[pos_ + 1]))) return number();
+    switch (c.unicode()) {
+        case u'"':
+            return quotedText();
+        case u'#':
+            return errorLiteral();
+        case u'\'':
+            return quotedSheet();
+        case u'(':
+            return single(Lexeme::Kind::Open);
+        case u')':
+            return single(Lexeme::Kind::Close);
+        case u'+':
+            return single(Lexeme::Kind::Operator, OpCode::Add);
+        case u'-':
+            return single(Lexeme::Kind::Operator, OpCode::Subtract);
+        case u'*':
+            return single(Lexeme::Kind::Operator, OpCode::Multiply);
+        case u'/':
+            return single(Lexeme::Kind::Operator, OpCode::Divide);
+        case u'^':
+            return single(Lexeme::Kind::Operator, OpCode::Power);
+        case u'&':
+            return single(Lexeme::Kind::Operator, OpCode::Concat);
+        case u'%':
+            return single(Lexeme::Kind::Operator, OpCode::Percent);
+        case u'=':
+            return single(Lexeme::Kind::Operator, OpCode::Equal);
+        case u'<':
+            if (at(pos_ + 1, u'=')) return ++pos_, single(Lexeme::Kind::Operator, OpCode::LessEqual);
+            if (at(pos_ + 1, u'>')) return ++pos_, single(Lexeme::Kind::Operator, OpCode::NotEqual);
+            return single(Lexeme::Kind::Operator, OpCode::Less);
+        case u'>':
+            if (at(pos_ + 1, u'=')) return ++pos_, single(Lexeme::Kind::Operator, OpCode::GreaterEqual);
+            return single(Lexeme::Kind::Operator, OpCode::Greater);
+        default:
+            break;
+    }
+    if (isWordChar(c) || c == u'$') return word();
+    return bad(pos_, QStringLiteral("Недопустимый символ «%1»").arg(c));
+}
+
+Lexeme Tokenizer::number() {
+    Lexeme l;
+    l.position = pos_;
+    std::string digits;
+    auto takeDigits = [&] {
+        while (pos_ < text_.size() && isDigit(text_[pos_]))
+            digits += static_cast<char>(text_[pos_++].unicode());
+    };
+    takeDigits();
+    // A comma is a decimal point only where it cannot separate arguments.
+    const bool commaIsPoint = dialect_ == Dialect::User;
+    if (pos_ < text_.size() && (text_[pos_] == u'.' || (commaIsPoint && text_[pos_] == u',')) &&
+        (pos_ + 1 >= text_.size() || isDigit(text_[pos_ + 1]) || text_[pos_] == u'.')) {
+        digits += '.';
+        ++pos_;
+        takeDigits();
+    }
+    if (pos_ < text_.size() && (text_[pos_] == u'e' || text_[pos_] == u'E')) {
+        int p = pos_ + 1;
+        if (at(p, u'+') || at(p, u'-')) ++p;
+        if (p < text_.size() && isDigit(text_[p])) {
+            digits += 'e';
+            if (text_[pos_ + 1] == u'-') digits += '-';
+            pos_ = p;
+            takeDigits();
+        }
+    }
+    if (pos_ < text_.size() && isWordChar(text_[pos_]))
+        return bad(l.position, QStringLiteral("Неверное число"));
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), l.number);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return bad(l.position, QStringLiteral("Неверное число"));
+    l.kind = Lexeme::Kind::Number;
+    return l;
+}
+
+Lexeme Tokenizer::quotedText() {
+    Lexeme l;
+    l.position = pos_++;
+    for (;;) {
+        if (pos_ >= text_.size()) return bad(l.position, QStringLiteral("Не закрыты кавычки"));
+        const QChar c = text_[pos_++];
+        if (c == u'"') {
+            if (!at(pos_, u'"')) break;
+            ++pos_;
+        }
+        l.text += c;
+    }
+    l.kind = Lexeme::Kind::Text;
+    return l;
+}
+
+Lexeme Tokenizer::errorLiteral() {
+    Lexeme l;
+    l.position = pos_;
+    for (int code = 1; code <= 7; ++code) {
+        const QString literal = errorText(static_cast<ErrorCode>(code));
+        if (text_.mid(pos_).startsWith(literal, Qt::CaseInsensitive)) {
+            pos_ += static_cast<int>(literal.size());
+            l.kind = Lexeme::Kind::Error;
+            l.error = static_cast<ErrorCode>(code);
+            return l;
+        }
+    }
+    return bad(l.position, QStringLiteral("Неизвестное значение ошибки"));
+}
+
+Lexeme Tokenizer::quotedSheet() {
+    const int start = pos_++;
+    QString sheet;
+    for (;;) {
+        if (pos_ >= text_.size()) return bad(start, QStringLiteral("Не закрыто имя листа"));
+        const QChar c = text_[pos_++];
+        if (c == u'\'') {
+            if (!at(pos_, u'\'')) break;
+            ++pos_;
+        }
+        sheet += c;
+    }
+    if (!at(pos_, u'!') || sheet.isEmpty())
+        return bad(start, QStringLiteral("Ожидается «!» после имени листа"));
+    ++pos_;
+    return reference(start, std::move(sheet), true);
+}
+
+Lexeme Tokenizer::word() {
+    const int start = pos_;
+    int end = pos_;
+    while (end < text_.size() && (isWordChar(text_[end]) || text_[end] == u'$')) ++end;
+    const QStringView name = text_.mid(start, end - start);
+    if (at(end, u'!') && !name.contains(u'$')) {
+        pos_ = end + 1;
+        return reference(start, name.toString(), true);
+    }
+    if (at(end, u'(') && !name.contains(u'$')) {
+        Lexeme l;
+        l.kind = Lexeme::Kind::Function;
+        l.position = start;
+        l.text = name.toString();
+        pos_ = end + 1;
+        return l;
+    }
+    RefPart probe;
+    if (cellPart(probe) && pos_ == end) {
+        pos_ = start;
+        return reference(start, QString(), false);
+    }
+    pos_ = end;
+    if (name.compare(u"TRUE", Qt::CaseInsensitive) == 0 || name.compare(u"FALSE", Qt::CaseInsensitive) == 0) {
+        Lexeme l;
+        l.kind = Lexeme::Kind::Boolean;
+        l.position = start;
+        l.boolean = name.size() == 4;
+        return l;
+    }
+    return bad(start, QStringLiteral("Неизвестное имя «%1»").arg(name));
+}
+
+Lexeme Tokenizer::reference(int start, QString sheet, bool hasSheet) {
+    Lexeme l;
+    l.position = start;
+    l.text = std::move(sheet);
+    l.hasSheet = hasSheet;
+    if (!cellPart(l.first)) return bad(start, QStringLiteral("Неверная ссылка на ячейку"));
+    if (at(pos_, u':')) {
+        const int colon = pos_++;
+        if (!cellPart(l.last)) {
+            pos_ = colon;
+            return bad(start, QStringLiteral("Неверная ссылка на диапазон"));
+        }
+        l.isRange = true;
+    }
+    if (pos_ < text_.size() && (isWordChar(text_[pos_]) || text_[pos_] == u'$' || text_[pos_] == u'!'))
+        return bad(start, QStringLiteral("Неверная ссылка на ячейку"));
+    l.kind = Lexeme::Kind::Reference;
+    return l;
+}
+
+bool Tokenizer::cellPart(RefPart& part) {
+    int p = pos_;
+    const bool colAbsolute = at(p, u'$');
+    if (colAbsolute) ++p;
+    const int lettersStart = p;
+    while (p < text_.size() && isAsciiLetter(text_[p]) && p - lettersStart < 4) ++p;
+    const int col = columnFromLetters(text_.mid(lettersStart, p - lettersStart));
+    if (col < 0) return false;
+    const bool rowAbsolute = at(p, u'$');
+    if (rowAbsolute) ++p;
+    const int digitsStart = p;
+    long long row = 0;
+    while (p < text_.size() && isDigit(text_[p]) && p - digitsStart < 8)
+        row = row * 10 + (text_[p++].unicode() - u'0');
+    if (p == digitsStart || row < 1 || row > kMaxRows) return false;
+    if (p < text_.size() && isDigit(text_[p])) return false;
+    part = {static_cast<int>(row - 1), col, rowAbsolute, colAbsolute};
+    pos_ = p;
+    return true;
+}
+
+}  // namespace tabulon::engine
