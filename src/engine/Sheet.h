@@ -28,6 +28,9 @@ class Sheet {
 public:
     static constexpr int kDefaultRowHeight = 17;
     static constexpr int kDefaultColumnWidth = 64;
+    // Cells are stored in blocks of this many rows of one column; readers of foreign files bound
+    // the number of blocks they make.
+    static constexpr int kBlockRows = 256;
 
     Sheet(Book& book, int id, QString caption);
     Sheet(const Sheet&) = delete;
@@ -95,7 +98,6 @@ public:
 
 private:
     friend class Book;
-    static constexpr int kBlockRows = 256;
     struct Block {
         std::array<Cell, kBlockRows> cells;
         std::array<std::uint64_t, kBlockRows / 64> used{};

@@ -1,0 +1,57 @@
+#include "engine/BookStream.h"
+
+#include "engine/Book.h"
+#include "engine/EngineError.h"
+#include "engine/XlsxReader.h"
+#include "engine/XlsxWriter.h"
+
+#include <QIODevice>
+
+#include <new>
+
+namespace tabulon::engine {
+
+namespace {
+// Measured: level 1 packs a sheet of numbers and formulas to within a few per cent of level 6
+// in a third of the time.
+constexpr int kDeflateLevel = 1;
+}  // namespace
+
+QByteArray BookStream::save(const Book& book) {
+    return XlsxWriter(kDeflateLevel).write(book);
+}
+
+void BookStream::save(const Book& book, QIODevice& device) {
+    const QByteArray data = save(book);
+    if (!device.isWritable() || device.write(data) != data.size())
+        throw EngineError(QStringLiteral("Книга не записывается: %1").arg(device.errorString()));
+}
+
+void BookStream::load(Book& book, QByteArray data, const ZipLimits& limits) {
+    Book fresh;
+    try {
+        XlsxReader(limits).read(std::move(data), fresh);
+    } catch (const std::bad_alloc&) {
+        throw EngineError(QStringLiteral("Файл книги не читается: недостаточно памяти"));
+    }
+    book.swapContent(fresh);
+}
+
+void BookStream::load(Book& book, QIODevice& device, const ZipLimits& limits) {
+    if (!device.isReadable())
+        throw EngineError(QStringLiteral("Файл книги не читается: %1").arg(device.errorString()));
+    const auto tooLarge = [] {
+        return EngineError(QStringLiteral("Файл книги не читается: файл слишком велик"));
+    };
+    if (!device.isSequential() && device.size() - device.pos() > limits.maxInputBytes) throw tooLarge();
+    QByteArray data;
+    for (;;) {
+        const QByteArray chunk = device.read(1 << 20);
+        if (chunk.isEmpty()) break;
+        data += chunk;
+        if (data.size() > limits.maxInputBytes) throw tooLarge();
+    }
+    load(book, std::move(data), limits);
+}
+
+}  // namespace tabulon::engine

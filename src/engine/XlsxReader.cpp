@@ -1,0 +1,204 @@
+#include "engine/XlsxReader.h"
+
+#include "engine/Book.h"
+#include "engine/EngineError.h"
+#include "engine/XlsxFormulas.h"
+#include "engine/XlsxSheetReader.h"
+#include "engine/XlsxStyles.h"
+#include "engine/XmlScanner.h"
+#include "engine/XmlWriter.h"
+
+#include <QHash>
+
+#include <charconv>
+
+namespace tabulon::engine {
+
+namespace {
+
+QString toQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string_view view(const QByteArray& a) {
+    return {a.constData(), static_cast<std::size_t>(a.size())};
+}
+
+struct Relationship {
+    QString type;  // the last segment of the type URI: "worksheet", "styles", ...
+    QString target;
+};
+
+// Resolves a relationship target against the folder of the part that names it.
+QString resolveTarget(const QString& baseFolder, const QString& target) {
+    QStringList parts;
+    if (!target.startsWith(QLatin1Char('/'))) parts = baseFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& p : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("..")) {
+            if (!parts.isEmpty()) parts.removeLast();
+        } else if (p != QLatin1String(".")) {
+            parts.append(p);
+        }
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString folderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString relationshipsPartOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return QStringLiteral("%1_rels/%2.rels").arg(part.left(slash + 1), part.mid(slash + 1));
+}
+
+QHash<QString, Relationship> readRelationships(ZipReader& zip, const QString& part) {
+    QHash<QString, Relationship> rels;
+    const QString relsPart = relationshipsPartOf(part);
+    if (!zip.contains(relsPart)) return rels;
+    const QByteArray data = zip.read(relsPart);
+    XmlScanner xml(view(data), relsPart);
+    const QString base = folderOf(part);
+    for (auto t = xml.next(); t != XmlScanner::Token::EndDocument; t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement || xml.name() != "Relationship") continue;
+        if (xml.attribute("TargetMode") == "External") continue;
+        QString type = toQString(xml.attribute("Type"));
+        type = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
+        rels.insert(toQString(xml.attribute("Id")),
+                    {type, resolveTarget(base, toQString(xml.attribute("Target")))});
+    }
+    return rels;
+}
+
+QString partOfType(const QHash<QString, Relationship>& rels, QLatin1String type) {
+    for (const Relationship& r : rels)
+        if (r.type == type) return r.target;
+    return {};
+}
+
+std::vector<QString> readSharedStrings(XmlScanner& xml) {
+    std::vector<QString> strings;
+    for (auto t = xml.next(); t != XmlScanner::Token::EndDocument; t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement || xml.name() != "si") continue;
+        // Rich text runs become their plain text; phonetic hints are not part of it.
+        QString text;
+        const int level = xml.depth();
+        for (auto u = xml.next(); !(u == XmlScanner::Token::EndElement && xml.depth() < level);
+             u = xml.next()) {
+            if (u != XmlScanner::Token::StartElement) continue;
+            if (xml.name() == "t")
+                text += toQString(xml.elementText());
+            else if (xml.name() == "rPh")
+                xml.skipElement();
+        }
+        strings.push_back(decodeEscapedText(std::move(text)));
+    }
+    return strings;
+}
+
+struct SheetEntry {
+    QString caption;
+    bool visible = true;
+    QString relationship;
+};
+
+struct WorkbookInfo {
+    bool date1904 = false;
+    int activeTab = 0;
+    std::vector<SheetEntry> sheets;
+};
+
+WorkbookInfo readWorkbook(XmlScanner& xml) {
+    WorkbookInfo info;
+    for (auto t = xml.next(); t != XmlScanner::Token::EndDocument; t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement) continue;
+        const std::string_view n = xml.name();
+        if (n == "workbookPr") {
+            const std::string_view d = xml.attribute("date1904");
+            info.date1904 = d == "1" || d == "true";
+        } else if (n == "workbookView") {
+            int tab = 0;
+            const std::string_view a = xml.attribute("activeTab");
+            std::from_chars(a.data(), a.data() + a.size(), tab);
+            info.activeTab = tab;
+        } else if (n == "sheet") {
+            SheetEntry& e = info.sheets.emplace_back();
+            e.caption = toQString(xml.attribute("name"));
+            const std::string_view state = xml.attribute("state");
+            e.visible = state != "hidden" && state != "veryHidden";
+            e.relationship = toQString(xml.attribute("id"));
+        } else if (n == "definedNames" || n == "extLst") {
+            xml.skipElement();
+        }
+    }
+    return info;
+}
+
+}  // namespace
+
+void XlsxReader::read(QByteArray data, Book& book) const {
+    ZipReader zip(std::move(data), limits_);
+    QString workbookPart = partOfType(readRelationships(zip, QString()), QLatin1String("officeDocument"));
+    if (workbookPart.isEmpty()) workbookPart = QStringLiteral("xl/workbook.xml");
+    if (!zip.contains(workbookPart))
+        throw EngineError(QStringLiteral("Файл книги не читается: в нём нет книги"));
+    const auto rels = readRelationships(zip, workbookPart);
+
+    const QByteArray workbookData = zip.read(workbookPart);
+    XmlScanner workbookXml(view(workbookData), workbookPart);
+    const WorkbookInfo info = readWorkbook(workbookXml);
+    if (info.sheets.empty()) throw EngineError(QStringLiteral("Файл книги не читается: в книге нет листов"));
+
+    XlsxStyleReader::ThemeColors theme;
+    if (const QString part = partOfType(rels, QLatin1String("theme"));
+        !part.isEmpty() && zip.contains(part)) {
+        const QByteArray bytes = zip.read(part);
+        XmlScanner xml(view(bytes), part);
+        theme = XlsxStyleReader::readTheme(xml);
+    }
+    std::unique_ptr<XlsxStyleReader> styles;
+    if (const QString part = partOfType(rels, QLatin1String("styles"));
+        !part.isEmpty() && zip.contains(part)) {
+        const QByteArray bytes = zip.read(part);
+        XmlScanner xml(view(bytes), part);
+        styles = std::make_unique<XlsxStyleReader>(xml, theme, book.palette());
+    } else {
+        styles = std::make_unique<XlsxStyleReader>();
+    }
+    std::vector<QString> strings;
+    if (const QString part = partOfType(rels, QLatin1String("sharedStrings"));
+        !part.isEmpty() && zip.contains(part)) {
+        const QByteArray bytes = zip.read(part);
+        XmlScanner xml(view(bytes), part);
+        strings = readSharedStrings(xml);
+    }
+
+    // Every page exists before any cell is read, so that formulas may refer to later pages.
+    for (const SheetEntry& e : info.sheets) {
+        try {
+            book.addSheet(e.caption);
+        } catch (const EngineError& error) {
+            throw EngineError(QStringLiteral("Файл книги не читается: %1").arg(error.message()));
+        }
+    }
+    const XlsxFormulas formulas(book);
+    XlsxBookContext context{strings, *styles, book.styles(), formulas, info.date1904};
+    for (std::size_t i = 0; i < info.sheets.size(); ++i) {
+        const SheetEntry& e = info.sheets[i];
+        Sheet& sheet = book.sheet(static_cast<int>(i));
+        const auto rel = rels.constFind(e.relationship);
+        if (rel == rels.constEnd())
+            throw EngineError(
+                QStringLiteral("Файл книги не читается: нет части листа \"%1\"").arg(e.caption));
+        // Pages of other kinds (charts, dialogs) keep their place and caption, without cells.
+        if (rel->type == QLatin1String("worksheet")) {
+            const QByteArray bytes = zip.read(rel->target);
+            XlsxSheetReader(context, sheet).read(view(bytes), rel->target);
+        }
+        if (!e.visible) book.setSheetVisible(static_cast<int>(i), false);
+    }
+    if (info.activeTab >= 0 && info.activeTab < book.sheetCount()) book.setActiveSheet(info.activeTab);
+}
+
+}  // namespace tabulon::engine

@@ -1,0 +1,337 @@
+#include "engine/XlsxSheetReader.h"
+
+#include "engine/EngineError.h"
+#include "engine/Sheet.h"
+#include "engine/XlsxAddress.h"
+#include "engine/XlsxFormulas.h"
+#include "engine/XlsxGeometry.h"
+#include "engine/XlsxStyles.h"
+#include "engine/XmlScanner.h"
+#include "engine/XmlWriter.h"
+
+#include <QDateTime>
+
+#include <charconv>
+#include <cmath>
+
+namespace tabulon::engine {
+
+namespace {
+
+constexpr std::int64_t kBaseStorageBlocks = 16384;
+constexpr int kMaxMergedAreas = 10000;
+// 1904-based serials count from 1904-01-01; the engine's from 1899-12-30.
+constexpr double k1904Offset = 1462;
+
+QString toQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+bool parseNumber(std::string_view text, double& out) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\n')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+int parseIndex(std::string_view text, int fallback) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() ? v : fallback;
+}
+
+bool isTrue(std::string_view v) {
+    return v == "1" || v == "true";
+}
+
+// An ISO 8601 date or date and time as a serial day number; NaN when it is not one.
+double isoDateSerial(const QString& text) {
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        if (!d.isValid()) {
+            const QTime t = QTime::fromString(text, Qt::ISODateWithMs);
+            return t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : std::nan("");
+        }
+        dt = QDateTime(d, QTime(0, 0));
+    }
+    double days = static_cast<double>(QDate(1899, 12, 30).daysTo(dt.date()));
+    // Serials before March 1900 count the 29th of February 1900 that never was.
+    if (days < 61) days -= 1;
+    return days + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+}  // namespace
+
+bool XlsxSheetReader::isProtected(std::string_view part) {
+    std::size_t from = part.rfind("sheetData>");
+    if (from == std::string_view::npos) from = 0;
+    const std::size_t at = part.find("sheetProtection", from);
+    if (at == std::string_view::npos || at == 0 || (part[at - 1] != '<' && part[at - 1] != ':')) return false;
+    const std::size_t end = part.find('>', at);
+    const std::string_view tag =
+        part.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    for (std::size_t p = tag.find("sheet="); p != std::string_view::npos; p = tag.find("sheet=", p + 1)) {
+        if (p == 0 || (tag[p - 1] != ' ' && tag[p - 1] != '\n' && tag[p - 1] != '\t' && tag[p - 1] != '\r'))
+            continue;
+        const std::string_view value = tag.substr(p + 7, 4);
+        return value.starts_with("1") || value.starts_with("true");
+    }
+    return false;
+}
+
+void XlsxSheetReader::read(std::string_view part, const QString& partName) {
+    protected_ = isProtected(part);
+    XmlScanner xml(part, partName);
+    for (auto t = xml.next(); t != XmlScanner::Token::EndDocument; t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement) continue;
+        const std::string_view n = xml.name();
+        if (xml.depth() == 1) {
+            if (n != "worksheet" && n != "chartsheet" && n != "dialogsheet")
+                xml.fail(QStringLiteral("это не лист книги"));
+            continue;
+        }
+        if (n == "dimension") {
+            Area a;
+            if (parseAreaName(xml.attribute("ref"), a)) {
+                extentRows_ = a.bottom + 1;
+                extentColumns_ = a.right + 1;
+            }
+        } else if (n == "sheetView") {
+            readView(xml);
+        } else if (n == "cols") {
+            readColumns(xml);
+        } else if (n == "sheetData") {
+            int row = -1;
+            const int level = xml.depth();
+            for (auto r = xml.next(); !(r == XmlScanner::Token::EndElement && xml.depth() < level);
+                 r = xml.next())
+                if (r == XmlScanner::Token::StartElement) {
+                    if (xml.name() == "row")
+                        readRow(xml, row);
+                    else
+                        xml.skipElement();
+                }
+        } else if (n == "mergeCells") {
+            readMerges(xml);
+        } else if (xml.depth() == 2 && n != "sheetViews") {
+            xml.skipElement();
+        }
+    }
+    sheet_.setExtent(std::max(sheet_.rowCount(), extentRows_),
+                     std::max(sheet_.columnCount(), extentColumns_));
+}
+
+void XlsxSheetReader::readRow(XmlScanner& xml, int& row) {
+    const std::string_view r = xml.attribute("r");
+    if (r.empty()) {
+        ++row;
+    } else {
+        row = parseIndex(r, 0) - 1;
+    }
+    if (row < 0 || row >= kMaxRows) xml.fail(QStringLiteral("номер строки вне листа"));
+    if (const std::string_view ht = xml.attribute("ht"); !ht.empty()) {
+        double points = 0;
+        if (parseNumber(ht, points) && points >= 0) sheet_.setRowHeight(row, rowPixelsFromPoints(points));
+    }
+    if (isTrue(xml.attribute("hidden"))) sheet_.setRowHidden(row, true);
+    int col = -1;
+    const int level = xml.depth();
+    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement) continue;
+        if (xml.name() == "c")
+            readCell(xml, row, col);
+        else
+            xml.skipElement();
+    }
+}
+
+void XlsxSheetReader::countStorage(int row, int col) {
+    if (col >= static_cast<int>(lastBlock_.size())) lastBlock_.resize(col + 1, -1);
+    const int block = row / Sheet::kBlockRows;
+    ++book_.cells;
+    if (lastBlock_[col] == block) return;
+    lastBlock_[col] = block;
+    if (++book_.storageBlocks > kBaseStorageBlocks + book_.cells / 4)
+        throw EngineError(
+            QStringLiteral("Файл книги не читается: ячейки разбросаны по листу \"%1\" слишком редко")
+                .arg(sheet_.caption()));
+}
+
+bool XlsxSheetReader::isDate(int format) {
+    if (format < 0 || format >= book_.styles.formatCount()) return false;
+    if (dateFormat_.empty()) dateFormat_.assign(book_.styles.formatCount(), -1);
+    if (dateFormat_[format] < 0) dateFormat_[format] = book_.styles.isDateFormat(format) ? 1 : 0;
+    return dateFormat_[format] == 1;
+}
+
+void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
+    const std::string_view r = xml.attribute("r");
+    int cellRow = row;
+    if (r.empty()) {
+        ++col;
+        if (col >= kMaxColumns) xml.fail(QStringLiteral("столбец вне листа"));
+    } else if (!parseCellName(r, cellRow, col)) {
+        xml.fail(QStringLiteral("неверный адрес ячейки %1").arg(toQString(r)));
+    }
+    const int format = parseIndex(xml.attribute("s"), 0);
+    const std::string_view typeAttr = xml.attribute("t");
+    enum class Kind { Number, Shared, Text, Inline, Boolean, Error, Date } kind = Kind::Number;
+    if (typeAttr == "s")
+        kind = Kind::Shared;
+    else if (typeAttr == "str")
+        kind = Kind::Text;
+    else if (typeAttr == "inlineStr")
+        kind = Kind::Inline;
+    else if (typeAttr == "b")
+        kind = Kind::Boolean;
+    else if (typeAttr == "e")
+        kind = Kind::Error;
+    else if (typeAttr == "d")
+        kind = Kind::Date;
+
+    Cell cell;
+    cell.style = book_.styles.styleOf(format, protected_, book_.styleTable);
+    const CellPos at{cellRow, col};
+    const int level = xml.depth();
+    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement) continue;
+        const std::string_view n = xml.name();
+        if (n == "v") {
+            const std::string_view v = xml.elementText();
+            switch (kind) {
+                case Kind::Number: {
+                    double number = 0;
+                    if (v.empty()) break;
+                    if (!parseNumber(v, number))
+                        xml.fail(
+                            QStringLiteral("неверное число %1 в ячейке").arg(toQString(v.substr(0, 40))));
+                    if (book_.date1904 && isDate(format)) number += k1904Offset;
+                    cell.value = number;
+                    break;
+                }
+                case Kind::Shared: {
+                    const int index = parseIndex(v, -1);
+                    if (index < 0 || index >= static_cast<int>(book_.sharedStrings.size()))
+                        xml.fail(QStringLiteral("ссылка на несуществующую строку"));
+                    cell.value = book_.sharedStrings[index];
+                    break;
+                }
+                case Kind::Text:
+                case Kind::Inline:
+                    cell.value = decodeEscapedText(toQString(v));
+                    break;
+                case Kind::Boolean:
+                    cell.value = Value::boolean(isTrue(v));
+                    break;
+                case Kind::Error: {
+                    const ErrorCode code = errorFromText(toQString(v));
+                    cell.value = Value::error(code == ErrorCode::None ? ErrorCode::Value : code);
+                    break;
+                }
+                case Kind::Date: {
+                    const double serial = isoDateSerial(toQString(v));
+                    cell.value = std::isnan(serial) ? Value::error(ErrorCode::Value) : Value(serial);
+                    break;
+                }
+            }
+        } else if (n == "is") {
+            QString text;
+            const int isLevel = xml.depth();
+            for (auto u = xml.next(); !(u == XmlScanner::Token::EndElement && xml.depth() < isLevel);
+                 u = xml.next()) {
+                if (u != XmlScanner::Token::StartElement) continue;
+                if (xml.name() == "t")
+                    text += toQString(xml.elementText());
+                else if (xml.name() == "rPh")
+                    xml.skipElement();
+            }
+            cell.value = decodeEscapedText(text);
+        } else if (n == "f") {
+            const std::string_view ft = xml.attribute("t");
+            if (ft == "dataTable") {
+                xml.skipElement();
+                continue;
+            }
+            const bool shared = ft == "shared";
+            const int si = shared ? parseIndex(xml.attribute("si"), -1) : -1;
+            const std::string_view text = xml.elementText();
+            if (!text.empty()) {
+                cell.formula = book_.formulas.parse(toQString(text), at);
+                if (si >= 0) shared_[si] = cell.formula;
+            } else if (si >= 0) {
+                // Relative references are offsets from the cell, so the master's parsed formula
+                // is already the shifted one.
+                const auto it = shared_.find(si);
+                if (it != shared_.end()) cell.formula = it->second;
+            }
+        } else {
+            xml.skipElement();
+        }
+    }
+    if (cell.isBlank()) return;
+    countStorage(cellRow, col);
+    sheet_.setCell(cellRow, col, std::move(cell));
+}
+
+void XlsxSheetReader::readColumns(XmlScanner& xml) {
+    const int level = xml.depth();
+    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement || xml.name() != "col") continue;
+        const int first = parseIndex(xml.attribute("min"), 0);
+        const int last = parseIndex(xml.attribute("max"), 0);
+        if (first < 1 || last < first || last > kMaxColumns)
+            xml.fail(QStringLiteral("неверный диапазон столбцов"));
+        double width = 0;
+        const bool hasWidth = parseNumber(xml.attribute("width"), width) && width >= 0;
+        const int px = hasWidth ? columnPixelsFromWidth(width) : Sheet::kDefaultColumnWidth;
+        // A width that is not marked custom only counts where it differs from the default.
+        const bool setWidth =
+            hasWidth && (isTrue(xml.attribute("customWidth")) || px != Sheet::kDefaultColumnWidth);
+        const bool hidden = isTrue(xml.attribute("hidden"));
+        for (int c = first - 1; c < last; ++c) {
+            if (setWidth) sheet_.setColumnWidth(c, px);
+            if (hidden) sheet_.setColumnHidden(c, true);
+        }
+    }
+}
+
+void XlsxSheetReader::readView(XmlScanner& xml) {
+    ViewState& view = sheet_.view();
+    CellPos topLeft;
+    if (parseCellName(xml.attribute("topLeftCell"), topLeft.row, topLeft.col)) view.topLeft = topLeft;
+    const int level = xml.depth();
+    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement) continue;
+        if (xml.name() == "pane") {
+            const std::string_view state = xml.attribute("state");
+            double split = 0;
+            if ((state == "frozen" || state == "frozenSplit") &&
+                parseNumber(xml.attribute("xSplit"), split) && split >= 1)
+                sheet_.setFrozenColumns(static_cast<int>(std::min<double>(split, kMaxColumns)));
+        } else if (xml.name() == "selection") {
+            CellPos active;
+            if (parseCellName(xml.attribute("activeCell"), active.row, active.col)) view.activeCell = active;
+            std::string_view sqref = xml.attribute("sqref");
+            sqref = sqref.substr(0, sqref.find(' '));
+            Area selection;
+            if (parseAreaName(sqref, selection)) view.selection = selection;
+        }
+    }
+}
+
+void XlsxSheetReader::readMerges(XmlScanner& xml) {
+    const int level = xml.depth();
+    int count = 0;
+    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
+        if (t != XmlScanner::Token::StartElement || xml.name() != "mergeCell") continue;
+        if (++count > kMaxMergedAreas) xml.fail(QStringLiteral("слишком много объединённых областей"));
+        Area area;
+        if (!parseAreaName(xml.attribute("ref"), area))
+            xml.fail(QStringLiteral("неверная область объединения"));
+        sheet_.addMergedArea(area);
+    }
+}
+
+}  // namespace tabulon::engine

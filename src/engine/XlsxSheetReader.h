@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tabulon::engine {
+
+class Formula;
+class Sheet;
+class StyleTable;
+class XmlScanner;
+class XlsxFormulas;
+class XlsxStyleReader;
+
+// What every page of one workbook shares while it is read.
+struct XlsxBookContext {
+    const std::vector<QString>& sharedStrings;
+    XlsxStyleReader& styles;
+    StyleTable& styleTable;
+    const XlsxFormulas& formulas;
+    bool date1904 = false;
+    // Cell storage comes in blocks of rows of one column; a foreign file that scatters a few
+    // cells over very many blocks is refused before it takes unbounded memory.
+    std::int64_t storageBlocks = 0;
+    std::int64_t cells = 0;
+};
+
+// Reads one worksheet part into a page.
+class XlsxSheetReader {
+public:
+    XlsxSheetReader(XlsxBookContext& book, Sheet& sheet) : book_(book), sheet_(sheet) {}
+    void read(std::string_view part, const QString& partName);
+
+    // Whether the page's protection is on (it comes after the cells, which need to know it).
+    static bool isProtected(std::string_view part);
+
+private:
+    void readRow(XmlScanner& xml, int& row);
+    void readCell(XmlScanner& xml, int row, int& col);
+    void readColumns(XmlScanner& xml);
+    void readView(XmlScanner& xml);
+    void readMerges(XmlScanner& xml);
+    void countStorage(int row, int col);
+    bool isDate(int format);
+
+    XlsxBookContext& book_;
+    Sheet& sheet_;
+    bool protected_ = false;
+    int extentRows_ = 0;
+    int extentColumns_ = 0;
+    std::unordered_map<int, std::shared_ptr<const Formula>> shared_;  // by si
+    std::vector<int> lastBlock_;           // per column: the block of its last cell
+    std::vector<signed char> dateFormat_;  // per cell format: -1 unknown, 0, 1
+};
+
+}  // namespace tabulon::engine
