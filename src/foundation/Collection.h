@@ -76,8 +76,10 @@ public:
         return static_cast<T&>(insertItem(index, std::make_unique<T>(std::forward<Args>(args)...)));
     }
 
-    Item& Items(qsizetype index) const { return static_cast<Item&>(itemAt(index)); }
-    Item& operator[](qsizetype index) const { return Items(index); }
+    Item& Items(qsizetype index) { return static_cast<Item&>(itemAt(index)); }
+    const Item& Items(qsizetype index) const { return static_cast<const Item&>(itemAt(index)); }
+    Item& operator[](qsizetype index) { return Items(index); }
+    const Item& operator[](qsizetype index) const { return Items(index); }
 
     // Replaces the items by copies of other's: an item of Item each, filled by Item::Assign.
     void Assign(const TCollection& other) {
@@ -86,49 +88,56 @@ public:
         for (const Item& source : other) Add().Assign(source);
     }
 
-    class iterator {
+    template <class Value>
+    class basic_iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
-        using value_type = Item;
+        using value_type = std::remove_const_t<Value>;
         using difference_type = std::ptrdiff_t;
-        using pointer = Item*;
-        using reference = Item&;
+        using pointer = Value*;
+        using reference = Value&;
 
-        iterator() = default;
-        explicit iterator(std::vector<std::unique_ptr<TCollectionItem>>::const_iterator at) : at_(at) {}
-        Item& operator*() const { return static_cast<Item&>(**at_); }
-        Item* operator->() const { return &**this; }
-        iterator& operator++() {
+        basic_iterator() = default;
+        explicit basic_iterator(std::vector<std::unique_ptr<TCollectionItem>>::const_iterator at) : at_(at) {}
+        Value& operator*() const { return static_cast<Value&>(**at_); }
+        Value* operator->() const { return &**this; }
+        basic_iterator& operator++() {
             ++at_;
             return *this;
         }
-        iterator operator++(int) { return iterator(at_++); }
-        iterator& operator--() {
+        basic_iterator operator++(int) { return basic_iterator(at_++); }
+        basic_iterator& operator--() {
             --at_;
             return *this;
         }
-        iterator operator--(int) { return iterator(at_--); }
-        iterator& operator+=(difference_type n) {
+        basic_iterator operator--(int) { return basic_iterator(at_--); }
+        basic_iterator& operator+=(difference_type n) {
             at_ += n;
             return *this;
         }
-        iterator& operator-=(difference_type n) {
+        basic_iterator& operator-=(difference_type n) {
             at_ -= n;
             return *this;
         }
-        friend iterator operator+(iterator it, difference_type n) { return it += n; }
-        friend iterator operator+(difference_type n, iterator it) { return it += n; }
-        friend iterator operator-(iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const iterator& a, const iterator& b) { return a.at_ - b.at_; }
-        Item& operator[](difference_type n) const { return *(*this + n); }
-        friend auto operator<=>(const iterator&, const iterator&) = default;
+        friend basic_iterator operator+(basic_iterator it, difference_type n) { return it += n; }
+        friend basic_iterator operator+(difference_type n, basic_iterator it) { return it += n; }
+        friend basic_iterator operator-(basic_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const basic_iterator& a, const basic_iterator& b) {
+            return a.at_ - b.at_;
+        }
+        Value& operator[](difference_type n) const { return *(*this + n); }
+        friend auto operator<=>(const basic_iterator&, const basic_iterator&) = default;
 
     private:
         std::vector<std::unique_ptr<TCollectionItem>>::const_iterator at_;
     };
+    using iterator = basic_iterator<Item>;
+    using const_iterator = basic_iterator<const Item>;
 
-    iterator begin() const { return iterator(items_.begin()); }
-    iterator end() const { return iterator(items_.end()); }
+    iterator begin() { return iterator(items_.begin()); }
+    iterator end() { return iterator(items_.end()); }
+    const_iterator begin() const { return const_iterator(items_.begin()); }
+    const_iterator end() const { return const_iterator(items_.end()); }
 };
 
 }  // namespace tabulon

@@ -162,14 +162,18 @@ namespace {
 
 constexpr int kBase64LineLength = 76;
 
+// The value of each alphabet character, -1 for every other ASCII character.
+constexpr std::array<std::int8_t, 128> kBase64Digits = [] {
+    std::array<std::int8_t, 128> digits{};
+    digits.fill(-1);
+    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        digits[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    return digits;
+}();
+
 int base64Digit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'Z') return u - u'A';
-    if (u >= u'a' && u <= u'z') return u - u'a' + 26;
-    if (u >= u'0' && u <= u'9') return u - u'0' + 52;
-    if (u == u'+') return 62;
-    if (u == u'/') return 63;
-    return -1;
+    return c.unicode() < kBase64Digits.size() ? kBase64Digits[c.unicode()] : -1;
 }
 
 }  // namespace
@@ -187,8 +191,8 @@ QString EncodeBase64(const QByteArray& data) {
 }
 
 QByteArray DecodeBase64(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size() * 3 / 4);
+    QByteArray bytes(text.size() * 3 / 4 + 1, Qt::Uninitialized);
+    char* out = bytes.data();
     std::uint32_t bits = 0;
     int bitCount = 0;
     for (QChar c : text) {
@@ -198,9 +202,10 @@ QByteArray DecodeBase64(const QString& text) {
         bitCount += 6;
         if (bitCount >= 8) {
             bitCount -= 8;
-            bytes.append(static_cast<char>((bits >> bitCount) & 0xFF));
+            *out++ = static_cast<char>((bits >> bitCount) & 0xFF);
         }
     }
+    bytes.truncate(out - bytes.data());
     return bytes;
 }
 

@@ -14,6 +14,11 @@ constexpr QChar kNameValueSeparator = u'=';
 // Below this many entries a scan is cheaper than building a hash.
 constexpr qsizetype kHashedFrom = 8;
 
+// Shares no ownership: the list never frees a borrowed object.
+std::shared_ptr<void> borrowedObject(void* object) {
+    return std::shared_ptr<void>(std::shared_ptr<void>(), object);
+}
+
 bool isBlank(QChar c) {
     return c.unicode() <= u' ';
 }
@@ -101,7 +106,7 @@ void* TStringList::Objects(qsizetype index) const {
 }
 
 void TStringList::PutObject(qsizetype index, void* borrowed) {
-    PutObject(index, std::shared_ptr<void>(std::shared_ptr<void>(), borrowed));
+    PutObject(index, borrowedObject(borrowed));
 }
 
 void TStringList::PutObject(qsizetype index, std::shared_ptr<void> owned) {
@@ -118,7 +123,7 @@ qsizetype TStringList::Add(const QString& text) {
 }
 
 qsizetype TStringList::AddObject(const QString& text, void* borrowed) {
-    return AddObject(text, std::shared_ptr<void>(std::shared_ptr<void>(), borrowed));
+    return AddObject(text, borrowedObject(borrowed));
 }
 
 qsizetype TStringList::AddObject(const QString& text, std::shared_ptr<void> owned) {
@@ -136,7 +141,7 @@ void TStringList::Insert(qsizetype index, const QString& text) {
 }
 
 void TStringList::InsertObject(qsizetype index, const QString& text, void* borrowed) {
-    InsertObject(index, text, std::shared_ptr<void>(std::shared_ptr<void>(), borrowed));
+    InsertObject(index, text, borrowedObject(borrowed));
 }
 
 void TStringList::InsertObject(qsizetype index, const QString& text, std::shared_ptr<void> owned) {
