@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+namespace tabulon::sheetview {
+
+// The in-place text editor of the sheet views, also placeable in another parent (a formula bar).
+// It knows whether it is editing and what the text was when the editing began; Enter and Tab
+// accept, Escape cancels, Alt+Enter starts a new line. Subclasses refine the checks and the
+// restoring of the value.
+class CellEditor : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CellEditor(QWidget* parent = nullptr);
+
+    bool isEditing() const { return editing_; }
+    void beginEdit(const QString& text);
+    // Accepting runs validate() first; a refused text keeps the editing going with a message.
+    // Answers whether the editing ended.
+    bool endEdit(bool accept);
+    // Goes on editing after an accepted text was refused by the owner, keeping the text.
+    void resumeEdit() { editing_ = true; }
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text);
+    const QString& originalText() const { return originalText_; }
+    // 0: no limit. Longer input is cut at the limit, pasted text too.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length);
+    // Replaces the selected text, or inserts at the caret, and puts the caret after the insertion.
+    void insertAtCaret(const QString& text);
+
+    // Shows a refusal; by default a warning box over the editor's window.
+    std::function<void(const QString& message)> showMessage;
+
+signals:
+    void editingStarted();
+    void accepted(const QString& text);
+    void cancelled();
+    // After an accepting key: the direction in which the active cell should move.
+    void moveRequested(int rowStep, int colStep);
+
+protected:
+    // A message when the text cannot be accepted, or an empty string.
+    virtual QString validate(const QString& text) const;
+    // Called when the editing is cancelled: by default puts the original text back.
+    virtual void restoreValue();
+    // Called for every change of the text while editing, after the length limit is applied.
+    virtual void textChangedWhileEditing() {}
+    // Changes the text as a filter would and keeps the caret where it was, less `caretShift`.
+    void replaceText(const QString& text, int caretShift);
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void onContentsChange();
+
+    bool editing_ = false;
+    bool filtering_ = false;
+    int maxLength_ = 0;
+    QString originalText_;
+};
+
+}  // namespace tabulon::sheetview
