@@ -154,7 +154,8 @@ void log(FunctionCall& call) {
     const double x = call.takeNumber();
     if (call.failed() || !call.check(x > 0 && base > 0, ErrorCode::Num)) return;
     if (call.check(base != 1, ErrorCode::Div0))
-        call.setValue(arithmetic::number(std::log(x) / std::log(base)));
+
+        call.setValue(arithmetic::number(base == 10 ? std::log10(x) : std::log(x) / std::log(base)));
 }
 
 void power(FunctionCall& call) {

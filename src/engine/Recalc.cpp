@@ -1,0 +1,549 @@
+#include "engine/Recalc.h"
+
+#include <algorithm>
+
+namespace tabulon::engine {
+
+namespace {
+
+// Range listeners are filed per column in buckets of this many rows; a range that would need more
+// buckets than kMaxBuckets is kept in a short list that every query scans.
+constexpr int kBucketRows = 256;
+constexpr long long kMaxBuckets = 4096;
+
+std::uint64_t bucketKey(int col, int bucket) {
+    return (static_cast<std::uint64_t>(col) << 32) | static_cast<std::uint32_t>(bucket);
+}
+
+long long bucketCount(const Area& a) {
+    return static_cast<long long>(a.columnCount()) * (a.bottom / kBucketRows - a.top / kBucketRows + 1);
+}
+
+std::uint64_t cellKey(int sheet, int row, int col) {
+    return (static_cast<std::uint64_t>(sheet) << 40) | (static_cast<std::uint64_t>(row) << 14) |
+           static_cast<std::uint64_t>(col);
+}
+
+}  // namespace
+
+// --- CellGrid ---------------------------------------------------------------------------------
+
+int Recalc::CellGrid::get(int row, int col) const {
+    if (col >= static_cast<int>(columns_.size())) return -1;
+    const auto& pages = columns_[col];
+    const std::size_t p = static_cast<std::size_t>(row / kPageRows);
+    return p < pages.size() && pages[p] ? pages[p]->values[row % kPageRows] : -1;
+}
+
+void Recalc::CellGrid::set(int row, int col, int value) {
+    if (col >= static_cast<int>(columns_.size())) {
+        if (value < 0) return;
+        columns_.resize(col + 1);
+    }
+    auto& pages = columns_[col];
+    const std::size_t p = static_cast<std::size_t>(row / kPageRows);
+    if (p >= pages.size()) {
+        if (value < 0) return;
+        pages.resize(p + 1);
+    }
+    if (!pages[p]) {
+        if (value < 0) return;
+        pages[p] = std::make_unique<Page>();
+    }
+    int& slot = pages[p]->values[row % kPageRows];
+    pages[p]->count += (value >= 0) - (slot >= 0);
+    slot = value;
+    if (pages[p]->count == 0) pages[p].reset();
+}
+
+template <class F>
+void Recalc::CellGrid::forEach(const Area& area, F&& fn) const {
+    const int lastCol = std::min(area.right, static_cast<int>(columns_.size()) - 1);
+    for (int col = std::max(area.left, 0); col <= lastCol; ++col) {
+        const auto& pages = columns_[col];
+        const int lastPage = std::min(area.bottom / kPageRows, static_cast<int>(pages.size()) - 1);
+        for (int p = std::max(area.top, 0) / kPageRows; p <= lastPage; ++p) {
+            const Page* page = pages[p].get();
+            if (!page) continue;
+            const int base = p * kPageRows;
+            const int from = std::max(area.top, base) - base,
+                      to = std::min(area.bottom, base + kPageRows - 1) - base;
+            for (int i = from; i <= to; ++i)
+                if (page->values[i] >= 0) fn(base + i, col, page->values[i]);
+        }
+    }
+}
+
+// --- graph ------------------------------------------------------------------------------------
+
+Recalc::Recalc(Book& book) : book_(book), context_(book, *this), evaluator_(context_) {
+    book_.addListener(this);
+    rebuild();
+}
+
+Recalc::~Recalc() {
+    book_.removeListener(this);
+}
+
+void Recalc::rebuild() {
+    sheets_.clear();
+    nodes_.clear();
+    state_.clear();
+    freeNodes_.clear();
+    cellListeners_.clear();
+    freeCellListeners_.clear();
+    ranges_.clear();
+    freeRanges_.clear();
+    volatile_.clear();
+    dirty_.clear();
+    for (int i = 0; i < book_.sheetCount(); ++i) {
+        Sheet& sheet = book_.sheet(i);
+        graphFor(sheet);
+        sheet.forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1}, [&](int row, int col, const Cell& cell) {
+            if (cell.formula) addNode(sheet, row, col, cell.formula);
+        });
+    }
+}
+
+Recalc::SheetGraph* Recalc::graph(int sheetId) {
+    const auto it = sheets_.find(sheetId);
+    return it == sheets_.end() ? nullptr : &it->second;
+}
+
+Recalc::SheetGraph& Recalc::graphFor(Sheet& sheet) {
+    SheetGraph& g = sheets_[sheet.id()];
+    g.sheet = &sheet;
+    return g;
+}
+
+int Recalc::addNode(Sheet& sheet, int row, int col, std::shared_ptr<const Formula> formula) {
+    int n;
+    if (!freeNodes_.empty()) {
+        n = freeNodes_.back();
+        freeNodes_.pop_back();
+    } else {
+        n = static_cast<int>(nodes_.size());
+        nodes_.emplace_back();
+        state_.push_back(State::Clean);
+    }
+    if (formula->isVolatile()) volatile_.push_back(n);
+    nodes_[n] = {sheet.id(), {row, col}, std::move(formula)};
+    state_[n] = State::Clean;
+    graphFor(sheet).nodes.set(row, col, n);
+    listen(n, true);
+    return n;
+}
+
+void Recalc::removeNode(int n) {
+    listen(n, false);
+    Node& node = nodes_[n];
+    if (SheetGraph* g = graph(node.sheet)) g->nodes.set(node.pos.row, node.pos.col, -1);
+    if (node.formula->isVolatile()) std::erase(volatile_, n);
+    node.formula.reset();
+    state_[n] = State::Clean;
+    freeNodes_.push_back(n);
+}
+
+template <class F>
+void Recalc::forEachReference(const Node& node, F&& fn) const {
+    for (const Token& t : node.formula->tokens()) {
+        if (!t.isReference()) continue;
+        const int sheet = t.sheet == kOwnSheet ? node.sheet : t.sheet;
+        const Area area = t.areaAt(node.pos);
+        if (!isValidPos(area.top, area.left) || !isValidPos(area.bottom, area.right)) continue;
+        if (!sheets_.count(sheet)) continue;
+        fn(sheet, area, area.top == area.bottom && area.left == area.right);
+    }
+}
+
+void Recalc::listen(int n, bool add) {
+    forEachReference(nodes_[n], [&](int sheet, const Area& area, bool isCell) {
+        SheetGraph& g = sheets_.at(sheet);
+        if (!isCell) {
+            if (add)
+                addRangeListener(n, sheet, area);
+            else
+                removeRangeListener(g, n, area);
+            return;
+        }
+        const int head = g.cellListeners.get(area.top, area.left);
+        if (add) {
+            int e;
+            if (!freeCellListeners_.empty()) {
+                e = freeCellListeners_.back();
+                freeCellListeners_.pop_back();
+            } else {
+                e = static_cast<int>(cellListeners_.size());
+                cellListeners_.emplace_back();
+            }
+            cellListeners_[e] = {n, head};
+            g.cellListeners.set(area.top, area.left, e);
+            return;
+        }
+        // Unlink one entry of this node (a formula that names a cell twice has two).
+        for (int prev = -1, e = head; e >= 0; prev = e, e = cellListeners_[e].next) {
+            if (cellListeners_[e].node != n) continue;
+            if (prev < 0)
+                g.cellListeners.set(area.top, area.left, cellListeners_[e].next);
+            else
+                cellListeners_[prev].next = cellListeners_[e].next;
+            freeCellListeners_.push_back(e);
+            break;
+        }
+    });
+}
+
+template <class F>
+void Recalc::forEachBucket(const Area& area, F&& fn) const {
+    for (int col = area.left; col <= area.right; ++col)
+        for (int b = area.top / kBucketRows; b <= area.bottom / kBucketRows; ++b) fn(bucketKey(col, b));
+}
+
+void Recalc::addRangeListener(int n, int sheet, const Area& area) {
+    int id;
+    if (!freeRanges_.empty()) {
+        id = freeRanges_.back();
+        freeRanges_.pop_back();
+    } else {
+        id = static_cast<int>(ranges_.size());
+        ranges_.emplace_back();
+    }
+    ranges_[id] = {n, sheet, area};
+    SheetGraph& g = sheets_.at(sheet);
+    ++g.rangeCount;
+    if (bucketCount(area) > kMaxBuckets)
+        g.wideRanges.push_back(id);
+    else
+        forEachBucket(area, [&](std::uint64_t key) { g.rangeBuckets[key].push_back(id); });
+}
+
+void Recalc::removeRangeListener(SheetGraph& g, int n, const Area& area) {
+    auto matches = [&](int id) { return ranges_[id].node == n && ranges_[id].area == area; };
+    int id = -1;
+    if (bucketCount(area) > kMaxBuckets) {
+        const auto it = std::find_if(g.wideRanges.begin(), g.wideRanges.end(), matches);
+        if (it == g.wideRanges.end()) return;
+        id = *it;
+        g.wideRanges.erase(it);
+    } else {
+        forEachBucket(area, [&](std::uint64_t key) {
+            auto bucket = g.rangeBuckets.find(key);
+            if (bucket == g.rangeBuckets.end()) return;
+            auto& ids = bucket->second;
+            const auto it = id >= 0 ? std::find(ids.begin(), ids.end(), id)
+                                    : std::find_if(ids.begin(), ids.end(), matches);
+            if (it == ids.end()) return;
+            id = *it;
+            ids.erase(it);
+            if (ids.empty()) g.rangeBuckets.erase(bucket);
+        });
+    }
+    if (id < 0) return;
+    ranges_[id].node = -1;
+    freeRanges_.push_back(id);
+    --g.rangeCount;
+}
+
+template <class F>
+void Recalc::forEachListener(int sheetId, const Area& area, F&& fn) const {
+    const auto it = sheets_.find(sheetId);
+    if (it == sheets_.end()) return;
+    const SheetGraph& g = it->second;
+    g.cellListeners.forEach(area, [&](int, int, int head) {
+        for (int e = head; e >= 0; e = cellListeners_[e].next) fn(cellListeners_[e].node);
+    });
+    if (g.rangeCount == 0) return;
+    auto visit = [&](int id) {
+        if (ranges_[id].area.intersects(area)) fn(ranges_[id].node);
+    };
+    for (int id : g.wideRanges) visit(id);
+    if (bucketCount(area) > static_cast<long long>(g.rangeBuckets.size())) {
+        // A large change: walking the filed buckets is cheaper than walking the area's.
+        for (const auto& [key, ids] : g.rangeBuckets) {
+            const int col = static_cast<int>(key >> 32), b = static_cast<int>(key & 0xffffffff);
+            if (col >= area.left && col <= area.right && b >= area.top / kBucketRows &&
+                b <= area.bottom / kBucketRows)
+                for (int id : ids) visit(id);
+        }
+        return;
+    }
+    forEachBucket(area, [&](std::uint64_t key) {
+        const auto bucket = g.rangeBuckets.find(key);
+        if (bucket != g.rangeBuckets.end())
+            for (int id : bucket->second) visit(id);
+    });
+}
+
+template <class F>
+void Recalc::forEachPrecedent(int n, F&& fn) const {
+    forEachReference(nodes_[n], [&](int sheet, const Area& area, bool isCell) {
+        const SheetGraph& g = sheets_.at(sheet);
+        if (isCell) {
+            const int p = g.nodes.get(area.top, area.left);
+            if (p >= 0) fn(p);
+        } else {
+            g.nodes.forEach(area, [&](int, int, int p) { fn(p); });
+        }
+    });
+}
+
+// --- dirty marking and recalculation -----------------------------------------------------------
+
+void Recalc::markDirty(int n) {
+    if (state_[n] != State::Clean) return;
+    state_[n] = State::Dirty;
+    dirty_.push_back(n);
+    work_.push_back(n);
+}
+
+void Recalc::propagate(std::size_t base) {
+    // Worklist instead of recursion: a change at the head of a long chain reaches every link.
+    while (work_.size() > base) {
+        const Node& node = nodes_[work_.back()];
+        work_.pop_back();
+        forEachListener(node.sheet, Area::cell(node.pos.row, node.pos.col), [this](int n) { markDirty(n); });
+    }
+}
+
+void Recalc::markListenersDirty(int sheetId, const Area& area) {
+    const std::size_t base = work_.size();
+    forEachListener(sheetId, area, [this](int n) { markDirty(n); });
+    propagate(base);
+}
+
+void Recalc::cellsChanged(Sheet& sheet, const Area& area) {
+    SheetGraph& g = graphFor(sheet);
+    // Formula cells in the area: drop the nodes whose formula went or changed, add the new ones.
+    std::vector<int> gone;
+    g.nodes.forEach(area, [&](int row, int col, int n) {
+        const Cell* c = sheet.cell(row, col);
+        if (!c || c->formula != nodes_[n].formula) gone.push_back(n);
+    });
+    for (int n : gone) removeNode(n);
+    std::vector<int> added;
+    sheet.forEachCell(area, [&](int row, int col, const Cell& cell) {
+        if (cell.formula && g.nodes.get(row, col) < 0)
+            added.push_back(addNode(sheet, row, col, cell.formula));
+    });
+    const std::size_t base = work_.size();
+    for (int n : added) markDirty(n);
+    forEachListener(sheet.id(), area, [this](int n) { markDirty(n); });
+    propagate(base);
+    if (autoRecalcNow()) recalculateDirty();
+}
+
+void Recalc::sheetsChanged(Book&) {
+    // Pages came, went or the whole content was swapped: rebuild when the set of pages differs.
+    bool same = static_cast<int>(sheets_.size()) == book_.sheetCount();
+    for (int i = 0; same && i < book_.sheetCount(); ++i) {
+        const SheetGraph* g = graph(book_.sheet(i).id());
+        same = g && g->sheet == &book_.sheet(i);
+    }
+    if (same) {
+        if (autoRecalcNow() && hasDirty()) recalculateDirty();
+        return;
+    }
+    rebuild();
+    if (book_.autoRecalc()) recalculate();
+}
+
+void Recalc::sheetRemoving(Sheet& sheet) {
+    SheetGraph* g = graph(sheet.id());
+    if (!g) return;
+    std::vector<int> own;
+    g->nodes.forEach(Area{0, 0, kMaxRows - 1, kMaxColumns - 1}, [&](int, int, int n) { own.push_back(n); });
+    for (int n : own) removeNode(n);
+    // Formulas elsewhere that read this page now read #REF!.
+    markListenersDirty(sheet.id(), Area{0, 0, kMaxRows - 1, kMaxColumns - 1});
+    // The listeners filed on this page go with it; references to it are skipped from now on.
+    std::vector<int> ids = g->wideRanges;
+    for (const auto& [key, bucket] : g->rangeBuckets) ids.insert(ids.end(), bucket.begin(), bucket.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int id : ids) {
+        ranges_[id].node = -1;
+        freeRanges_.push_back(id);
+    }
+    g->cellListeners.forEach(Area{0, 0, kMaxRows - 1, kMaxColumns - 1}, [&](int, int, int head) {
+        for (int e = head; e >= 0; e = cellListeners_[e].next) freeCellListeners_.push_back(e);
+    });
+    sheets_.erase(sheet.id());
+}
+
+void Recalc::updateEnded(Book&) {
+    if (book_.autoRecalc() && (!dirty_.empty() || !volatile_.empty())) recalculateDirty();
+}
+
+void Recalc::recalculate() {
+    dirty_.clear();
+    for (int n = 0; n < static_cast<int>(nodes_.size()); ++n) {
+        state_[n] = nodes_[n].formula ? State::Dirty : State::Clean;
+        if (nodes_[n].formula) dirty_.push_back(n);
+    }
+    recalculateDirty();
+}
+
+void Recalc::evaluate(int n) {
+    const Node& node = nodes_[n];
+    Sheet* sheet = sheets_.at(node.sheet).sheet;
+    sheet->setCellValueOnly(node.pos.row, node.pos.col,
+                            evaluator_.evaluate(*node.formula, node.sheet, node.pos));
+    state_[n] = State::Clean;
+}
+
+void Recalc::recalculateDirty() {
+    const std::size_t base = work_.size();
+    for (int n : volatile_) markDirty(n);
+    propagate(base);
+    // Depth-first over the dirty nodes with an explicit stack: a node is evaluated when it comes
+    // up again after all its dirty precedents. Meeting a node still in progress closes a cycle:
+    // the nodes in progress from there to the top of the stack are the cycle.
+    std::vector<int>& stack = work_;
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        if (state_[dirty_[i]] != State::Dirty) continue;
+        stack.push_back(dirty_[i]);
+        while (!stack.empty()) {
+            const int n = stack.back();
+            if (state_[n] == State::Clean) {
+                stack.pop_back();
+                continue;
+            }
+            if (state_[n] == State::InProgress) {
+                evaluate(n);
+                stack.pop_back();
+                continue;
+            }
+            state_[n] = State::InProgress;
+            int cycleAt = -1;
+            const std::size_t childrenFrom = stack.size();
+            forEachPrecedent(n, [&](int p) {
+                if (state_[p] == State::Dirty)
+                    stack.push_back(p);
+                else if (state_[p] == State::InProgress)
+                    cycleAt = p;
+            });
+            if (cycleAt < 0) continue;
+            for (std::size_t k = childrenFrom; k-- > 0;) {
+                const int m = stack[k];
+                if (state_[m] != State::InProgress) continue;
+                const Node& node = nodes_[m];
+                sheets_.at(node.sheet)
+                    .sheet->setCellValueOnly(node.pos.row, node.pos.col, Value::error(ErrorCode::Ref));
+                state_[m] = State::Clean;
+                if (m == cycleAt) break;
+            }
+        }
+    }
+    dirty_.clear();
+}
+
+// --- what-if ------------------------------------------------------------------------------------
+
+// The book with one cell holding another value and the formulas that depend on it holding the
+// values computed for that.
+class Recalc::WhatIfContext : public EvaluationContext {
+public:
+    WhatIfContext(const Recalc& recalc, int sheet, CellPos cell, const Value& value)
+        : recalc_(recalc), base_(recalc.context_), sheet_(sheet), cell_(cell), value_(value) {}
+
+    void substitute(const Node& node, Value v) {
+        values_[cellKey(node.sheet, node.pos.row, node.pos.col)] = std::move(v);
+    }
+
+    int sheetIdByCaption(const QString& caption) const override { return base_.sheetIdByCaption(caption); }
+    QString sheetCaption(int id) const override { return base_.sheetCaption(id); }
+    bool hasSheet(int sheetId) const override { return base_.hasSheet(sheetId); }
+    const Value& cellValue(int sheetId, int row, int col) const override {
+        if (sheetId == sheet_ && row == cell_.row && col == cell_.col) return value_;
+        if (!values_.empty()) {
+            const auto it = values_.find(cellKey(sheetId, row, col));
+            if (it != values_.end()) return it->second;
+        }
+        return base_.cellValue(sheetId, row, col);
+    }
+    void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override {
+        bool pending = sheetId == sheet_ && area.contains(cell_.row, cell_.col) && !value_.isEmpty();
+        bool go = true;
+        auto visit = [&](int row, int col, const Value&) {
+            if (!go) return false;
+            // The changed cell comes in its place of the column-by-column order.
+            if (pending && (col > cell_.col || (col == cell_.col && row > cell_.row))) {
+                pending = false;
+                if (!(go = fn(cell_.row, cell_.col, value_))) return false;
+            }
+            if (sheetId == sheet_ && row == cell_.row && col == cell_.col) pending = false;
+            const Value& v = cellValue(sheetId, row, col);
+            if (v.isEmpty()) return true;
+            return go = fn(row, col, v);
+        };
+        base_.forEachValue(sheetId, area, visit);
+        if (go && pending) fn(cell_.row, cell_.col, value_);
+    }
+    Value evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet, CellPos cell,
+                           const Value& value) const override {
+        return recalc_.whatIf(formula, sheetId, at, cellSheet, cell, value);
+    }
+
+private:
+    const Recalc& recalc_;
+    const BookContext& base_;
+    int sheet_;
+    CellPos cell_;
+    const Value& value_;
+    std::unordered_map<std::uint64_t, Value> values_;
+};
+
+Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSheet, CellPos cell,
+                     const Value& value) const {
+    WhatIfContext overlay(*this, cellSheet, cell, value);
+    // The dependants of the cell, found with a worklist, then computed in dependency order.
+    std::unordered_map<int, State> reached;
+    std::vector<int> order, work;
+    auto reach = [&](int n) {
+        if (reached.emplace(n, State::Dirty).second) work.push_back(n);
+    };
+    forEachListener(cellSheet, Area::cell(cell.row, cell.col), reach);
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const Node& node = nodes_[work[i]];
+        forEachListener(node.sheet, Area::cell(node.pos.row, node.pos.col), reach);
+    }
+    Evaluator evaluator(overlay);
+    std::vector<int> stack;
+    for (int start : work) {
+        if (reached[start] != State::Dirty) continue;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int n = stack.back();
+            State& s = reached[n];
+            if (s == State::Clean) {
+                stack.pop_back();
+                continue;
+            }
+            if (s == State::InProgress) {
+                overlay.substitute(nodes_[n],
+                                   evaluator.evaluate(*nodes_[n].formula, nodes_[n].sheet, nodes_[n].pos));
+                reached[n] = State::Clean;
+                stack.pop_back();
+                continue;
+            }
+            s = State::InProgress;
+            bool cycle = false;
+            forEachPrecedent(n, [&](int p) {
+                const auto it = reached.find(p);
+                if (it == reached.end()) return;
+                if (it->second == State::Dirty)
+                    stack.push_back(p);
+                else if (it->second == State::InProgress)
+                    cycle = true;
+            });
+            if (cycle) {
+                overlay.substitute(nodes_[n], Value::error(ErrorCode::Ref));
+                reached[n] = State::Clean;
+            }
+        }
+    }
+    Evaluator result(overlay);
+    return result.evaluate(formula, sheetId, at);
+}
+
+}  // namespace tabulon::engine
