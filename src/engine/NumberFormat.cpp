@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -78,9 +79,33 @@ void roundToDigits(DecimalDigits& d, int keep) {
     d.trimZeros();
 }
 
+// The characters of a result gather here and become a QString once, which keeps formatting a
+// million numbers cheap.
+class CharBuffer {
+public:
+    void operator+=(QChar c) { chars_.append(c); }
+    void operator+=(const QString& s) { chars_.append(s.constData(), s.size()); }
+    qsizetype size() const { return chars_.size(); }
+    QChar& operator[](qsizetype i) { return chars_[i]; }
+    void clear() { chars_.clear(); }
+    QString toString() const { return QString(chars_.constData(), chars_.size()); }
+
+private:
+    QVarLengthArray<QChar, 48> chars_;
+};
+
+// A FormattedText while it is being built.
+struct Output {
+    CharBuffer text;
+    int fillPosition = -1;
+    QChar fillChar;
+
+    FormattedText finish(int colour) const { return {text.toString(), colour, fillPosition, fillChar}; }
+};
+
 // General shows a number in at most `width` characters: fixed while the digits fit, with as many
 // decimals as fit, and in scientific form for large and very small numbers.
-void appendGeneral(QString& out, double magnitude, int width, QChar decimalSeparator) {
+void appendGeneral(CharBuffer& out, double magnitude, int width, QChar decimalSeparator) {
     DecimalDigits d = decimal15(magnitude);
     if (d.count == 0) {
         out += u'0';
@@ -131,7 +156,8 @@ void approximate(double x, long long maxDenominator, long long& numerator, long 
     double rest = x;
     for (int step = 0; step < 64; ++step) {
         const double whole = std::floor(rest);
-        if (whole > 1e15) break;
+        // Past this the terms would overflow; the approximation found so far is as close as shown.
+        if (whole > 1e15 || (p1 > 0 && whole > 1e18 / static_cast<double>(p1))) break;
         const auto a = static_cast<long long>(whole);
         const long long q2 = q0 + a * q1;
         if (q2 > maxDenominator) {
@@ -147,6 +173,11 @@ void approximate(double x, long long maxDenominator, long long& numerator, long 
         if (fraction < 1e-12) break;
         rest = 1 / fraction;
     }
+    if (q1 == 0) {  // too large for a fraction: a whole number over 1
+        numerator = static_cast<long long>(std::min(std::round(x), 1e18));
+        denominator = 1;
+        return;
+    }
     numerator = p1;
     denominator = q1;
 }
@@ -154,7 +185,7 @@ void approximate(double x, long long maxDenominator, long long& numerator, long 
 // Digits fill a run of placeholders from the right, and digits beyond the run go to its first
 // place. A "0" place without a digit shows 0, a "?" place a space, a "#" place nothing. With a group
 // separator, groups of three digits are separated.
-void placeRightAligned(QString& text, const std::string& digits, int index, int places, QChar placeholder,
+void placeRightAligned(CharBuffer& text, const std::string& digits, int index, int places, QChar placeholder,
                        QChar groupSeparator = QChar()) {
     const int length = static_cast<int>(digits.size());
     const int pos = length - places + index;
@@ -174,7 +205,7 @@ void placeRightAligned(QString& text, const std::string& digits, int index, int 
 
 // Decimals and denominators fill places from the left; past the significant digits a "0" place
 // still shows its digit, a "?" place a space, a "#" place nothing.
-void placeLeftAligned(QString& text, const std::string& digits, int index, int significant,
+void placeLeftAligned(CharBuffer& text, const std::string& digits, int index, int significant,
                       QChar placeholder) {
     if (index < significant || (placeholder == u'0' && index < static_cast<int>(digits.size())))
         text += QLatin1Char(digits[index]);
@@ -282,13 +313,15 @@ private:
         long long totalSeconds;
     };
 
-    void appendDigits(FormattedText& out, const DecimalDigits& digits, int exponent,
+    bool appendNumber(Output& out, double value, bool minus, const FormatLocale& locale,
+                      DateSystem system) const;
+    void appendDigits(Output& out, const DecimalDigits& digits, int exponent,
                       const FormatLocale& locale) const;
-    void appendFraction(FormattedText& out, double magnitude, const FormatLocale& locale) const;
-    bool appendDate(FormattedText& out, double serial, const FormatLocale& locale, DateSystem system) const;
-    void appendDateTokens(FormattedText& out, const DateContext& context, const FormatLocale& locale,
+    void appendFraction(Output& out, double magnitude, const FormatLocale& locale) const;
+    bool appendDate(Output& out, double serial, const FormatLocale& locale, DateSystem system) const;
+    void appendDateTokens(Output& out, const DateContext& context, const FormatLocale& locale,
                           DateSystem system) const;
-    static bool appendPlain(FormattedText& out, const Token& token);
+    static bool appendPlain(Output& out, const Token& token);
 };
 
 namespace {
@@ -933,7 +966,7 @@ FormattedText NumberFormat::render(const Value& value, const FormatLocale& local
 // ---------------------------------------------------------------------------------------------
 // Rendering.
 
-bool NumberFormat::Section::appendPlain(FormattedText& out, const Token& token) {
+bool NumberFormat::Section::appendPlain(Output& out, const Token& token) {
     if (token.kind == Tok::Literal) {
         out.text += token.text;
         return true;
@@ -947,24 +980,24 @@ bool NumberFormat::Section::appendPlain(FormattedText& out, const Token& token) 
 }
 
 FormattedText NumberFormat::Section::renderText(const QString& text) const {
-    FormattedText out;
-    out.colour = colour;
+    Output out;
     for (const Token& token : tokens) {
         if (!appendPlain(out, token) && token.kind == Tok::TextValue) out.text += text;
     }
-    return out;
+    return out.finish(colour);
 }
 
 FormattedText NumberFormat::Section::renderNumber(double value, bool minus, const FormatLocale& locale,
                                                   DateSystem system) const {
-    FormattedText out;
-    out.colour = colour;
-    out.text.reserve(24);
+    Output out;
+    if (!appendNumber(out, value, minus, locale, system)) return {kHashes, colour};
+    return out.finish(colour);
+}
+
+bool NumberFormat::Section::appendNumber(Output& out, double value, bool minus, const FormatLocale& locale,
+                                         DateSystem system) const {
     const double magnitude = std::abs(value);
-    if (kind == Kind::Date) {
-        if (!appendDate(out, value, locale, system)) out = FormattedText{kHashes, colour};
-        return out;
-    }
+    if (kind == Kind::Date) return appendDate(out, value, locale, system);
     // A number under the text format shows as General.
     if (kind == Kind::Text) minus = value < 0;
     if (minus) out.text += u'-';
@@ -972,15 +1005,15 @@ FormattedText NumberFormat::Section::renderNumber(double value, bool minus, cons
     switch (kind) {
         case Kind::Text:
             appendGeneral(out.text, magnitude, generalWidth, locale.decimalSeparator);
-            return out;
+            return true;
         case Kind::General:
             for (const Token& token : tokens)
                 if (!appendPlain(out, token) && token.kind == Tok::General)
                     appendGeneral(out.text, magnitude, generalWidth, locale.decimalSeparator);
-            return out;
+            return true;
         case Kind::Fraction:
             appendFraction(out, magnitude, locale);
-            return out;
+            return true;
         default:
             break;
     }
@@ -1006,10 +1039,10 @@ FormattedText NumberFormat::Section::renderNumber(double value, bool minus, cons
         roundToDigits(digits, digits.exponent + fracDigits);
     }
     appendDigits(out, digits, exponent, locale);
-    return out;
+    return true;
 }
 
-void NumberFormat::Section::appendDigits(FormattedText& out, const DecimalDigits& digits, int exponent,
+void NumberFormat::Section::appendDigits(Output& out, const DecimalDigits& digits, int exponent,
                                          const FormatLocale& locale) const {
     const std::string integer = digits.integerDigits();
     const std::string fraction = digits.fractionDigits(fracDigits);
@@ -1017,7 +1050,7 @@ void NumberFormat::Section::appendDigits(FormattedText& out, const DecimalDigits
     const QChar groupSeparator = grouping ? locale.groupSeparator : QChar();
     int intIndex = 0, fracIndex = 0;
     bool exponentShown = false;
-    QString& text = out.text;
+    CharBuffer& text = out.text;
     for (const Token& token : tokens) {
         if (appendPlain(out, token)) continue;
         switch (token.kind) {
@@ -1047,8 +1080,7 @@ void NumberFormat::Section::appendDigits(FormattedText& out, const DecimalDigits
     }
 }
 
-void NumberFormat::Section::appendFraction(FormattedText& out, double magnitude,
-                                           const FormatLocale& locale) const {
+void NumberFormat::Section::appendFraction(Output& out, double magnitude, const FormatLocale& locale) const {
     const double scaled = magnitude * std::pow(10.0, scale);
     double whole = intDigits > 0 ? std::floor(scaled) : 0;
     const double rest = scaled - whole;
@@ -1071,7 +1103,7 @@ void NumberFormat::Section::appendFraction(FormattedText& out, double magnitude,
     const int numeratorPlaces = static_cast<int>(std::count_if(
         tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == Tok::NumeratorDigit; }));
 
-    QString& text = out.text;
+    CharBuffer& text = out.text;
     int intIndex = 0, numeratorIndex = 0, denominatorIndex = 0;
     qsizetype blankFrom = -1;
     for (const Token& token : tokens) {
@@ -1103,7 +1135,7 @@ void NumberFormat::Section::appendFraction(FormattedText& out, double magnitude,
     }
 }
 
-bool NumberFormat::Section::appendDate(FormattedText& out, double serial, const FormatLocale& locale,
+bool NumberFormat::Section::appendDate(Output& out, double serial, const FormatLocale& locale,
                                        DateSystem system) const {
     if (serial < 0 || serial >= static_cast<double>(lastSerialDay(system) + 1)) return false;
     // Rounding to the finest shown fraction of a second first lets 10:59:59.7 show as 11:00:00.
@@ -1124,9 +1156,9 @@ bool NumberFormat::Section::appendDate(FormattedText& out, double serial, const 
     return true;
 }
 
-void NumberFormat::Section::appendDateTokens(FormattedText& out, const DateContext& c,
-                                             const FormatLocale& locale, DateSystem system) const {
-    QString& text = out.text;
+void NumberFormat::Section::appendDateTokens(Output& out, const DateContext& c, const FormatLocale& locale,
+                                             DateSystem system) const {
+    CharBuffer& text = out.text;
     for (const Token& token : tokens) {
         if (appendPlain(out, token)) continue;
         const int w = token.width;

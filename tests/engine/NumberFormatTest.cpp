@@ -102,6 +102,7 @@ const FormatCase kNumbers[] = {
     {"# ?/?", num(5), "5    ", "5    "},
     {"# ?/8", num(1.375), "1 3/8", "1 3/8"},
     {"?/?", num(1.5), "3/2", "3/2"},
+    {"?/?", num(1e17), "100000000000000000/1", "100000000000000000/1"},
     {"# ?/?", num(-0.5), "- 1/2", "- 1/2"},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, FormatTable, testing::ValuesIn(kNumbers));
