@@ -1,5 +1,6 @@
 #include "foundation/SSUtils.h"
 
+#include "engine/NumberFormat.h"
 #include "foundation/SSErrors.h"
 
 #include <QBuffer>
@@ -41,13 +42,12 @@ int getIndexByName(const QString& letters) {
     return static_cast<int>(number);
 }
 
-const TFormatSettings& UserFormatSettings() {
-    static const TFormatSettings russian{u',', QStringLiteral("dd.MM.yyyy")};
-    return russian;
-}
-
-const TFormatSettings& FormatSettingsWithPoint() {
-    static const TFormatSettings withPoint{u'.', UserFormatSettings().ShortDateFormat};
+const engine::FormatLocale& FormatSettingsWithPoint() {
+    static const engine::FormatLocale withPoint = [] {
+        engine::FormatLocale locale = engine::FormatLocale::display();
+        locale.decimalSeparator = u'.';
+        return locale;
+    }();
     return withPoint;
 }
 
@@ -101,14 +101,14 @@ QString currencyAsText(std::int64_t tenThousandths, QChar decimalSeparator) {
 
 }  // namespace
 
-QString getVarDoubleAsString(const TVariant& value, const TFormatSettings& locale) {
+QString getVarDoubleAsString(const TVariant& value, const engine::FormatLocale& locale) {
     switch (value.type()) {
         case TVariant::Type::Double:
             return doubleAsText(value.toDouble());
         case TVariant::Type::Integer:
             return QString::number(value.toInteger());
         case TVariant::Type::Currency:
-            return currencyAsText(value.currencyTenThousandths(), locale.DecimalSeparator);
+            return currencyAsText(value.currencyTenThousandths(), locale.decimalSeparator);
         case TVariant::Type::Text:
             return value.text();
         case TVariant::Type::Boolean:
@@ -121,7 +121,7 @@ QString getVarDoubleAsString(const TVariant& value, const TFormatSettings& local
     return {};
 }
 
-QString DecodeDateValue(const QString& text, const TFormatSettings& locale) {
+QString DecodeDateValue(const QString& text, const engine::FormatLocale& locale) {
     if (!text.contains(u'-')) return text;
     const TStringList parts = TStringList::FromCommaText(QString(text).replace(u'-', u','));
     if (parts.Count() != 3) return text;
@@ -134,9 +134,15 @@ QString DecodeDateValue(const QString& text, const TFormatSettings& locale) {
         if (numbers[i] == 0) return text;
     }
     const QDate date(numbers[0], numbers[1], numbers[2]);
-    if (!date.isValid() || numbers[0] > 9999)
-        throw EConversionError(QStringLiteral("Недопустимая дата: %1").arg(text));
-    return date.toString(locale.ShortDateFormat);
+    if (!date.isValid()) throw EConversionError(QStringLiteral("Недопустимая дата: %1").arg(text));
+    // The book's dates run from 1900 to 9999.
+    const auto serial =
+        date.year() < 1900 ? std::nullopt : engine::serialFromDate(date, engine::DateSystem::Date1900);
+    if (!serial)
+        throw EConversionError(
+            QStringLiteral("Дата %1 вне допустимого диапазона (1900–9999 годы)").arg(text));
+    return engine::NumberFormat::cached(engine::NumberFormat::shortDateCode())
+        ->format(engine::Value(*serial), locale);
 }
 
 void addMessage(QString& messages, int code, const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FormatLocale.h"
 #include "foundation/SSVariant.h"
 #include "foundation/StringList.h"
 
@@ -31,25 +32,23 @@ inline int getColumnNumberByLetter(const QString& letters) {
     return getIndexByName(letters);
 }
 
-// What numbers and dates are written with.
-struct TFormatSettings {
-    QChar DecimalSeparator;
-    QString ShortDateFormat;  // a QDate pattern
-};
-// The user's settings: Russian ("," decimal separator, "dd.MM.yyyy" dates).
-const TFormatSettings& UserFormatSettings();
-// The user's settings with "." as decimal separator: for numbers that machines read.
-const TFormatSettings& FormatSettingsWithPoint();
+// The user's format settings (the engine's display locale) with "." as decimal separator: for numbers
+// that machines read.
+const engine::FormatLocale& FormatSettingsWithPoint();
 
 // A cell value as text. A double comes out in fixed notation with a point, exact to 18 significant
 // digits (and at most 18 decimals), trailing zeros dropped, so it always reads back to the same
 // double: 0.1 gives 0.100000000000000006; from 1e18 on in exponent notation ("1.5E20"). An error
-// gives the empty text; anything else its ordinary text, currency with the locale's separator.
-QString getVarDoubleAsString(const TVariant& value, const TFormatSettings& locale = UserFormatSettings());
+// gives the empty text; a Boolean TRUE or FALSE; anything else its ordinary text, currency with the
+// locale's decimal separator.
+QString getVarDoubleAsString(const TVariant& value,
+                             const engine::FormatLocale& locale = engine::FormatLocale::display());
 
 // A date written year-month-day with hyphens ("2015-03-01") as the locale's short date; any other
-// text comes back unchanged. An impossible date (month 13, day 32) raises EConversionError.
-QString DecodeDateValue(const QString& text, const TFormatSettings& locale = UserFormatSettings());
+// text comes back unchanged. An impossible date (month 13, day 32) or one outside the book's years
+// 1900 to 9999 raises EConversionError.
+QString DecodeDateValue(const QString& text,
+                        const engine::FormatLocale& locale = engine::FormatLocale::display());
 
 // Message lists: comma texts of CODE=text entries.
 void addMessage(QString& messages, int code, const QString& text);

@@ -41,6 +41,7 @@ TEST(SSUtilsColumns, LettersAndNumbersAreInverse) {
 }
 
 TEST(SSUtilsValues, DoublesReadBackExactlyWithAPointWhateverTheLocale) {
+    // The default locale is the Russian display locale, whose decimal separator is ",".
     const std::pair<double, const char*> cases[] = {
         {100, "100"},
         {1.5, "1.5"},
@@ -56,9 +57,8 @@ TEST(SSUtilsValues, DoublesReadBackExactlyWithAPointWhateverTheLocale) {
         {1.5e20, "1.5E20"},
         {1e18, "1E18"},
     };
-    const TFormatSettings commaLocale{u',', "dd.MM.yyyy"};
     for (const auto& [number, text] : cases) {
-        EXPECT_EQ(getVarDoubleAsString(TVariant::fromDouble(number), commaLocale), text) << text;
+        EXPECT_EQ(getVarDoubleAsString(TVariant::fromDouble(number)), text) << text;
         if (std::abs(number) >= 1e-18) {
             EXPECT_EQ(getVarDoubleAsString(TVariant::fromDouble(number)).toDouble(), number) << text;
         }
@@ -83,13 +83,14 @@ TEST(SSUtilsValues, OtherKindsTakeTheirOrdinaryText) {
 
 TEST(SSUtilsDates, IsoLikeDatesBecomeTheShortDate) {
     EXPECT_EQ(DecodeDateValue("2015-03-01"), "01.03.2015");
-    EXPECT_EQ(DecodeDateValue("2015-3-1", {u'.', "yyyy/MM/dd"}), "2015/03/01");
+    EXPECT_EQ(DecodeDateValue("2015-3-1", engine::FormatLocale::point()), "2015-03-01");
+    EXPECT_EQ(DecodeDateValue("1900-02-28"), "28.02.1900");
     EXPECT_EQ(DecodeDateValue("2015-03-01-"), "2015-03-01-");  // four parts
     for (const char* unchanged : {"2015-03", "abc", "2015-00-01", "2015-xx-01", "01.03.2015", "", "--"})
         EXPECT_EQ(DecodeDateValue(unchanged), unchanged) << unchanged;
     // Parts are taken as 16-bit numbers: 65537 is 1.
     EXPECT_EQ(DecodeDateValue("2015-65537-01"), "01.01.2015");
-    for (const char* impossible : {"2015-13-01", "2015-02-30", "10000-01-01"})
+    for (const char* impossible : {"2015-13-01", "2015-02-30", "10000-01-01", "1899-12-31"})
         EXPECT_THROW(DecodeDateValue(impossible), EConversionError) << impossible;
 }
 
