@@ -1,4 +1,6 @@
 #include "engine/BuiltinFunctions.h"
+#include "engine/DateSerial.h"
+#include "engine/NumberFormat.h"
 
 #include <QDate>
 
@@ -8,62 +10,56 @@ namespace tabulon::engine::builtin {
 
 namespace {
 
-// Serial day numbers as the common spreadsheet programs count them: 1 is 1900-01-01, and 60 is
-// the 29 February 1900 those programs keep for compatibility, so later dates count from
-// 1899-12-30.
-const QDate kEpoch(1899, 12, 30);
-
-double serialOf(const QDate& date) {
-    const qint64 days = kEpoch.daysTo(date);
-    return static_cast<double>(days < 61 ? days - 1 : days);
-}
-
-// The date of a serial number, with the day of the month that serial 60 stands for.
-struct DateParts {
-    int year, month, day;
-};
-bool partsOf(double serial, DateParts& parts) {
-    if (serial < 0 || serial > 2958465) return false;
-    const qint64 days = static_cast<qint64>(std::floor(serial));
-    if (days == 0) return parts = {1900, 1, 0}, true;
-    if (days == 60) return parts = {1900, 2, 29}, true;
-    const QDate d = kEpoch.addDays(days < 60 ? days + 1 : days);
-    parts = {d.year(), d.month(), d.day()};
-    return true;
-}
+constexpr DateSystem kSystem = DateSystem::Date1900;
 
 void date(FunctionCall& call) {
     const double day = std::trunc(call.takeNumber());
     const double month = std::trunc(call.takeNumber());
     double year = std::trunc(call.takeNumber());
     if (call.failed()) return;
+    // Two-digit and other years below 1900 count from 1900, as in the common programs.
     if (year >= 0 && year < 1900) year += 1900;
     if (!call.check(year >= 1900 && year <= 9999 && std::abs(month) < 120000 && std::abs(day) < 3e6,
                     ErrorCode::Num))
         return;
-    // Months and days beyond their range carry over, as in DATE(2024;14;1) = 2025-02-01.
-    const QDate first = QDate(static_cast<int>(year), 1, 1).addMonths(static_cast<int>(month) - 1);
-    const double serial = serialOf(first) + day - 1;
-    if (call.check(serial >= 0 && serial <= 2958465, ErrorCode::Num)) call.setNumber(serial);
+    const auto serial =
+        serialFromDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), kSystem);
+    if (call.check(serial.has_value(), ErrorCode::Num)) call.setNumber(*serial);
 }
 
-template <int DateParts::*Part>
+template <int CivilDate::*Part>
 void part(FunctionCall& call) {
     const double serial = call.takeNumber();
-    DateParts parts{};
-    if (!call.failed() && call.check(partsOf(serial, parts), ErrorCode::Num)) call.setNumber(parts.*Part);
+    if (call.failed()) return;
+    const auto civil = serial >= 0 && serial < 3e6
+                           ? civilFromSerialDay(static_cast<std::int64_t>(serial), kSystem)
+                           : std::nullopt;
+    if (call.check(civil.has_value(), ErrorCode::Num)) call.setNumber((*civil).*Part);
 }
 
 void today(FunctionCall& call) {
-    call.setNumber(serialOf(QDate::currentDate()));
+    call.setNumber(serialFromDate(QDate::currentDate(), kSystem).value_or(0));
+}
+
+// TEXT(value; format): the value as the format code shows it in the display locale. Codes are
+// written as stored in books ("." decimal point, "," between digit groups).
+void text(FunctionCall& call) {
+    const QString code = call.takeText();
+    const Value v = call.takeValue();
+    if (call.failed()) return;
+    if (v.isError()) return call.setError(v.error());
+    const auto format = NumberFormat::compile(code);
+    if (call.check(format != nullptr, ErrorCode::Value))
+        call.setText(format->format(v, FormatLocale::display(), kSystem));
 }
 
 constexpr Entry kDate[] = {
     {"DATE", ArgumentCount::exactly(3), date},
-    {"YEAR", ArgumentCount::exactly(1), part<&DateParts::year>},
-    {"MONTH", ArgumentCount::exactly(1), part<&DateParts::month>},
-    {"DAY", ArgumentCount::exactly(1), part<&DateParts::day>},
+    {"YEAR", ArgumentCount::exactly(1), part<&CivilDate::year>},
+    {"MONTH", ArgumentCount::exactly(1), part<&CivilDate::month>},
+    {"DAY", ArgumentCount::exactly(1), part<&CivilDate::day>},
     {"TODAY", ArgumentCount::none(), today, true},
+    {"TEXT", ArgumentCount::exactly(2), text},
 };
 
 }  // namespace

@@ -236,4 +236,15 @@ TEST_F(BuiltinFunctionsTest, Dates) {
     EXPECT_FALSE(parse("=DATE(2024;1;1)").formula->isVolatile());
 }
 
+TEST_F(BuiltinFunctionsTest, TextFormatsInTheDisplayLocale) {
+    expectAll({
+        {"=TEXT(1234.5;\"0.00\")", text("1234,50")},
+        {"=TEXT(0.256;\"0%\")", text("26%")},
+        {"=TEXT(45306;\"dd.mm.yyyy\")", text("15.01.2024")},
+        {"=TEXT(\"abc\";\"0\")", text("abc")},
+        {"=TEXT(1;\"0.0\")&\"!\"", text("1,0!")},
+        {"=TEXT(C1;\"0\")", error(ErrorCode::NA)},
+    });
+}
+
 }  // namespace
