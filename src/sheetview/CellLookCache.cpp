@@ -1,6 +1,7 @@
 #include "sheetview/CellLookCache.h"
 
 #include "engine/Book.h"
+#include "engine/NumberFormat.h"
 
 #include <array>
 #include <cmath>
@@ -68,6 +69,7 @@ const CellLook& CellLookCache::look(const engine::Book& book, std::uint32_t styl
         look->fillBackground = color(book, fill.background, Qt::white);
     }
     look->hasBorders = style.borders != engine::Borders{};
+    look->format = engine::NumberFormat::cached(style.numberFormat);
     slot = std::move(look);
     return *slot;
 }

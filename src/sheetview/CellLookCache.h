@@ -13,7 +13,8 @@
 
 namespace tabulon::engine {
 class Book;
-}
+class NumberFormat;
+}  // namespace tabulon::engine
 
 namespace tabulon::sheetview {
 
@@ -27,6 +28,7 @@ struct CellLook {
     QBrush fill;            // Qt::NoBrush when the cell has no fill
     QColor fillBackground;  // under a patterned fill; invalid otherwise
     bool hasBorders = false;
+    std::shared_ptr<const engine::NumberFormat> format;
 };
 
 class CellLookCache {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/Cell.h"
 #include "engine/Value.h"
 
 #include <QString>
 
 namespace tabulon::engine {
+class NumberFormat;
 class Sheet;
-}
+}  // namespace tabulon::engine
 
 namespace tabulon::sheetview {
 
@@ -17,15 +17,14 @@ struct CellText {
     int paletteColor = -1;  // a colour that the format asks for ([Red] and the like), or -1
 };
 
-CellText displayText(const engine::Value& value, const QString& numberFormat);
+CellText displayText(const engine::Value& value, const engine::NumberFormat& format);
 
 // The text that the editor shows for a cell: its formula with "=", or its value as typed.
-QString editText(const engine::Cell* cell);
+QString editText(const engine::Sheet& sheet, int row, int col);
 
-// Puts a text into a cell as if the user typed it.
+// Puts a text into a cell as if the user typed it: "=…" a formula, a number with "." or "," a
+// number, TRUE/FALSE a Boolean, an error literal an error, anything else (and everything under
+// the text format) a text. An empty text clears the content and keeps the style.
 void enterText(engine::Sheet& sheet, int row, int col, const QString& text);
-
-// The spreadsheet name of a column: A … Z, AA … ZZ, AAA …
-QString columnName(int col);
 
 }  // namespace tabulon::sheetview

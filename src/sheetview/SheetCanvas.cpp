@@ -750,7 +750,7 @@ bool SheetCanvas::startEditing(const std::optional<QString>& initial) {
         placeCellEditor(e);
     else
         placeEditor();
-    e.beginEdit(initial ? *initial : editText(s->cell(cell.row, cell.col)));
+    e.beginEdit(initial ? *initial : editText(*s, cell.row, cell.col));
     e.show();
     e.setFocus();
     return true;

@@ -1,7 +1,9 @@
 #include "sheetview/SheetPainter.h"
 
 #include "engine/Book.h"
+#include "engine/NumberFormat.h"
 #include "engine/Sheet.h"
+#include "engine/Tokenizer.h"
 #include "sheetview/CellLookCache.h"
 #include "sheetview/SheetLayout.h"
 
@@ -144,7 +146,7 @@ void SheetPainter::fillSlot(Slot& slot, int row) const {
         if (m.contains(row, slot.col)) slot.merged = true;
     if (!slot.cell || slot.merged || slot.cell->value.isEmpty()) return;
     const engine::Style& style = slot.look->style;
-    slot.text = displayText(slot.cell->value, style.numberFormat);
+    slot.text = displayText(slot.cell->value, *slot.look->format);
     slot.align = horizontalAlignment(style.horizontal, slot.cell->value);
     slot.textWidth = slot.look->metrics.horizontalAdvance(slot.text.text);
 }
@@ -397,7 +399,7 @@ void SheetPainter::paintMerges(QPainter& p) const {
         p.drawLine(rect.topRight(), rect.bottomRight());
         p.drawLine(rect.bottomLeft(), rect.bottomRight());
         if (s.cell && !s.cell->value.isEmpty()) {
-            s.text = displayText(s.cell->value, s.look->style.numberFormat);
+            s.text = displayText(s.cell->value, *s.look->format);
             s.align = horizontalAlignment(s.look->style.horizontal, s.cell->value);
             s.textWidth = s.look->metrics.horizontalAdvance(s.text.text);
             paintText(p, s, inside, clip);
@@ -442,7 +444,7 @@ void SheetPainter::paintHeaders(QPainter& p) const {
         p.save();
         p.setClipRect(QRect(rw, 0, layout_.viewport().width() - rw, hh));
         for (const LineSpan& c : layout_.columns()) {
-            QString text = columnName(c.index);
+            QString text = engine::columnLetters(c.index);
             if (headerText_ && *headerText_) (*headerText_)(Qt::Horizontal, c.index, text);
             const bool selected = show && c.index >= sel.left && c.index <= sel.right;
             paintBrick(QRect(c.start, 0, c.size, hh), text, selected, selected && wholeColumns,

@@ -1,5 +1,6 @@
 #include "engine/Book.h"
 #include "sheetview/CellEditor.h"
+#include "sheetview/CellText.h"
 #include "sheetview/PageCaptionBar.h"
 #include "sheetview/SheetCanvas.h"
 
@@ -207,7 +208,8 @@ TEST_F(CanvasTest, EditorCanLiveInAnotherParent) {
     EXPECT_EQ(canvas.editedSheet(), sheet);
     canvas.activeCellEditor()->insertAtCaret("B2");
     EXPECT_TRUE(canvas.finishEditing(true));
-    EXPECT_EQ(sheet->value(0, 0), Value(QString("=1+B2")));
+    EXPECT_EQ(editText(*sheet, 0, 0), "=1+B2");
+    EXPECT_EQ(sheet->value(0, 0), Value(1.0));
 }
 
 TEST_F(CanvasTest, RepaintsOncePerUpdateBracket) {
