@@ -2,6 +2,8 @@
 
 #include "engine/Evaluator.h"
 
+#include <atomic>
+
 namespace tabulon::engine {
 
 namespace {
@@ -52,6 +54,11 @@ private:
 };
 
 }  // namespace
+
+std::uint64_t EvaluationContext::valueStamp() const {
+    static std::atomic<std::uint64_t> next{1ULL << 63};
+    return next++;
+}
 
 Value EvaluationContext::evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet,
                                           CellPos cell, const Value& value) const {

@@ -39,6 +39,10 @@ public:
     // recalculator also recomputes that cell's dependants for it. Nothing is changed.
     virtual Value evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet,
                                    CellPos cell, const Value& value) const;
+    // Stays the same only while no value a formula can see may change (one pass of the
+    // recalculator), so that a function may keep what it derived from a range for that long. This
+    // default promises nothing: every call answers a new stamp.
+    virtual std::uint64_t valueStamp() const;
 };
 
 }  // namespace tabulon::engine

@@ -312,6 +312,7 @@ void Recalc::markListenersDirty(int sheetId, const Area& area) {
 }
 
 void Recalc::cellsChanged(Sheet& sheet, const Area& area) {
+    ++stamp_;
     SheetGraph& g = graphFor(sheet);
     // Formula cells in the area: drop the nodes whose formula went or changed, add the new ones.
     std::vector<int> gone;
@@ -392,6 +393,7 @@ void Recalc::evaluate(int n) {
 }
 
 void Recalc::recalculateDirty() {
+    ++stamp_;
     const std::size_t base = work_.size();
     for (int n : volatile_) markDirty(n);
     propagate(base);

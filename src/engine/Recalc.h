@@ -127,6 +127,7 @@ private:
                                const Value& value) const override {
             return recalc_.whatIf(formula, sheetId, at, cellSheet, cell, value);
         }
+        std::uint64_t valueStamp() const override { return recalc_.stamp_; }
 
     private:
         const Recalc& recalc_;
@@ -143,7 +144,8 @@ private:
     std::vector<int> freeRanges_;
     std::vector<int> volatile_;  // nodes whose formula is volatile (may hold freed nodes)
     std::vector<int> dirty_;
-    std::vector<int> work_;  // scratch for marking and ordering
+    std::vector<int> work_;    // scratch for marking and ordering
+    std::uint64_t stamp_ = 0;  // counts changes and passes: see EvaluationContext::valueStamp
 };
 
 }  // namespace tabulon::engine
