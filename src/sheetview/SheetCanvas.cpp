@@ -400,7 +400,9 @@ void SheetCanvas::clearSelectedContents() {
 void SheetCanvas::keyPressEvent(QKeyEvent* event) {
     Sheet* s = activeSheet();
     if (!s) return QAbstractScrollArea::keyPressEvent(event);
-    if (isEditing() && editor_->parentWidget() == viewport()) {
+    const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                           !(event->modifiers() & Qt::ControlModifier);
+    if (isEditing() && (editor_->parentWidget() == viewport() || printable)) {
         // Keys typed faster than the focus moves to the editor belong to it.
         QApplication::sendEvent(editor_, event);
         return;
@@ -682,6 +684,11 @@ void SheetCanvas::sheetsChanged(engine::Book&) {
     if (followsBook_) {
         syncPagesWithBook();
     } else {
+        // A book that took over another one's content no longer holds the pages shown here.
+        Sheet* previous = activeSheet();
+        std::erase_if(pages_, [&](Sheet* p) { return &p->book() != book_; });
+        active_ = previous ? pageIndex(*previous) : -1;
+        if (active_ < 0 && !pages_.empty()) active_ = 0;
         refreshTabs();
         repaintSoon();
     }
@@ -689,6 +696,7 @@ void SheetCanvas::sheetsChanged(engine::Book&) {
 
 void SheetCanvas::sheetRemoving(Sheet& sheet) {
     if (editedSheet_ == &sheet) finishEditing(false);
+    if (lastEditedSheet_ == &sheet) lastEditedSheet_ = nullptr;
     const int index = pageIndex(sheet);
     if (index < 0) return;
     pages_.erase(pages_.begin() + index);
@@ -725,7 +733,12 @@ CellEditor& SheetCanvas::editor() {
         connect(editor_, &CellEditor::cancelled, this, &SheetCanvas::onEditorClosed);
         connect(editor_, &QPlainTextEdit::textChanged, this, &SheetCanvas::placeEditor);
         connect(editor_, &CellEditor::moveRequested, this, [this](int rows, int cols) {
-            if (editedSheet_ == nullptr && activeSheet()) step(rows, cols, false);
+            if (editedSheet_ || !activeSheet()) return;
+            // Cells picked for references while editing moved the selection: the step starts
+            // from the edited cell again.
+            if (activeSheet() == lastEditedSheet_ && !(activeCell() == editedCell_))
+                moveActive(editedCell_, false);
+            step(rows, cols, false);
         });
         connect(editor_, &QObject::destroyed, this, [this] {
             editor_ = nullptr;
@@ -743,6 +756,7 @@ bool SheetCanvas::startEditing(const std::optional<QString>& initial) {
     if (editingAllowed && !editingAllowed(*s, cell)) return false;
     CellEditor& e = editor();
     editedSheet_ = s;
+    lastEditedSheet_ = s;
     editedCell_ = cell;
     emit cellEditorChangeBegun();
     e.setFont(looks_.look(*book_, s->cell(cell.row, cell.col) ? s->cell(cell.row, cell.col)->style : 0).font);

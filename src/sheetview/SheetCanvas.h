@@ -24,6 +24,8 @@ class PageCaptionBar;
 // formulas stay the book's own. The view state of a page (active cell, selection, top-left) is
 // kept in the page, so that it survives switching pages and views.
 //
+// The book must outlive the canvas (or be detached with showBook(nullptr) first).
+//
 // Owners steer the canvas through plain hooks (asked before something happens, and able to
 // refuse or adjust it) and learn what happened from signals.
 class SheetCanvas : public QAbstractScrollArea, private engine::BookListener {
@@ -183,6 +185,7 @@ private:
     PageCaptionBar* captionBar_ = nullptr;
     CellEditor* editor_ = nullptr;
     engine::Sheet* editedSheet_ = nullptr;
+    engine::Sheet* lastEditedSheet_ = nullptr;
     engine::CellPos editedCell_;
 };
 

@@ -326,3 +326,34 @@ TEST_F(CanvasTest, PaintsStylesAndSelectionLikeASpreadsheet) {
     EXPECT_EQ(image.pixelColor(lineX, layout.row(0)->start + 1), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(lineX, layout.row(2)->start + 1), canvas.colors().grid);
 }
+
+TEST_F(CanvasTest, ClicksWhileAFormulaIsTypedPickCellsAndEnterReturnsBelowTheEditedCell) {
+    canvas.setActiveCell({0, 0});
+    QTest::keyClicks(&canvas, "=");
+    ASSERT_TRUE(canvas.isEditing());
+    click(cellCenter(3, 2));
+    ASSERT_TRUE(canvas.isEditing());
+    EXPECT_EQ(canvas.selection(), Area::cell(3, 2));
+    sheet->setValue(3, 2, 4.0);
+    canvas.activeCellEditor()->insertAtCaret("C4*2");
+    QTest::keyClick(canvas.activeCellEditor(), Qt::Key_Return);
+    EXPECT_EQ(sheet->value(0, 0), Value(8.0));
+    EXPECT_EQ(canvas.activeCell(), (CellPos{1, 0}));
+
+    // A plain text is accepted by a click elsewhere.
+    QTest::keyClicks(&canvas, "abc");
+    click(cellCenter(5, 5));
+    EXPECT_FALSE(canvas.isEditing());
+    EXPECT_EQ(sheet->value(1, 0), Value(QString("abc")));
+}
+
+TEST_F(CanvasTest, BorrowedPagesGoWhenTheBookTakesOverOtherContent) {
+    SheetCanvas other;
+    other.showPages(&book, {sheet});
+    Book loaded;
+    loaded.addSheet("Новый");
+    book.swapContent(loaded);
+    EXPECT_EQ(other.pageCount(), 0);
+    EXPECT_EQ(canvas.pageCount(), 1);
+    EXPECT_EQ(canvas.activeSheet()->caption(), "Новый");
+}
