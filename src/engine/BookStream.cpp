@@ -12,8 +12,8 @@
 namespace tabulon::engine {
 
 namespace {
-// Measured: level 1 packs a sheet of numbers and formulas to within a few per cent of level 6
-// in a third of the time.
+// Measured on 100,000 rows of numbers and formulas: level 1 writes in under half the time of
+// level 6 for a file a fifth larger; saving speed matters more here than size.
 constexpr int kDeflateLevel = 1;
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/XlsxSheetReader.h"
 
+#include "engine/DateSerial.h"
 #include "engine/EngineError.h"
 #include "engine/Sheet.h"
 #include "engine/XlsxAddress.h"
@@ -18,7 +19,7 @@ namespace tabulon::engine {
 
 namespace {
 
-constexpr std::int64_t kBaseStorageBlocks = 16384;
+constexpr std::int64_t kBaseStorageBlocks = 4096;
 constexpr int kMaxMergedAreas = 10000;
 // 1904-based serials count from 1904-01-01; the engine's from 1899-12-30.
 constexpr double k1904Offset = 1462;
@@ -45,21 +46,15 @@ bool isTrue(std::string_view v) {
     return v == "1" || v == "true";
 }
 
-// An ISO 8601 date or date and time as a serial day number; NaN when it is not one.
-double isoDateSerial(const QString& text) {
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (!d.isValid()) {
-            const QTime t = QTime::fromString(text, Qt::ISODateWithMs);
-            return t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : std::nan("");
-        }
-        dt = QDateTime(d, QTime(0, 0));
-    }
-    double days = static_cast<double>(QDate(1899, 12, 30).daysTo(dt.date()));
-    // Serials before March 1900 count the 29th of February 1900 that never was.
-    if (days < 61) days -= 1;
-    return days + dt.time().msecsSinceStartOfDay() / 86400000.0;
+// An ISO 8601 date, time or both as a serial day number.
+std::optional<double> isoDateSerial(const QString& text) {
+    if (const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs); dt.isValid())
+        return serialFromDateTime(dt, DateSystem::Date1900);
+    if (const QDate d = QDate::fromString(text, Qt::ISODate); d.isValid())
+        return serialFromDate(d, DateSystem::Date1900);
+    if (const QTime t = QTime::fromString(text, Qt::ISODateWithMs); t.isValid())
+        return t.msecsSinceStartOfDay() / 86400000.0;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -231,8 +226,8 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
                     break;
                 }
                 case Kind::Date: {
-                    const double serial = isoDateSerial(toQString(v));
-                    cell.value = std::isnan(serial) ? Value::error(ErrorCode::Value) : Value(serial);
+                    const auto serial = isoDateSerial(toQString(v));
+                    cell.value = serial ? Value(*serial) : Value::error(ErrorCode::Value);
                     break;
                 }
             }

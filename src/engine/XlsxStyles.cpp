@@ -37,41 +37,6 @@ constexpr std::array<std::string_view, 6> kHorizontalNames = {"general", "left",
                                                               "right",   "fill", "justify"};
 constexpr std::array<std::string_view, 4> kVerticalNames = {"top", "center", "bottom", "justify"};
 
-struct BuiltinFormat {
-    int id;
-    const char* code;
-};
-constexpr BuiltinFormat kBuiltinFormats[] = {
-    {0, "General"},
-    {1, "0"},
-    {2, "0.00"},
-    {3, "#,##0"},
-    {4, "#,##0.00"},
-    {9, "0%"},
-    {10, "0.00%"},
-    {11, "0.00E+00"},
-    {12, "# ?/?"},
-    {13, "# ?\?/??"},
-    {14, "mm-dd-yy"},
-    {15, "d-mmm-yy"},
-    {16, "d-mmm"},
-    {17, "mmm-yy"},
-    {18, "h:mm AM/PM"},
-    {19, "h:mm:ss AM/PM"},
-    {20, "h:mm"},
-    {21, "h:mm:ss"},
-    {22, "m/d/yy h:mm"},
-    {37, "#,##0 ;(#,##0)"},
-    {38, "#,##0 ;[Red](#,##0)"},
-    {39, "#,##0.00;(#,##0.00)"},
-    {40, "#,##0.00;[Red](#,##0.00)"},
-    {45, "mm:ss"},
-    {46, "[h]:mm:ss"},
-    {47, "mmss.0"},
-    {48, "##0.0E+0"},
-    {49, "@"},
-};
-
 template <std::size_t N>
 int nameIndex(const std::array<std::string_view, N>& names, std::string_view name, int fallback) {
     const auto it = std::find(names.begin(), names.end(), name);
@@ -147,45 +112,7 @@ Rgb applyTint(Rgb rgb, double tint) {
     return (byte(rr) << 16) | (byte(gg) << 8) | byte(bb);
 }
 
-// Date and time codes: d, m, y, h or s outside quotes, brackets and escapes ([h] counts).
-bool codeIsDate(const QString& code) {
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i].toLower();
-        if (quoted) {
-            quoted = c != u'"';
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const qsizetype close = code.indexOf(u']', i);
-            const QString inner = code.mid(i + 1, close - i - 1).toLower();
-            if (!inner.isEmpty() && (inner[0] == u'h' || inner[0] == u'm' || inner[0] == u's') &&
-                inner.count(inner[0]) == inner.size())
-                return true;
-            if (close < 0) return false;
-            i = close;
-        } else if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's') {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
-
-QString builtinNumberFormatCode(int id) {
-    for (const BuiltinFormat& f : kBuiltinFormats)
-        if (f.id == id) return QString::fromLatin1(f.code);
-    return QStringLiteral("General");
-}
-
-int builtinNumberFormatId(const QString& code) {
-    for (const BuiltinFormat& f : kBuiltinFormats)
-        if (code == QLatin1String(f.code)) return f.id;
-    return -1;
-}
 
 // --- writing -----------------------------------------------------------------------------------
 
@@ -265,11 +192,12 @@ int XlsxStyleWriter::formatOf(std::uint32_t styleIndex) {
     border.raw("<diagonal/></border>");
     const int borderId = borders_.intern(border.take());
 
-    int numFmtId = builtinNumberFormatId(s.numberFormat);
+    const std::optional<int> builtIn = builtinFormats_.find(s.numberFormat);
+    int numFmtId = builtIn.value_or(-1);
     if (numFmtId < 0) {
         auto it = customFormatIds_.constFind(s.numberFormat);
         if (it == customFormatIds_.constEnd()) {
-            const int id = 164 + static_cast<int>(customFormats_.size());
+            const int id = NumberFormatTable::kFirstCustomId + static_cast<int>(customFormats_.size());
             customFormats_.emplace_back(id, s.numberFormat);
             it = customFormatIds_.insert(s.numberFormat, id);
         }
@@ -499,7 +427,6 @@ void XlsxStyleReader::readPalette(XmlScanner& xml) {
 
 XlsxStyleReader::XlsxStyleReader(XmlScanner& xml, const ThemeColors& theme, Palette& palette)
     : theme_(theme), palette_(&palette) {
-    QHash<int, QString> codes;
     std::vector<Font> fonts;
     std::vector<Fill> fills;
     std::vector<Borders> borders;
@@ -519,7 +446,8 @@ XlsxStyleReader::XlsxStyleReader(XmlScanner& xml, const ThemeColors& theme, Pale
         if (t != XmlScanner::Token::StartElement) continue;
         const std::string_view n = xml.name();
         if (n == "numFmt") {
-            codes.insert(toInt(xml.attribute("numFmtId"), -1), toQString(xml.attribute("formatCode")));
+            const int id = toInt(xml.attribute("numFmtId"), -1);
+            if (id >= 0) numberFormats_.define(id, toQString(xml.attribute("formatCode")));
         } else if (n == "fonts") {
             readFonts(xml, fonts);
         } else if (n == "fills") {
@@ -562,8 +490,8 @@ XlsxStyleReader::XlsxStyleReader(XmlScanner& xml, const ThemeColors& theme, Pale
         f.style.font = pick(fonts, r.font);
         f.style.fill = pick(fills, r.fill);
         f.style.borders = pick(borders, r.border);
-        f.style.numberFormat =
-            codes.contains(r.numFmt) ? codes.value(r.numFmt) : builtinNumberFormatCode(r.numFmt);
+        f.style.numberFormat = numberFormats_.code(r.numFmt);
+        f.numberFormat = r.numFmt;
         f.style.horizontal = r.horizontal;
         f.style.vertical = r.vertical;
         f.style.wordWrap = r.wrap;
@@ -585,7 +513,7 @@ std::uint32_t XlsxStyleReader::styleOf(int format, bool protectedSheet, StyleTab
 
 bool XlsxStyleReader::isDateFormat(int format) const {
     if (format < 0 || format >= formatCount()) return false;
-    return codeIsDate(formats_[format].style.numberFormat);
+    return numberFormats_.isDateTime(formats_[format].numberFormat);
 }
 
 }  // namespace tabulon::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NumberFormatTable.h"
 #include "engine/Palette.h"
 #include "engine/Style.h"
 
@@ -18,12 +19,6 @@ namespace tabulon::engine {
 class Book;
 class XmlScanner;
 class XmlWriter;
-
-// The number format codes that the book format knows by id alone; "General" for ids it leaves
-// to the reading program.
-QString builtinNumberFormatCode(int id);
-// The built-in id of a code, or -1 when the code needs an entry of its own.
-int builtinNumberFormatId(const QString& code);
 
 // Builds the style part of a book being written: every engine style that a cell uses becomes a
 // cell format, its font, fill, border and number format shared with equal ones.
@@ -44,6 +39,7 @@ private:
     static void writeColor(XmlWriter& xml, std::string_view element, const Color& color);
 
     const Book& book_;
+    const NumberFormatTable builtinFormats_;
     std::vector<int> formatOfStyle_;
     std::vector<QByteArray> formats_;
     Table fonts_, fills_, borders_;
@@ -72,6 +68,7 @@ private:
     struct Format {
         Style style;
         bool locked = true;
+        int numberFormat = 0;
     };
     Color readColor(XmlScanner& xml) const;
     void readFonts(XmlScanner& xml, std::vector<Font>& fonts) const;
@@ -81,6 +78,7 @@ private:
 
     ThemeColors theme_;
     Palette* palette_ = nullptr;
+    NumberFormatTable numberFormats_;
     std::vector<Format> formats_;
     std::vector<std::array<std::int64_t, 2>> interned_;  // per format: unprotected, protected
 };

@@ -70,7 +70,7 @@ public:
 
     QByteArray write() {
         collectCells();
-        XmlWriter xml(static_cast<qsizetype>(entries_.size()) * 40 + 1024);
+        XmlWriter xml(entries_.size() * 48 + 1024);
         xml_ = &xml;
         xml.raw(kXmlHeader)
             .raw("<worksheet")

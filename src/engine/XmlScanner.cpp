@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -14,8 +15,15 @@ bool isSpace(char c) {
     return c == ' ' || c == '\n' || c == '\t' || c == '\r';
 }
 
+// Characters that end a name, looked up in a table: the scanner's innermost loop.
+constexpr std::array<bool, 256> kEndsName = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {' ', '\n', '\t', '\r', '/', '>', '=', '<'}) t[c] = true;
+    return t;
+}();
+
 bool endsName(char c) {
-    return isSpace(c) || c == '/' || c == '>' || c == '=' || c == '<';
+    return kEndsName[static_cast<unsigned char>(c)];
 }
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
@@ -62,8 +70,9 @@ int XmlScanner::lineAt(std::size_t pos) const {
 }
 
 std::string_view XmlScanner::localName(std::string_view qualified) {
-    const std::size_t colon = qualified.find(':');
-    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+    for (std::size_t i = 0; i < qualified.size(); ++i)
+        if (qualified[i] == ':') return qualified.substr(i + 1);
+    return qualified;
 }
 
 void XmlScanner::skipSpace() {

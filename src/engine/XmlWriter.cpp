@@ -95,19 +95,19 @@ void XmlWriter::escape(const QString& text, bool attribute) {
                     if (attribute)
                         raw("&#10;");
                     else
-                        buffer_.append('\n');
+                        buffer_.push_back('\n');
                     continue;
                 case u'\t':
                     if (attribute)
                         raw("&#9;");
                     else
-                        buffer_.append('\t');
+                        buffer_.push_back('\t');
                     continue;
                 case u'_':
                     if (looksEscaped(text, i))
                         raw("_x005F_");
                     else
-                        buffer_.append('_');
+                        buffer_.push_back('_');
                     continue;
                 default:
                     break;
@@ -117,7 +117,7 @@ void XmlWriter::escape(const QString& text, bool attribute) {
                 std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
                 raw(buf);
             } else {
-                buffer_.append(static_cast<char>(c));
+                buffer_.push_back(static_cast<char>(c));
             }
             continue;
         }
@@ -132,17 +132,17 @@ void XmlWriter::escape(const QString& text, bool attribute) {
             continue;
         }
         if (cp < 0x800) {
-            buffer_.append(static_cast<char>(0xC0 | (cp >> 6)));
-            buffer_.append(static_cast<char>(0x80 | (cp & 0x3F)));
+            buffer_.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            buffer_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         } else if (cp < 0x10000) {
-            buffer_.append(static_cast<char>(0xE0 | (cp >> 12)));
-            buffer_.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            buffer_.append(static_cast<char>(0x80 | (cp & 0x3F)));
+            buffer_.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            buffer_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            buffer_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         } else {
-            buffer_.append(static_cast<char>(0xF0 | (cp >> 18)));
-            buffer_.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            buffer_.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            buffer_.append(static_cast<char>(0x80 | (cp & 0x3F)));
+            buffer_.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            buffer_.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            buffer_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            buffer_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 namespace tabulon::engine {
@@ -12,10 +13,10 @@ namespace tabulon::engine {
 // (characters XML cannot carry are written in the _xHHHH_ form of the book format).
 class XmlWriter {
 public:
-    explicit XmlWriter(qsizetype reserve = 0) { buffer_.reserve(reserve); }
+    explicit XmlWriter(std::size_t reserve = 0) { buffer_.reserve(reserve); }
 
     XmlWriter& raw(std::string_view markup) {
-        buffer_.append(markup.data(), static_cast<qsizetype>(markup.size()));
+        buffer_.append(markup);
         return *this;
     }
     XmlWriter& text(const QString& text) {
@@ -33,12 +34,12 @@ public:
     XmlWriter& cellName(int row, int col);
     XmlWriter& areaName(int top, int left, int bottom, int right);
 
-    qsizetype size() const { return buffer_.size(); }
-    QByteArray take() { return std::move(buffer_); }
+    std::size_t size() const { return buffer_.size(); }
+    QByteArray take() const { return QByteArray(buffer_.data(), static_cast<qsizetype>(buffer_.size())); }
 
 private:
     void escape(const QString& text, bool attribute);
-    QByteArray buffer_;
+    std::string buffer_;
 };
 
 // "_xHHHH_" escapes back to the characters they stand for.

@@ -1,0 +1,135 @@
+#include "XlsxTestSupport.h"
+
+#include "engine/EngineError.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using namespace tabulon::engine;
+using namespace tabulon::engine::testing;
+
+namespace {
+
+QByteArray validWorkbook() {
+    Book book;
+    Sheet& s = book.addSheet("Данные");
+    for (int r = 0; r < 2000; ++r) s.setValue(r, 0, QString("строка %1").arg(r));
+    return BookStream::save(book);
+}
+
+QByteArray oneSheet(const QByteArray& sheetData, const QByteArray& after = {}) {
+    return packageOf({{"xl/worksheets/sheet1.xml", sheetXml(sheetData, after)}});
+}
+
+QByteArray sparseCells() {
+    QByteArray rows;
+    for (int r = 0; r < kMaxRows; r += Sheet::kBlockRows) {
+        rows += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (const char* col : {"A", "B"})
+            rows += QByteArray("<c r=\"") + col + QByteArray::number(r + 1) + "\"><v>1</v></c>";
+        rows += "</row>";
+    }
+    return oneSheet(rows);
+}
+
+struct BadCase {
+    const char* name;
+    QByteArray data;
+    const char* message;  // a part of the message that names the problem
+};
+
+std::vector<BadCase> badCases() {
+    const QByteArray valid = validWorkbook();
+    QByteArray corrupt = valid;
+    for (qsizetype i = corrupt.size() / 3; i < corrupt.size() / 3 + 64; ++i)
+        corrupt[i] = static_cast<char>(~corrupt[i]);
+    return {
+        {"empty", QByteArray(), "не архив zip"},
+        {"text", "просто текст, не книга", "не архив zip"},
+        {"truncated", valid.left(valid.size() * 2 / 3), "zip"},
+        {"corrupt", corrupt, "поврежд"},
+        {"no workbook", packageOf({{"xl/workbook.xml", QByteArray()}, {"readme.txt", "x"}}), "нет книги"},
+        {"no sheet part", packageOf({}), "sheet1.xml"},
+        {"no sheets", packageOf({{"xl/workbook.xml", "<workbook><sheets/></workbook>"}}), "нет листов"},
+        {"duplicate captions",
+         packageOf({{"xl/worksheets/sheet1.xml", sheetXml("")}, {"xl/worksheets/sheet2.xml", sheetXml("")}},
+                   {"Лист", "ЛИСТ"}),
+         "уже есть"},
+        {"unclosed element", oneSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c>"), "не соответствует"},
+        {"broken markup", oneSheet("<row r=\"1\"><c r=A1/></row>"), "без кавычек"},
+        {"cut off", packageOf({{"xl/worksheets/sheet1.xml", sheetXml("").left(60)}}), "повреждена"},
+        {"entity declaration",
+         packageOf({{"xl/worksheets/sheet1.xml", "<!DOCTYPE x [<!ENTITY a \"aaaa\">]>" + sheetXml("")}}),
+         "типа документа"},
+        {"unknown entity", oneSheet("<row><c t=\"inlineStr\"><is><t>&a;</t></is></c></row>"), "&a;"},
+        {"column off the sheet", oneSheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), "XFE1"},
+        {"row off the sheet", oneSheet("<row r=\"1048577\"><c><v>1</v></c></row>"), "строки"},
+        {"bad number", oneSheet("<row><c><v>1,5</v></c></row>"), "1,5"},
+        {"missing shared string", oneSheet("<row><c t=\"s\"><v>3</v></c></row>"), "строку"},
+        {"bad column range",
+         packageOf({{"xl/worksheets/sheet1.xml",
+                     "<worksheet><cols><col min=\"5\" max=\"20000\" "
+                     "width=\"3\"/></cols><sheetData/></worksheet>"}}),
+         "столбцов"},
+        {"overlapping merges",
+         oneSheet("", "<mergeCells><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"B2:C3\"/></mergeCells>"),
+         "пересекаются"},
+        {"scattered cells", sparseCells(), "редко"},
+    };
+}
+
+}  // namespace
+
+TEST(XlsxBadInput, IsRefusedWithAClearMessageAndTheBookStaysAsItWas) {
+    for (const BadCase& c : badCases()) {
+        Book book;
+        Sheet& kept = book.addSheet("Прежний");
+        kept.setValue(0, 0, 42.0);
+        kept.setColumnWidth(0, 99);
+        try {
+            BookStream::load(book, c.data);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << c.name << ": " << e.what();
+        }
+        ASSERT_EQ(book.sheetCount(), 1) << c.name;
+        EXPECT_EQ(&book.sheet(0), &kept) << c.name;
+        EXPECT_EQ(kept.value(0, 0), Value(42.0)) << c.name;
+        EXPECT_EQ(kept.columnWidth(0), 99) << c.name;
+    }
+}
+
+TEST(XlsxBadInput, PartsThatInflateBeyondTheLimitAreRefusedByTheBytesInflated) {
+    // Highly compressible cells: a small file that inflates to several megabytes.
+    QByteArray rows;
+    for (int r = 1; r <= 60000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                "\"><v>0</v></c></row>";
+    const QByteArray data = oneSheet(rows);
+    ASSERT_LT(data.size(), 1 << 20);
+    ZipLimits limits;
+    limits.maxInflatedBytes = 1 << 20;
+    Book book;
+    try {
+        BookStream::load(book, data, limits);
+        ADD_FAILURE() << "loaded";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("1048576")) << e.what();
+    }
+    EXPECT_EQ(book.sheetCount(), 0);
+    limits.maxInflatedBytes = 8 << 20;
+    BookStream::load(book, data, limits);
+    EXPECT_EQ(book.sheet(0).usedCellCount(), 60000);
+}
+
+TEST(XlsxBadInput, StreamsBeyondTheInputLimitAreRefusedBeforeTheyAreRead) {
+    QByteArray big(3 << 20, 'P');
+    QBuffer buffer(&big);
+    buffer.open(QIODevice::ReadOnly);
+    ZipLimits limits;
+    limits.maxInputBytes = 1 << 20;
+    Book book;
+    EXPECT_THROW(BookStream::load(book, buffer, limits), EngineError);
+    EXPECT_EQ(buffer.pos(), 0);
+}

@@ -1,0 +1,188 @@
+#include "XlsxTestSupport.h"
+
+#include "engine/Evaluator.h"
+
+#include <gtest/gtest.h>
+
+using namespace tabulon::engine;
+using namespace tabulon::engine::testing;
+
+namespace {
+
+std::unique_ptr<Book> loadParts(std::map<QString, QByteArray> parts, const QStringList& sheets = {"Лист1"}) {
+    auto book = std::make_unique<Book>();
+    BookStream::load(*book, packageOf(std::move(parts), sheets));
+    return book;
+}
+
+}  // namespace
+
+TEST(XlsxForeign, ReadsEveryKindOfCellValueAndStringStorage) {
+    const QByteArray sst =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<si><t>простой</t></si>"
+        "<si><r><rPr><b/></rPr><t>жирный </t></r><r><t xml:space=\"preserve\">и обычный</t></r>"
+        "<rPh sb=\"0\" eb=\"1\"><t>подсказка</t></rPh></si>"
+        "<si><t>a_x000D_b &amp; _x005F_x0041_</t></si></sst>";
+    const QByteArray cells =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" "
+        "t=\"s\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>строка</t></is></c>"
+        "<c r=\"B2\" t=\"inlineStr\"><is><r><t>по</t></r><r><t>частям</t></r></is></c>"
+        "<c r=\"C2\" t=\"b\"><v>1</v></c><c r=\"D2\" t=\"e\"><v>#N/A</v></c><c r=\"E2\"><v>-1.5E-3</v></c>"
+        "<c r=\"F2\" t=\"d\"><v>2024-03-01T12:00:00</v></c><c r=\"G2\"/><c r=\"H2\" t=\"n\"><v></v></c></row>"
+        // rows and cells without positions follow their predecessors
+        "<row><c><v>7</v></c><c><v>8</v></c></row>";
+    const auto owner =
+        loadParts({{"xl/sharedStrings.xml", sst}, {"xl/worksheets/sheet1.xml", sheetXml(cells)}});
+    const Book& book = *owner;
+    const Sheet& s = book.sheet(0);
+    EXPECT_EQ(s.value(0, 0), Value(QString("простой")));
+    EXPECT_EQ(s.value(0, 1), Value(QString("жирный и обычный")));
+    EXPECT_EQ(s.value(0, 2), Value(QString("a\rb & _x0041_")));
+    EXPECT_EQ(s.value(1, 0), Value(QString("строка")));
+    EXPECT_EQ(s.value(1, 1), Value(QString("почастям")));
+    EXPECT_EQ(s.value(1, 2), Value::boolean(true));
+    EXPECT_EQ(s.value(1, 3), Value::error(ErrorCode::NA));
+    EXPECT_EQ(s.value(1, 4), Value(-0.0015));
+    EXPECT_EQ(s.value(1, 5), Value(45352.5));
+    EXPECT_EQ(s.cell(1, 6), nullptr);
+    EXPECT_EQ(s.cell(1, 7), nullptr);
+    EXPECT_EQ(s.value(2, 0), Value(7.0));
+    EXPECT_EQ(s.value(2, 1), Value(8.0));
+    EXPECT_EQ(s.rowCount(), 3);
+}
+
+TEST(XlsxForeign, SharedFormulasGiveShiftedFormulasAndUnknownFunctionsStayAsWritten) {
+    const QByteArray cells =
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" "
+        "si=\"0\">A1*2+$A$1</f><v>3</v></c>"
+        "<c r=\"C1\"><f>FOO.BAR(A1,2)</f><v>9</v></c><c r=\"D1\"><f>SUM(A1:A3,Лист2!A1)</f><v>0</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>5</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>7</v></c></row>";
+    const auto owner =
+        loadParts({{"xl/worksheets/sheet1.xml", sheetXml(cells)}, {"xl/worksheets/sheet2.xml", sheetXml("")}},
+                  {"Лист1", "Лист2"});
+    const Book& book = *owner;
+    const Sheet& s = book.sheet(0);
+    EXPECT_EQ(userText(book, *s.cell(2, 1), 2, 1), "=A3*2+$A$1");
+    EXPECT_EQ(s.cell(2, 1)->formula, s.cell(0, 1)->formula);
+    EXPECT_EQ(s.value(2, 1), Value(7.0));  // the cached value, not recalculated
+    EXPECT_EQ(userText(book, *s.cell(0, 3), 0, 3), "=SUM(A1:A3;Лист2!A1)");
+    const Cell& unknown = *s.cell(0, 2);
+    EXPECT_FALSE(unknown.formula->isValid());
+    EXPECT_EQ(userText(book, unknown, 0, 2), "=FOO.BAR(A1,2)");  // exactly as the file had it
+    BookContext context(book);
+    EXPECT_EQ(Evaluator(context).evaluate(*unknown.formula, s.id(), {0, 2}), Value::error(ErrorCode::Name));
+}
+
+TEST(XlsxForeign, ResolvesThemeIndexedAndRgbColoursAndTakesLocksOnlyOnProtectedPages) {
+    const QByteArray theme =
+        "<a:theme "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements><a:clrScheme "
+        "name=\"x\">"
+        "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1><a:lt1><a:sysClr val=\"window\" "
+        "lastClr=\"FFFFFF\"/></a:lt1>"
+        "<a:dk2><a:srgbClr val=\"1F497D\"/></a:dk2><a:lt2><a:srgbClr val=\"EEECE1\"/></a:lt2>"
+        "<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1></a:clrScheme></a:themeElements></a:theme>";
+    const QByteArray styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"0.000&quot;т&quot;\"/></numFmts>"
+        "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+        "<font><b/><i val=\"0\"/><u/><sz val=\"14\"/><color theme=\"4\"/><name val=\"Arial\"/></font></fonts>"
+        "<fills><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+        "patternType=\"gray125\"/></fill>"
+        "<fill><patternFill patternType=\"solid\"><fgColor theme=\"1\" tint=\"0.5\"/><bgColor "
+        "indexed=\"64\"/></patternFill></fill>"
+        "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFF8000\"/></patternFill></fill></fills>"
+        "<borders><border/><border><left style=\"thick\"><color indexed=\"10\"/></left><bottom "
+        "style=\"hair\"/></border></borders>"
+        "<cellXfs><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+        "<xf numFmtId=\"170\" fontId=\"1\" fillId=\"2\" borderId=\"1\"><alignment "
+        "horizontal=\"centerContinuous\" "
+        "vertical=\"top\" wrapText=\"1\"/></xf>"
+        "<xf numFmtId=\"14\" fontId=\"0\" fillId=\"3\" borderId=\"0\"><protection "
+        "locked=\"0\"/></xf></cellXfs></styleSheet>";
+    const QByteArray cells =
+        "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"2\"><v>2</v></c><c "
+        "r=\"C1\"><v>3</v></c></row>";
+    const auto owner = loadParts(
+        {{"xl/theme/theme1.xml", theme},
+         {"xl/styles.xml", styles},
+         {"xl/worksheets/sheet1.xml", sheetXml(cells, "<sheetProtection sheet=\"1\" objects=\"1\"/>")},
+         {"xl/worksheets/sheet2.xml", sheetXml(cells, "<sheetProtection password=\"CC1A\"/>")}},
+        {"Защищён", "Открыт"});
+    const Book& book = *owner;
+    const Sheet& s = book.sheet(0);
+    const Style& a = book.styles().at(s.cell(0, 0)->style);
+    EXPECT_EQ(a.font.name, "Arial");
+    EXPECT_EQ(a.font.size, 14);
+    EXPECT_TRUE(a.font.bold && a.font.underline && !a.font.italic);
+    EXPECT_EQ(a.font.color, Color::rgb(0x4F81BD));
+    EXPECT_EQ(a.fill.pattern, FillPattern::Solid);
+    EXPECT_EQ(a.fill.foreground, Color::rgb(0x808080));  // black lightened by half
+    EXPECT_EQ(a.fill.background, Color::indexed(Palette::kWindowText));
+    EXPECT_EQ(a.borders.left, (BorderEdge{BorderLine::Thick, Color::indexed(2)}));
+    EXPECT_EQ(a.borders.bottom.line, BorderLine::Hair);
+    EXPECT_EQ(a.numberFormat, "0.000\"т\"");
+    EXPECT_EQ(a.horizontal, HAlign::Center);
+    EXPECT_EQ(a.vertical, VAlign::Top);
+    EXPECT_TRUE(a.wordWrap);
+    EXPECT_TRUE(a.readOnly);
+    const Style& b = book.styles().at(s.cell(0, 1)->style);
+    EXPECT_EQ(b.fill.foreground, Color::rgb(0xFF8000));
+    EXPECT_FALSE(b.readOnly);
+    EXPECT_TRUE(book.styles().at(s.cell(0, 2)->style).readOnly);
+    // A protection without its sheet flag protects nothing.
+    const Sheet& open = book.sheet(1);
+    for (int c = 0; c < 3; ++c) EXPECT_FALSE(book.styles().at(open.cell(0, c)->style).readOnly) << c;
+}
+
+TEST(XlsxForeign, MovesDatesOfThe1904SystemAndReadsWithoutOptionalParts) {
+    const QByteArray styles =
+        "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf "
+        "numFmtId=\"4\"/></cellXfs></styleSheet>";
+    const QByteArray cells =
+        "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0.5</v></c><c r=\"B1\" s=\"2\"><v>0.5</v></c></row>";
+    std::map<QString, QByteArray> parts = {
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<workbookPr date1904=\"true\"/><sheets><sheet name=\"Даты\" sheetId=\"1\" "
+         "r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/styles.xml", styles},
+        {"xl/worksheets/sheet1.xml", sheetXml(cells)}};
+    const auto owner = loadParts(parts);
+    const Book& book = *owner;
+    EXPECT_EQ(book.sheet(0).value(0, 0), Value(1462.5));
+    EXPECT_EQ(book.sheet(0).value(0, 1), Value(0.5));
+
+    // No package relationships, no styles, no strings, no dimension: all optional.
+    parts.erase("xl/styles.xml");
+    const auto plainOwner = loadParts(parts);
+    const Book& plain = *plainOwner;
+    EXPECT_EQ(plain.sheet(0).value(0, 0), Value(0.5));
+    EXPECT_EQ(plain.styles().at(plain.sheet(0).cell(0, 0)->style), Style{});
+}
+
+TEST(XlsxForeign, ReadsColumnWidthsRowHeightsAndPanesAsTheCommonProgramsWriteThem) {
+    const QByteArray sheet =
+        "<worksheet><dimension ref=\"A1:C3\"/><sheetViews><sheetView workbookViewId=\"0\">"
+        "<pane xSplit=\"2\" ySplit=\"1\" topLeftCell=\"C2\" state=\"frozen\"/></sheetView></sheetViews>"
+        "<cols><col min=\"1\" max=\"2\" width=\"13\" customWidth=\"1\"/><col min=\"3\" max=\"3\" "
+        "width=\"9.140625\"/>"
+        "<col min=\"4\" max=\"16384\" width=\"20\" hidden=\"1\"/></cols>"
+        "<sheetData><row r=\"2\" ht=\"30\" customHeight=\"1\" hidden=\"1\"/></sheetData></worksheet>";
+    const auto owner = loadParts({{"xl/worksheets/sheet1.xml", sheet}});
+    const Book& book = *owner;
+    const Sheet& s = book.sheet(0);
+    EXPECT_EQ(s.columnWidth(0), 91);
+    EXPECT_EQ(s.columnWidth(1), 91);
+    EXPECT_FALSE(s.isColumnWidthSet(2));  // the default width, not marked custom
+    EXPECT_EQ(s.columnWidth(16383), 140);
+    EXPECT_TRUE(s.isColumnHidden(16383));
+    EXPECT_EQ(s.rowHeight(1), 40);
+    EXPECT_TRUE(s.isRowHidden(1));
+    EXPECT_EQ(s.frozenColumns(), 2);
+    EXPECT_EQ(s.rowCount(), 3);
+    EXPECT_EQ(s.columnCount(), 3);
+}
