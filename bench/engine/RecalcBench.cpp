@@ -1,0 +1,130 @@
+// Speed goals of formula parsing and recalculation, one core:
+//   W1 full recalculation of 100,000 rows (value, =A*2, =B+A*0.5, =IF(C>100;C-100;0)) <= 60 ms;
+//   W2 build and calculate a chain of 1,000,000 cells, each the previous plus one, <= 0.5 s;
+//   W3 20,000 x 20 numbers with 20 column sums and 20 SUMIF: after one change <= 1 ms, full <= 20 ms;
+//   parsing 1,000,000 formula texts <= 1 s.
+#include "engine/Book.h"
+#include "engine/BookContext.h"
+#include "engine/FormulaParser.h"
+#include "engine/Recalc.h"
+#include "engine/Tokenizer.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tabulon::engine;
+
+namespace {
+
+std::shared_ptr<const Formula> parse(const BookContext& names, const QString& text, CellPos at) {
+    return FormulaParser::parse(text, Dialect::User, at, names).formula;
+}
+
+// Rows of a value and three formulas; filled down, each column shares one parsed formula.
+struct W1 {
+    static constexpr int kRows = 100000;
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    BookContext names{book};
+    W1() {
+        book.setAutoRecalc(false);
+        const auto b = parse(names, "=A1*2", {0, 1});
+        const auto c = parse(names, "=B1+A1*0.5", {0, 2});
+        const auto d = parse(names, "=IF(C1>100;C1-100;0)", {0, 3});
+        for (int r = 0; r < kRows; ++r) {
+            sheet.setValue(r, 0, Value(double(r % 1000)));
+            sheet.setFormula(r, 1, b);
+            sheet.setFormula(r, 2, c);
+            sheet.setFormula(r, 3, d);
+        }
+    }
+};
+
+void W1FullRecalculation(benchmark::State& state) {
+    W1 w;
+    Recalc recalc(w.book);
+    for (auto _ : state) recalc.recalculate();
+    if (w.sheet.value(999, 3).number() != 999 * 2.5 - 100) state.SkipWithError("wrong result");
+    state.SetItemsProcessed(state.iterations() * W1::kRows * 3);
+}
+BENCHMARK(W1FullRecalculation)->Unit(benchmark::kMillisecond);
+
+void W2BuildAndCalculateChain(benchmark::State& state) {
+    constexpr int kCells = 1000000;
+    for (auto _ : state) {
+        Book book;
+        Sheet& sheet = book.addSheet("Лист");
+        BookContext names(book);
+        Recalc recalc(book);
+        const auto link = parse(names, "=A1+1", {1, 0});
+        {
+            UpdateBracket bracket(book);
+            sheet.setValue(0, 0, Value(1.0));
+            for (int r = 1; r < kCells; ++r) sheet.setFormula(r, 0, link);
+        }
+        if (sheet.value(kCells - 1, 0).number() != kCells) state.SkipWithError("wrong result");
+        state.PauseTiming();  // tearing the book down is not part of the goal
+        {
+            Book drop;
+            book.swapContent(drop);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(W2BuildAndCalculateChain)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 20 columns of 20,000 numbers on "Лист"; a totals page sums each column and SUMIFs it.
+struct W3 {
+    static constexpr int kRows = 20000, kColumns = 20;
+    Book book;
+    Sheet& data = book.addSheet("Лист");
+    Sheet& totals = book.addSheet("Итоги");
+    BookContext names{book};
+    W3() {
+        UpdateBracket bracket(book);
+        for (int c = 0; c < kColumns; ++c)
+            for (int r = 0; r < kRows; ++r) data.setValue(r, c, Value(double((r * 7 + c) % 500)));
+        for (int c = 0; c < kColumns; ++c) {
+            const QString column = columnLetters(c);
+            const QString range = QString("Лист!$%1$1:$%1$65536").arg(column);
+            totals.setFormula(0, c, parse(names, "=SUM(" + range + ")", {0, c}));
+            totals.setFormula(1, c, parse(names, "=SUMIF(" + range + ";\">100\")", {1, c}));
+        }
+    }
+};
+
+void W3RecalculationAfterOneChange(benchmark::State& state) {
+    W3 w;
+    Recalc recalc(w.book);
+    recalc.recalculate();
+    double v = 0;
+    for (auto _ : state) w.data.setValue(12345, 7, Value(v += 1));
+    if (w.totals.value(0, 7).isError()) state.SkipWithError("wrong result");
+}
+BENCHMARK(W3RecalculationAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+void W3FullRecalculation(benchmark::State& state) {
+    W3 w;
+    Recalc recalc(w.book);
+    for (auto _ : state) recalc.recalculate();
+}
+BENCHMARK(W3FullRecalculation)->Unit(benchmark::kMillisecond);
+
+void ParseMillionFormulas(benchmark::State& state) {
+    Book book;
+    book.addSheet("Лист");
+    book.addSheet("Лист 2");
+    BookContext names(book);
+    const QString texts[] = {"=A1*2", "=B1+A1*0.5", "=IF(C1>100;C1-100;0)", "=SUM($A$1:$A$65536)",
+                             "=ROUND('Лист 2'!B7/3;2)+\"1\"&\"шт\"", "=VLOOKUP(A1;Лист!$A$1:$D$500;3;FALSE)"};
+    constexpr int kTexts = 1000000;
+    for (auto _ : state) {
+        for (int i = 0; i < kTexts; ++i) {
+            const ParseResult r = FormulaParser::parse(texts[i % 6], Dialect::User, {i % 1000 + 1, 4}, names);
+            benchmark::DoNotOptimize(r.formula.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(ParseMillionFormulas)->Unit(benchmark::kMillisecond);
+
+}  // namespace
