@@ -17,7 +17,6 @@ enum class Rounding { HalfUp, Up, Down };
 // rounded on those digits.
 double roundDecimal(double x, int digits, Rounding mode) {
     if (!std::isfinite(x) || x == 0) return x;
-    digits = std::clamp(digits, -400, 400);
     char buffer[40];
     const auto r =
         std::to_chars(buffer, buffer + sizeof buffer, std::abs(x), std::chars_format::scientific, 14);
@@ -178,7 +177,9 @@ void round(FunctionCall& call) {
     const bool hasDigits = Mode == Rounding::HalfUp || call.argumentCount() > 1;
     const double digits = hasDigits ? call.takeNumber() : 0;
     const double x = call.takeNumber();
-    if (!call.failed()) call.setNumber(roundDecimal(x, static_cast<int>(std::trunc(digits)), Mode));
+    if (!call.failed())
+        call.setNumber(
+            roundDecimal(x, static_cast<int>(std::clamp(std::trunc(digits), -400.0, 400.0)), Mode));
 }
 
 // The double nearest to the 15 significant digits a number shows.

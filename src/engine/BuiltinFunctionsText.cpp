@@ -8,7 +8,6 @@ namespace tabulon::engine::builtin {
 namespace {
 
 // Text lengths and positions count UTF-16 units, as the texts are stored.
-constexpr double kMaxTextLength = 32767;
 
 void concatenate(FunctionCall& call) {
     QString out;
@@ -16,6 +15,7 @@ void concatenate(FunctionCall& call) {
         const Value v = call.valueOf(a);
         if (v.isError()) return call.setError(v.error());
         out += convert::toText(v);
+        if (!call.check(out.size() <= kMaxTextLength, ErrorCode::Value)) return;
     }
     call.setText(out);
 }
@@ -24,7 +24,7 @@ void concatenate(FunctionCall& call) {
 int takeCount(FunctionCall& call) {
     const double n = call.argumentCount() > 1 ? call.takeNumber() : 1;
     call.check(n >= 0, ErrorCode::Value);
-    return static_cast<int>(std::min(n, kMaxTextLength));
+    return static_cast<int>(std::min<double>(n, kMaxTextLength));
 }
 
 void left(FunctionCall& call) {
@@ -45,8 +45,8 @@ void mid(FunctionCall& call) {
     const QString t = call.takeText();
     if (call.failed() || !call.check(start >= 1 && n >= 0, ErrorCode::Value)) return;
     if (start > t.size()) return call.setText(QString());
-    call.setText(
-        t.mid(static_cast<qsizetype>(start) - 1, static_cast<qsizetype>(std::min(n, kMaxTextLength))));
+    call.setText(t.mid(static_cast<qsizetype>(start) - 1,
+                       static_cast<qsizetype>(std::min<double>(n, kMaxTextLength))));
 }
 
 void len(FunctionCall& call) {
@@ -85,7 +85,11 @@ void substitute(FunctionCall& call) {
     QString t = call.takeText();
     if (call.failed() || !call.check(call.argumentCount() < 4 || instance >= 1, ErrorCode::Value)) return;
     if (old.isEmpty()) return call.setText(t);
-    if (call.argumentCount() < 4) return call.setText(t.replace(old, replacement));
+    if (call.argumentCount() < 4) {
+        t.replace(old, replacement);
+        if (call.check(t.size() <= kMaxTextLength, ErrorCode::Value)) call.setText(t);
+        return;
+    }
     qsizetype at = -1;
     for (double i = 0; i < instance; ++i) {
         at = t.indexOf(old, at + 1);
@@ -97,7 +101,8 @@ void substitute(FunctionCall& call) {
 void rept(FunctionCall& call) {
     const double n = call.takeNumber();
     const QString t = call.takeText();
-    if (call.failed() || !call.check(n >= 0 && t.size() * std::floor(n) <= kMaxTextLength, ErrorCode::Value))
+    if (call.failed() ||
+        !call.check(n >= 0 && t.size() * std::floor(n) <= double(kMaxTextLength), ErrorCode::Value))
         return;
     call.setText(t.repeated(static_cast<qsizetype>(n)));
 }

@@ -7,6 +7,9 @@
 namespace tabulon::engine {
 
 // Conversions between value types as formulas apply them.
+// The longest text a formula may produce; longer results are #VALUE!, as in the common programs.
+constexpr qsizetype kMaxTextLength = 32767;
+
 namespace convert {
 // A number from a value: empty 0, Booleans 0/1, texts that read as numbers; else `ok` false.
 double toNumber(const Value& v, bool& ok);

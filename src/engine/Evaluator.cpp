@@ -28,8 +28,11 @@ Value binary(OpCode op, const Value& a, const Value& b) {
     if (a.isError()) return a;
     if (b.isError()) return b;
     switch (op) {
-        case OpCode::Concat:
-            return Value(convert::toText(a) + convert::toText(b));
+        case OpCode::Concat: {
+            QString joined = convert::toText(a) + convert::toText(b);
+            if (joined.size() > kMaxTextLength) return Value::error(ErrorCode::Value);
+            return Value(std::move(joined));
+        }
         case OpCode::Equal:
             return Value::boolean(convert::compare(a, b) == 0);
         case OpCode::NotEqual:

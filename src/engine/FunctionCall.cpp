@@ -5,11 +5,25 @@
 #include "engine/FormulaParser.h"
 #include "engine/FormulaRenderer.h"
 
+#include <optional>
+
 namespace tabulon::engine {
 
 namespace {
 const Operand kMissing{Operand::Kind::Missing, 0, {}, {}};
-}
+
+// A function that evaluates texts could reach itself again through them (a cell whose text calls
+// the function that reads that text); nesting is cut off like a cycle.
+constexpr int kMaxNesting = 16;
+thread_local int nesting = 0;
+
+class NestingGuard {
+public:
+    NestingGuard() { ++nesting; }
+    ~NestingGuard() { --nesting; }
+    bool tooDeep() const { return nesting > kMaxNesting; }
+};
+}  // namespace
 
 FunctionCall::FunctionCall(Evaluator& evaluator, Operand* arguments, int count)
     : evaluator_(evaluator), arguments_(arguments), count_(count), remaining_(count) {}
@@ -67,30 +81,29 @@ bool FunctionCall::takeReference(int& sheetId, Area& area) {
     return true;
 }
 
-std::vector<double> FunctionCall::takeNumbers() {
-    std::vector<double> numbers;
+// The values of a range argument that `convert` turns into items; others are passed over.
+template <class T, class Convert>
+std::vector<T> FunctionCall::takeRange(Convert convert) {
+    std::vector<T> items;
     int sheet = 0;
     Area area;
-    if (!takeReference(sheet, area)) return numbers;
-    auto add = [&numbers](int, int, const Value& v) {
-        if (v.isNumber()) numbers.push_back(v.number());
+    if (!takeReference(sheet, area)) return items;
+    auto add = [&](int, int, const Value& v) {
+        if (std::optional<T> item = convert(v)) items.push_back(std::move(*item));
         return true;
     };
     evaluator_.context().forEachValue(sheet, area, add);
-    return numbers;
+    return items;
+}
+
+std::vector<double> FunctionCall::takeNumbers() {
+    return takeRange<double>(
+        [](const Value& v) { return v.isNumber() ? std::optional(v.number()) : std::nullopt; });
 }
 
 std::vector<QString> FunctionCall::takeTexts() {
-    std::vector<QString> texts;
-    int sheet = 0;
-    Area area;
-    if (!takeReference(sheet, area)) return texts;
-    auto add = [&texts](int, int, const Value& v) {
-        if (!v.isEmpty()) texts.push_back(convert::toText(v));
-        return true;
-    };
-    evaluator_.context().forEachValue(sheet, area, add);
-    return texts;
+    return takeRange<QString>(
+        [](const Value& v) { return v.isEmpty() ? std::nullopt : std::optional(convert::toText(v)); });
 }
 
 void FunctionCall::forEachValue(const Operand& operand, CellVisitor fn) const {
@@ -142,6 +155,8 @@ QString FunctionCall::formulaText() const {
 }
 
 Value FunctionCall::evaluate(const QString& text, int sheetId) const {
+    const NestingGuard guard;
+    if (guard.tooDeep()) return Value::error(ErrorCode::Ref);
     const ParseResult parsed = FormulaParser::parse(text, Dialect::User, position(), context());
     Evaluator nested(context());
     return nested.evaluate(*parsed.formula, sheetId, position());
@@ -149,6 +164,8 @@ Value FunctionCall::evaluate(const QString& text, int sheetId) const {
 
 Value FunctionCall::evaluateWithCell(const QString& text, int sheetId, int cellSheet, CellPos cell,
                                      const Value& value) const {
+    const NestingGuard guard;
+    if (guard.tooDeep()) return Value::error(ErrorCode::Ref);
     const ParseResult parsed = FormulaParser::parse(text, Dialect::User, position(), context());
     return context().evaluateWithCell(*parsed.formula, sheetId, position(), cellSheet, cell, value);
 }

@@ -87,6 +87,9 @@ public:
                            const Value& value) const;
 
 private:
+    template <class T, class Convert>
+    std::vector<T> takeRange(Convert convert);
+
     Evaluator& evaluator_;
     Operand* arguments_;
     int count_;

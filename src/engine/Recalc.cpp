@@ -24,6 +24,18 @@ std::uint64_t cellKey(int sheet, int row, int col) {
            static_cast<std::uint64_t>(col);
 }
 
+// A slot of a pool: one given back earlier, or a new one at the end.
+template <class T>
+int allocate(std::vector<T>& pool, std::vector<int>& freeSlots) {
+    if (freeSlots.empty()) {
+        pool.emplace_back();
+        return static_cast<int>(pool.size()) - 1;
+    }
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
+    return slot;
+}
+
 }  // namespace
 
 // --- CellGrid ---------------------------------------------------------------------------------
@@ -117,15 +129,8 @@ Recalc::SheetGraph& Recalc::graphFor(Sheet& sheet) {
 }
 
 int Recalc::addNode(Sheet& sheet, int row, int col, std::shared_ptr<const Formula> formula) {
-    int n;
-    if (!freeNodes_.empty()) {
-        n = freeNodes_.back();
-        freeNodes_.pop_back();
-    } else {
-        n = static_cast<int>(nodes_.size());
-        nodes_.emplace_back();
-        state_.push_back(State::Clean);
-    }
+    const int n = allocate(nodes_, freeNodes_);
+    state_.resize(nodes_.size(), State::Clean);
     if (formula->isVolatile()) volatile_.push_back(n);
     nodes_[n] = {sheet.id(), {row, col}, std::move(formula)};
     state_[n] = State::Clean;
@@ -168,14 +173,7 @@ void Recalc::listen(int n, bool add) {
         }
         const int head = g.cellListeners.get(area.top, area.left);
         if (add) {
-            int e;
-            if (!freeCellListeners_.empty()) {
-                e = freeCellListeners_.back();
-                freeCellListeners_.pop_back();
-            } else {
-                e = static_cast<int>(cellListeners_.size());
-                cellListeners_.emplace_back();
-            }
+            const int e = allocate(cellListeners_, freeCellListeners_);
             cellListeners_[e] = {n, head};
             g.cellListeners.set(area.top, area.left, e);
             return;
@@ -200,14 +198,7 @@ void Recalc::forEachBucket(const Area& area, F&& fn) const {
 }
 
 void Recalc::addRangeListener(int n, int sheet, const Area& area) {
-    int id;
-    if (!freeRanges_.empty()) {
-        id = freeRanges_.back();
-        freeRanges_.pop_back();
-    } else {
-        id = static_cast<int>(ranges_.size());
-        ranges_.emplace_back();
-    }
+    const int id = allocate(ranges_, freeRanges_);
     ranges_[id] = {n, sheet, area};
     SheetGraph& g = sheets_.at(sheet);
     ++g.rangeCount;

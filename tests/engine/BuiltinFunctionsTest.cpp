@@ -53,7 +53,8 @@ TEST_F(BuiltinFunctionsTest, RoundingWorksOnTheDecimalValue) {
         {"=ROUND(766.425;2)", num(766.43)},  {"=ROUND(2.5;0)", num(3)},
         {"=ROUND(-2.5;0)", num(-3)},         {"=ROUND(1234.5678;-2)", num(1200)},
         {"=ROUND(0.285;2)", num(0.29)},      {"=ROUND(1.005;2)", num(1.01)},
-        {"=ROUND(0.4;-1)", num(0)},          {"=ROUNDUP(1.201;2)", num(1.21)},
+        {"=ROUND(0.4;-1)", num(0)},          {"=ROUND(5.5;1E+300)", num(5.5)},
+        {"=ROUND(5.5;-1E+300)", num(0)},     {"=ROUNDUP(1.201;2)", num(1.21)},
         {"=ROUNDUP(-1.201;2)", num(-1.21)},  {"=ROUNDUP(0.001;0)", num(1)},
         {"=ROUNDUP(1.2;2)", num(1.2)},       {"=ROUNDDOWN(1.299;2)", num(1.29)},
         {"=ROUNDDOWN(-1.299;1)", num(-1.2)}, {"=TRUNC(-4.7)", num(-4)},
@@ -182,6 +183,11 @@ TEST_F(BuiltinFunctionsTest, Texts) {
         {"=SEARCH(\"x\";\"abc\")", error(ErrorCode::Value)},
         {"=EXACT(\"a\";\"A\")", boolean(false)},
         {"=EXACT(\"a\";\"a\")", boolean(true)},
+        {"=LEN(REPT(\"ab\";16383))", num(32766)},
+        {"=REPT(\"ab\";16384)", error(ErrorCode::Value)},
+        {"=LEN(REPT(\"a\";30000)&REPT(\"b\";2767))", num(32767)},
+        {"=REPT(\"a\";30000)&REPT(\"b\";2768)", error(ErrorCode::Value)},
+        {"=MID(\"abc\";1;1E+300)", text("abc")},
     });
 }
 

@@ -75,6 +75,9 @@ TEST_F(FunctionCallTest, AHandlerSeesItsFormulaAndEvaluatesOthersAroundIt) {
     });
     EXPECT_EQ(eval("=T_EVAL(\"=B2*2\")", {0, 0}), num(42));
     EXPECT_EQ(eval("=T_EVAL(\"=(\")", {0, 0}), error(ErrorCode::Name));
+    // A text that evaluates itself again is cut off instead of running out of stack.
+    put("A1", text("=T_EVAL(A1)"));
+    EXPECT_EQ(eval("=T_EVAL(A1)", {0, 1}), error(ErrorCode::Ref));
 }
 
 TEST_F(FunctionCallTest, EvaluationWithAnotherCellValueRecomputesItsDependants) {
