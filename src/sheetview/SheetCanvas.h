@@ -168,7 +168,7 @@ private:
     bool followsBook_ = false;
     std::vector<engine::Sheet*> pages_;
     int active_ = -1;
-    int rowHeaderWidth_ = 44;
+    int rowHeaderWidth_ = 50;
     int columnHeaderHeight_ = 20;
     bool captionBarShown_ = true;
     bool wheelScrolls_ = true;

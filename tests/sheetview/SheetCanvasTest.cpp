@@ -315,6 +315,7 @@ TEST_F(CanvasTest, PaintsStylesAndSelectionLikeASpreadsheet) {
     QApplication::processEvents();
     QImage image = canvas.viewport()->grab().toImage();
     image.save("/tmp/sheetview_canvas.png");
+    canvas.grab().save("/tmp/sheetview_canvas_tabs.png");
     // The selection is tinted but its active cell is not.
     const QRect active = canvas.currentLayout().cellRect(7, 1);
     const QRect other = canvas.currentLayout().cellRect(8, 2);
