@@ -120,6 +120,10 @@ void Book::notifySheetsChanged() {
     for (BookListener* l : std::vector(listeners_)) l->sheetsChanged(*this);
 }
 
+void Book::notifyStructureChanged(Sheet& sheet, const LineShift& shift) {
+    for (BookListener* l : std::vector(listeners_)) l->structureChanged(sheet, shift);
+}
+
 void Book::swapContent(Book& other) {
     std::swap(sheets_, other.sheets_);
     std::swap(nextSheetId_, other.nextSheetId_);

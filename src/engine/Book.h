@@ -25,6 +25,10 @@ public:
     virtual void sheetsChanged(Book& /*book*/) {}
     // A page's geometry changed: sizes, hidden lines, frozen columns, merges.
     virtual void layoutChanged(Sheet& /*sheet*/) {}
+    // Whole rows or columns of a page were inserted, removed or moved. Cells travelled with their
+    // lines and formulas in the book were rewritten to keep naming the same cells: whatever is
+    // kept by position must follow `shift` and recompute what depends on the page.
+    virtual void structureChanged(Sheet& /*sheet*/, const LineShift& /*shift*/) {}
     // A page is about to be removed: drop everything that points into it.
     virtual void sheetRemoving(Sheet& /*sheet*/) {}
     virtual void updateEnded(Book& /*book*/) {}
@@ -78,6 +82,7 @@ public:
     void notifyCellsChanged(Sheet& sheet, const Area& area);
     void notifyLayoutChanged(Sheet& sheet);
     void notifySheetsChanged();
+    void notifyStructureChanged(Sheet& sheet, const LineShift& shift);
 
     // Takes over everything of another book (pages, styles, palette): the way a freshly loaded
     // book replaces this one without disturbing anybody who holds this object. Listeners stay;

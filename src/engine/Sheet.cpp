@@ -101,16 +101,7 @@ void Sheet::markUsed(int row, int col, Block& block, int offset) {
 }
 
 void Sheet::releaseIfBlank(int row, int col) {
-    auto& blocks = cells_[col].blocks;
-    const std::size_t b = static_cast<std::size_t>(row / kBlockRows);
-    Block& block = *blocks[b];
-    const int offset = row % kBlockRows;
-    Cell& c = block.cells[offset];
-    if (!c.isBlank()) return;
-    c = Cell{};
-    block.used[offset / 64] &= ~(1ULL << (offset % 64));
-    --usedCells_;
-    if (--block.count == 0) blocks[b].reset();
+    if (cells_[col].blocks[row / kBlockRows]->cells[row % kBlockRows].isBlank()) takeCell(row, col);
 }
 
 void Sheet::grow(int row, int col) {
@@ -311,6 +302,170 @@ const Area* Sheet::mergedAreaAt(int row, int col) const {
     for (const Area& m : merged_)
         if (m.contains(row, col)) return &m;
     return nullptr;
+}
+
+namespace {
+// Takes the entries of the lines a shift touches out of a per-line vector and puts each at the
+// line's new place; an entry whose line is removed or pushed off the sheet goes to `dropped`.
+template <class T, class Dropped>
+void remapLines(std::vector<T>& items, const LineShift& shift, Dropped dropped) {
+    const auto [lo, hi] = shift.touched();
+    const int size = static_cast<int>(items.size());
+    if (lo >= size) return;
+    std::vector<T> taken;
+    taken.reserve(std::min(hi, size - 1) - lo + 1);
+    for (int i = lo; i <= std::min(hi, size - 1); ++i) taken.push_back(std::exchange(items[i], T{}));
+    const int limit = lineLimit(shift.axis);
+    for (int i = 0; i < static_cast<int>(taken.size()); ++i) {
+        const std::optional<int> to = shift.map(lo + i);
+        if (!to || *to >= limit) {
+            dropped(lo + i, std::move(taken[i]));
+            continue;
+        }
+        if (*to >= static_cast<int>(items.size())) items.resize(*to + 1);
+        items[*to] = std::move(taken[i]);
+    }
+}
+
+Area linesArea(Axis axis, int first, int last) {
+    return axis == Axis::Rows ? Area::rows(first, last) : Area::columns(first, last);
+}
+}  // namespace
+
+void Sheet::checkShift(const LineShift& shift) const {
+    const int limit = lineLimit(shift.axis);
+    const bool inside =
+        shift.count >= 1 && shift.first >= 0 && shift.count <= limit - shift.first &&
+        (shift.kind != LineShift::Kind::Move || (shift.to >= 0 && shift.count <= limit - shift.to));
+    if (!inside) throw EngineError(QStringLiteral("Строки или столбцы за пределами листа"));
+    if (shift.kind != LineShift::Kind::Insert) return;
+    const Area pushedOff = linesArea(shift.axis, limit - shift.count, limit - 1);
+    bool used =
+        std::any_of(merged_.begin(), merged_.end(), [&](const Area& m) { return m.intersects(pushedOff); });
+    forEachCell(pushedOff, [&](int, int, const Cell&) { used = true; });
+    if (used)
+        throw EngineError(QStringLiteral("Вставка невозможна: заполненные ячейки ушли бы за край листа"));
+}
+
+Cell Sheet::takeCell(int row, int col) {
+    auto& blocks = cells_[col].blocks;
+    Block& block = *blocks[row / kBlockRows];
+    const int offset = row % kBlockRows;
+    Cell taken = std::exchange(block.cells[offset], Cell{});
+    block.used[offset / 64] &= ~(1ULL << (offset % 64));
+    --usedCells_;
+    if (--block.count == 0) blocks[row / kBlockRows].reset();
+    return taken;
+}
+
+void Sheet::shiftRowsOfColumn(int col, const LineShift& shift, LinesSnapshot& snapshot) {
+    const auto [lo, hi] = shift.touched();
+    std::vector<int> rows;
+    forEachCell(Area{lo, col, hi, col}, [&](int row, int, const Cell&) { rows.push_back(row); });
+    // The lines a removal or move takes out are lifted first; the others then slide into free
+    // places when taken in the direction they go.
+    std::vector<std::pair<int, Cell>> lifted;
+    std::vector<int> sliding;
+    sliding.reserve(rows.size());
+    for (int row : rows) {
+        if (shift.kind != LineShift::Kind::Insert && row >= shift.first && row < shift.first + shift.count)
+            lifted.emplace_back(row, takeCell(row, col));
+        else
+            sliding.push_back(row);
+    }
+    const auto slide = [&](int row) { slot(*shift.map(row), col) = takeCell(row, col); };
+    const bool down = shift.kind == LineShift::Kind::Insert ||
+                      (shift.kind == LineShift::Kind::Move && shift.to < shift.first);
+    if (down)
+        std::for_each(sliding.rbegin(), sliding.rend(), slide);
+    else
+        std::for_each(sliding.begin(), sliding.end(), slide);
+    for (auto& [row, c] : lifted) {
+        const std::optional<int> to = shift.map(row);
+        if (to)
+            slot(*to, col) = std::move(c);
+        else
+            snapshot.cells.push_back({{row, col}, std::move(c)});
+    }
+}
+
+void Sheet::shiftMergedAreas(const LineShift& shift) {
+    std::vector<Area> kept;
+    for (Area m : merged_) {
+        int& lo = shift.axis == Axis::Rows ? m.top : m.left;
+        int& hi = shift.axis == Axis::Rows ? m.bottom : m.right;
+        const auto span = shift.mapSpan(lo, hi);
+        if (!span) continue;
+        lo = span->first;
+        hi = span->second;
+        // A merge cut down to one cell is no merge; one that a moved block landed on loses.
+        if (m.rowCount() == 1 && m.columnCount() == 1) continue;
+        if (std::any_of(kept.begin(), kept.end(), [&](const Area& k) { return k.intersects(m); })) continue;
+        kept.push_back(m);
+    }
+    merged_ = std::move(kept);
+}
+
+void Sheet::shiftExtent(const LineShift& shift) {
+    int& extent = shift.axis == Axis::Rows ? rowCount_ : columnCount_;
+    switch (shift.kind) {
+        case LineShift::Kind::Insert:
+            extent = std::min(lineLimit(shift.axis), std::max(extent, shift.first) + shift.count);
+            break;
+        case LineShift::Kind::Remove:
+            if (shift.shrinkExtent) extent -= std::clamp(extent - shift.first, 0, shift.count);
+            break;
+        case LineShift::Kind::Move:
+            if (shift.first < extent) extent = std::max(extent, shift.to + shift.count);
+            break;
+    }
+}
+
+Sheet::LinesSnapshot Sheet::shiftLines(const LineShift& shift) {
+    checkShift(shift);
+    LinesSnapshot snapshot;
+    snapshot.merged = merged_;
+    snapshot.rowCount = rowCount_;
+    snapshot.columnCount = columnCount_;
+    auto keepLine = [&](int line, LineInfo info) {
+        if (info.size >= 0 || info.hidden) snapshot.lines.emplace_back(line, info);
+    };
+    if (shift.axis == Axis::Rows) {
+        for (int col = 0; col < static_cast<int>(cells_.size()); ++col)
+            shiftRowsOfColumn(col, shift, snapshot);
+        remapLines(rows_, shift, keepLine);
+    } else {
+        if (shift.kind == LineShift::Kind::Remove) {
+            std::vector<CellPos> removed;
+            forEachCell(linesArea(Axis::Columns, shift.first, shift.first + shift.count - 1),
+                        [&](int row, int col, const Cell&) {
+                            removed.push_back({row, col});
+                        });
+            for (const CellPos& p : removed) snapshot.cells.push_back({p, takeCell(p.row, p.col)});
+        }
+        remapLines(cells_, shift, [](int, Column) {});  // what is dropped is empty by now
+        remapLines(columns_, shift, keepLine);
+    }
+    shiftMergedAreas(shift);
+    shiftExtent(shift);
+    return snapshot;
+}
+
+void Sheet::unshiftLines(const LineShift& shift, LinesSnapshot snapshot) {
+    shiftLines(shift.inverse());
+    for (auto& [line, info] : snapshot.lines)
+        (shift.axis == Axis::Rows ? rowInfoSlot(line) : columnInfoSlot(line)) = info;
+    for (auto& [pos, c] : snapshot.cells) slot(pos.row, pos.col) = std::move(c);
+    merged_ = std::move(snapshot.merged);
+    rowCount_ = snapshot.rowCount;
+    columnCount_ = snapshot.columnCount;
+}
+
+std::shared_ptr<const Formula> Sheet::exchangeFormula(int row, int col,
+                                                      std::shared_ptr<const Formula> formula) {
+    std::swap(slot(row, col).formula, formula);
+    releaseIfBlank(row, col);
+    return formula;
 }
 
 }  // namespace tabulon::engine

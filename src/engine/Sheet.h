@@ -2,6 +2,7 @@
 
 #include "engine/Area.h"
 #include "engine/Cell.h"
+#include "engine/LineShift.h"
 
 #include <QString>
 
@@ -93,6 +94,19 @@ public:
     // The merged area that covers the cell, or nullptr.
     const Area* mergedAreaAt(int row, int col) const;
 
+    // --- whole lines (for the structure operations, which also rewrite references and undo) ---
+    struct LinesSnapshot;
+    // Renumbers whole rows or columns: cells, sizes and hidden flags travel with their lines,
+    // merges grow, shrink or follow like ranges, the extent grows on inserts. Records no undo and
+    // tells nobody. Throws EngineError, changing nothing, for lines off the sheet and for an
+    // insert that would push used cells or merges off its end.
+    LinesSnapshot shiftLines(const LineShift& shift);
+    // Puts back exactly what `shiftLines(shift)` changed.
+    void unshiftLines(const LineShift& shift, LinesSnapshot snapshot);
+    // Puts another formula into a formula cell and answers the one it held; records no undo and
+    // tells nobody: for rewriting references.
+    std::shared_ptr<const Formula> exchangeFormula(int row, int col, std::shared_ptr<const Formula> formula);
+
     ViewState& view() { return view_; }
     const ViewState& view() const { return view_; }
 
@@ -114,6 +128,7 @@ private:
     Cell& slot(int row, int col);  // creates the block
     void markUsed(int row, int col, Block& block, int offset);
     void releaseIfBlank(int row, int col);
+    Cell takeCell(int row, int col);  // the cell must be used
     void grow(int row, int col);
     bool recording() const;
     void recordCell(int row, int col);
@@ -127,6 +142,10 @@ private:
     LineInfo& columnInfoSlot(int col);
     void recordExtent();
     void recordLayout();
+    void checkShift(const LineShift& shift) const;
+    void shiftRowsOfColumn(int col, const LineShift& shift, LinesSnapshot& snapshot);
+    void shiftMergedAreas(const LineShift& shift);
+    void shiftExtent(const LineShift& shift);
 
     Book* book_;
     int id_;
@@ -141,6 +160,15 @@ private:
     int frozenColumns_ = 0;
     std::vector<Area> merged_;
     ViewState view_;
+};
+
+// What shifting lines took out of a sheet or replaced, to put it back exactly.
+struct Sheet::LinesSnapshot {
+    std::vector<std::pair<CellPos, Cell>> cells;
+    std::vector<std::pair<int, LineInfo>> lines;
+    std::vector<Area> merged;
+    int rowCount = 0;
+    int columnCount = 0;
 };
 
 template <class F>

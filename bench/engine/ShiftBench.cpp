@@ -1,0 +1,48 @@
+#include "engine/Book.h"
+#include "engine/BookContext.h"
+#include "engine/FormulaParser.h"
+#include "engine/SheetStructure.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tabulon::engine;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+// W1: a value and three formulas per row, each column's formula one shared object.
+struct W1 {
+    Book book;
+    Sheet& sheet = book.addSheet("W1");
+
+    W1() {
+        BookContext names(book);
+        const char* texts[] = {"=A1*2", "=B1+A1*0.5", "=IF(C1>100;C1-100;0)"};
+        std::shared_ptr<const Formula> formulas[3];
+        for (int i = 0; i < 3; ++i)
+            formulas[i] = FormulaParser::parse(texts[i], Dialect::User, {0, i + 1}, names).formula;
+        for (int row = 0; row < kRows; ++row) {
+            sheet.setValue(row, 0, double(row % 500));
+            for (int i = 0; i < 3; ++i) sheet.setFormula(row, i + 1, formulas[i]);
+        }
+    }
+};
+
+void InsertRowAtTop(benchmark::State& state) {
+    W1 w1;
+    for (auto _ : state) SheetStructure::insertLines(w1.sheet, Axis::Rows, 0);
+}
+BENCHMARK(InsertRowAtTop)->Unit(benchmark::kMillisecond);
+
+void MoveColumn(benchmark::State& state) {
+    W1 w1;
+    bool back = false;
+    for (auto _ : state) {
+        SheetStructure::moveLines(w1.sheet, Axis::Columns, back ? 3 : 1, back ? 1 : 3);
+        back = !back;
+    }
+}
+BENCHMARK(MoveColumn)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "engine/ClipRecord.h"
+
+#include "engine/Book.h"
+#include "engine/EngineError.h"
+#include "engine/ReferenceShift.h"
+
+#include <unordered_map>
+
+namespace tabulon::engine {
+
+namespace {
+Area moved(const Area& a, int rows, int columns) {
+    return {a.top + rows, a.left + columns, a.bottom + rows, a.right + columns};
+}
+}  // namespace
+
+ClipRecord ClipRecord::copy(const Sheet& sheet, const Area& area) {
+    if (!area.isValid() || !isValidPos(area.bottom, area.right))
+        throw EngineError(QStringLiteral("Недопустимая область копирования"));
+    ClipRecord record;
+    record.area_ = area;
+    std::unordered_map<std::uint32_t, std::uint32_t> localStyles;
+    sheet.forEachCell(area, [&](int row, int col, const Cell& cell) {
+        Entry entry{{row - area.top, col - area.left}, cell};
+        const auto [it, added] =
+            localStyles.try_emplace(cell.style, static_cast<std::uint32_t>(record.styles_.size()));
+        if (added) record.styles_.push_back(sheet.book().styles().at(cell.style));
+        entry.cell.style = it->second;
+        record.cells_.push_back(std::move(entry));
+    });
+    for (const Area& m : sheet.mergedAreas())
+        if (area.contains(m)) record.merges_.push_back(moved(m, -area.top, -area.left));
+    return record;
+}
+
+void ClipRecord::paste(Sheet& sheet, CellPos topLeft) const {
+    const Area target = moved(area_, topLeft.row - area_.top, topLeft.col - area_.left);
+    if (!isValidPos(target.top, target.left) || !isValidPos(target.bottom, target.right))
+        throw EngineError(QStringLiteral("Область вставки выходит за пределы листа"));
+    Book& book = sheet.book();
+    UpdateBracket bracket(book);
+    std::vector<std::uint32_t> styles;
+    for (const Style& s : styles_) styles.push_back(book.styles().intern(s));
+    std::vector<Area> covered;
+    for (const Area& m : sheet.mergedAreas())
+        if (m.intersects(target)) covered.push_back(m);
+    for (const Area& m : covered) sheet.removeMergedArea(m);
+    sheet.clearArea(target);
+    for (const Entry& e : cells_) {
+        const CellPos at{target.top + e.offset.row, target.left + e.offset.col};
+        Cell c = e.cell;
+        c.style = styles[c.style];
+        if (c.formula) c.formula = relocated(c.formula, at);
+        sheet.setCell(at.row, at.col, std::move(c));
+    }
+    for (const Area& m : merges_) sheet.addMergedArea(moved(m, target.top, target.left));
+}
+
+std::shared_ptr<const Formula> ClipRecord::relocated(const std::shared_ptr<const Formula>& formula,
+                                                     CellPos to) {
+    std::vector<Token> tokens;
+    if (!rewriteReferences(*formula, tokens, [&](const Token& t) { return namesCellsAt(t, to); }))
+        return formula;
+    return formula->withTokens(std::move(tokens));
+}
+
+}  // namespace tabulon::engine

@@ -1,0 +1,140 @@
+#include "engine/SheetStructure.h"
+
+#include "engine/Book.h"
+#include "engine/ReferenceShift.h"
+
+namespace tabulon::engine {
+
+namespace {
+
+const Area kWholeSheet{0, 0, kMaxRows - 1, kMaxColumns - 1};
+
+// One structure operation as an undoable change. It keeps what the lines took away and, for every
+// formula it rewrote, the other version at the cell's place after the operation; a toggle swaps
+// the formulas and moves the lines the other way, in the order that finds each at its place.
+class StructureChange : public Change {
+public:
+    StructureChange(int sheetId, const LineShift& shift) : sheetId_(sheetId), shift_(shift) {}
+
+    void apply(Sheet& sheet) {
+        snapshot_ = sheet.shiftLines(shift_);
+        rewriteFormulas(sheet);
+        notify(sheet, shift_);
+    }
+
+    void toggle(Book& book) override {
+        Sheet* sheet = book.sheetById(sheetId_);
+        if (!sheet) return;
+        if (applied_) {
+            swapFormulas(book);
+            sheet->unshiftLines(shift_, std::move(snapshot_));
+            notify(*sheet, shift_.inverse());
+        } else {
+            snapshot_ = sheet->shiftLines(shift_);
+            swapFormulas(book);
+            notify(*sheet, shift_);
+        }
+        applied_ = !applied_;
+    }
+
+private:
+    struct Rewrite {
+        int sheetId;
+        CellPos pos;
+        std::shared_ptr<const Formula> formula;
+    };
+
+    void rewriteFormulas(Sheet& shifted) {
+        Book& book = shifted.book();
+        ReferenceShift references(sheetId_, shift_);
+        const LineShift back = shift_.inverse();
+        for (int i = 0; i < book.sheetCount(); ++i) {
+            const Sheet& sheet = book.sheet(i);
+            const bool moved = &sheet == &shifted;
+            sheet.forEachCell(kWholeSheet, [&](int row, int col, const Cell& cell) {
+                if (!cell.formula) return;
+                const CellPos after{row, col};
+                CellPos before = after;
+                // Every used cell of the shifted page came from somewhere: inserted lines are empty.
+                if (moved) along(shift_.axis, before) = *back.map(along(shift_.axis, after));
+                auto adjusted = references.adjust(cell.formula, sheet.id(), before, after);
+                if (adjusted != cell.formula) rewrites_.push_back({sheet.id(), after, std::move(adjusted)});
+            });
+        }
+        swapFormulas(book);
+    }
+
+    void swapFormulas(Book& book) {
+        for (Rewrite& r : rewrites_)
+            if (Sheet* sheet = book.sheetById(r.sheetId))
+                r.formula = sheet->exchangeFormula(r.pos.row, r.pos.col, std::move(r.formula));
+    }
+
+    static void notify(Sheet& sheet, const LineShift& shift) {
+        sheet.book().notifyStructureChanged(sheet, shift);
+        sheet.book().notifyLayoutChanged(sheet);
+    }
+
+    int sheetId_;
+    LineShift shift_;
+    Sheet::LinesSnapshot snapshot_;
+    std::vector<Rewrite> rewrites_;
+    bool applied_ = true;
+};
+
+// Rewrites the formulas of `area` (every formula of the book when `area` is null) through fn,
+// recorded and announced like any cell edit.
+template <class F>
+void rewriteFormulas(Book& book, const Sheet* areaSheet, const Area& area, F fn) {
+    UpdateBracket bracket(book);
+    std::vector<Token> tokens;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        Sheet& sheet = book.sheet(i);
+        if (areaSheet && areaSheet != &sheet) continue;
+        std::vector<std::pair<CellPos, std::shared_ptr<const Formula>>> rewritten;
+        sheet.forEachCell(areaSheet ? area : kWholeSheet, [&](int row, int col, const Cell& cell) {
+            if (cell.formula && rewriteReferences(*cell.formula, tokens, [&](Token& t) {
+                    return fn(t, sheet, CellPos{row, col});
+                }))
+                rewritten.push_back({{row, col}, cell.formula->withTokens(tokens)});
+        });
+        for (auto& [pos, formula] : rewritten)
+            sheet.setFormula(pos.row, pos.col, std::move(formula), sheet.value(pos.row, pos.col));
+    }
+}
+
+void offsetReference(Token& t, int rows, int columns, bool relativeOnly) {
+    for (RefPart* part : {&t.first, &t.last}) {
+        if (!relativeOnly || !part->rowAbsolute) part->row += rows;
+        if (!relativeOnly || !part->colAbsolute) part->col += columns;
+        if (t.op != OpCode::Range) break;
+    }
+}
+
+}  // namespace
+
+void SheetStructure::apply(Sheet& sheet, const LineShift& shift) {
+    Book& book = sheet.book();
+    UpdateBracket bracket(book);
+    auto change = std::make_unique<StructureChange>(sheet.id(), shift);
+    change->apply(sheet);
+    book.history().record(std::move(change));
+}
+
+void SheetStructure::shiftInnerReferences(Sheet& sheet, const Area& area, int rows, int columns) {
+    rewriteFormulas(sheet.book(), &sheet, area, [&](Token& t, const Sheet&, CellPos at) {
+        offsetReference(t, rows, columns, true);
+        return namesCellsAt(t, at);
+    });
+}
+
+void SheetStructure::shiftOuterReferences(Sheet& sheet, const Area& area, int rows, int columns) {
+    rewriteFormulas(sheet.book(), nullptr, area, [&](Token& t, const Sheet& holder, CellPos at) {
+        const int target = t.sheet == kOwnSheet ? holder.id() : t.sheet;
+        if (target != sheet.id() || !namesCellsAt(t, at) || !area.contains(t.areaAt(at))) return true;
+        offsetReference(t, rows, columns, false);
+        return namesCellsAt(t, at);
+    });
+}
+
+}  // namespace tabulon::engine

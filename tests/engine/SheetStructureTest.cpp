@@ -1,0 +1,190 @@
+#include "StructureTestBook.h"
+
+#include "engine/ClipRecord.h"
+#include "engine/EngineError.h"
+#include "engine/SheetStructure.h"
+#include "engine/Tokenizer.h"
+
+using namespace tabulon::engine;
+using namespace tabulon::engine::testing;
+
+namespace {
+
+// The same cases on both axes: `at(line, across)` names the cell of a line and a position across it.
+class SheetStructureTest : public StructureTestBook, public ::testing::WithParamInterface<Axis> {
+protected:
+    Axis axis() const { return GetParam(); }
+    CellPos at(int line, int across) const {
+        return axis() == Axis::Rows ? CellPos{line, across} : CellPos{across, line};
+    }
+    void typeAt(int line, int across, const QString& text) {
+        const CellPos p = at(line, across);
+        if (text.startsWith(u'='))
+            sheet.setFormula(p.row, p.col, parse(text, p).formula);
+        else
+            sheet.setValue(p.row, p.col, text);
+    }
+    QString textOf(int line, int across) const { return textAt(sheet, at(line, across)); }
+    // A reference to the cell of `line` at position 0 across, relative.
+    QString ref(int line) const {
+        return FormulaRenderer::render(*parse("=" + cellName(at(line, 0))).formula, {}, Dialect::User,
+                                       context);
+    }
+    static QString cellName(CellPos p) { return columnLetters(p.col) + QString::number(p.row + 1); }
+    void setSize(int line, int size) {
+        if (axis() == Axis::Rows)
+            sheet.setRowHeight(line, size);
+        else
+            sheet.setColumnWidth(line, size);
+    }
+    int size(int line) const {
+        return axis() == Axis::Rows ? sheet.rowHeight(line) : sheet.columnWidth(line);
+    }
+    int extent() const { return axis() == Axis::Rows ? sheet.rowCount() : sheet.columnCount(); }
+};
+
+TEST_P(SheetStructureTest, MovingLineFiveToTwoKeepsEveryFormulaOnItsCells) {
+    for (int line = 0; line < 8; ++line) typeAt(line, 1, QString::number(line));
+    typeAt(5, 0, "=" + cellName(at(0, 1)));  // in line F: refers to line A
+    typeAt(7, 0, "=" + cellName(at(5, 1)));  // in line H: refers to line F
+    setSize(5, 99);
+    SheetStructure::moveLines(sheet, axis(), 5, 2);
+    EXPECT_EQ(textOf(2, 1), "5");
+    EXPECT_EQ(textOf(2, 0), "=" + cellName(at(0, 1)));
+    EXPECT_EQ(textOf(7, 0), "=" + cellName(at(2, 1)));
+    for (int line : {3, 4, 5}) EXPECT_EQ(textOf(line, 1), QString::number(line - 1));
+    EXPECT_EQ(size(2), 99);
+    EXPECT_EQ(size(5), axis() == Axis::Rows ? Sheet::kDefaultRowHeight : Sheet::kDefaultColumnWidth);
+    EXPECT_EQ(extent(), 8);
+}
+
+TEST_P(SheetStructureTest, ALineMovedForwardEndsAtItsTargetWithItsSize) {
+    for (int line = 0; line < 5; ++line) typeAt(line, 0, QString::number(line));
+    setSize(1, 123);
+    SheetStructure::moveLines(sheet, axis(), 1, 3);
+    const QString expected[] = {"0", "2", "3", "1", "4"};
+    for (int line = 0; line < 5; ++line) EXPECT_EQ(textOf(line, 0), expected[line]) << line;
+    EXPECT_EQ(size(3), 123);
+    SheetStructure::moveLines(sheet, axis(), 3, 1);
+    EXPECT_EQ(size(1), 123);
+    EXPECT_EQ(textOf(1, 0), "1");
+}
+
+TEST_P(SheetStructureTest, DeletingAndInsertingLines) {
+    for (int line = 0; line < 6; ++line) typeAt(line, 0, QString::number(line));
+    typeAt(2, 3, "=" + cellName(at(4, 0)) + "+" + cellName(at(3, 0)));
+    setSize(5, 77);
+    SheetStructure::removeLines(sheet, axis(), 3);
+    EXPECT_EQ(textOf(3, 0), "4");
+    EXPECT_EQ(textOf(2, 3), "=" + cellName(at(3, 0)) + "+#REF!");
+    EXPECT_EQ(size(4), 77);
+    EXPECT_EQ(extent(), 6) << "deleting keeps the extent";
+    SheetStructure::removeLines(sheet, axis(), 0, 1, true);
+    EXPECT_EQ(extent(), 5);
+
+    SheetStructure::insertLines(sheet, axis(), 2);
+    EXPECT_EQ(textOf(2, 0), "");
+    EXPECT_EQ(textOf(3, 0), "4");
+    EXPECT_EQ(size(4), 77);
+    EXPECT_EQ(size(2), axis() == Axis::Rows ? Sheet::kDefaultRowHeight : Sheet::kDefaultColumnWidth);
+    EXPECT_EQ(extent(), 6) << "inserting grows the extent";
+}
+
+TEST_P(SheetStructureTest, MergesGrowShrinkAndFollow) {
+    const auto merge = [&](int lo, int hi) {
+        const CellPos a = at(lo, 0), b = at(hi, 1);
+        return Area{a.row, a.col, b.row, b.col};
+    };
+    sheet.addMergedArea(merge(2, 4));
+    sheet.addMergedArea(merge(8, 8));
+    SheetStructure::insertLines(sheet, axis(), 3);
+    EXPECT_EQ(sheet.mergedAreas(), (std::vector{merge(2, 5), merge(9, 9)}));
+    SheetStructure::moveLines(sheet, axis(), 9, 0);
+    EXPECT_EQ(sheet.mergedAreas(), (std::vector{merge(3, 6), merge(0, 0)}));
+    SheetStructure::removeLines(sheet, axis(), 0, 4);
+    EXPECT_EQ(sheet.mergedAreas(), (std::vector{merge(0, 2)}));
+}
+
+TEST_P(SheetStructureTest, AnInsertThatWouldPushCellsOffTheSheetIsRefused) {
+    const int last = axis() == Axis::Rows ? kMaxRows - 1 : kMaxColumns - 1;
+    typeAt(last, 0, "край");
+    typeAt(0, 0, "=" + cellName(at(1, 0)));
+    const QStringList before = state();
+    EXPECT_THROW(SheetStructure::insertLines(sheet, axis(), 0), EngineError);
+    EXPECT_THROW(SheetStructure::moveLines(sheet, axis(), 0, last, 2), EngineError);
+    EXPECT_THROW(SheetStructure::removeLines(sheet, axis(), -1), EngineError);
+    EXPECT_EQ(state(), before);
+}
+
+TEST_P(SheetStructureTest, UndoRestoresExactlyAndRedoRepeats) {
+    for (int line = 0; line < 6; ++line) typeAt(line, 0, QString::number(line));
+    typeAt(1, 2, "=SUM(" + cellName(at(0, 0)) + ":" + cellName(at(5, 0)) + ")");
+    typeAt(4, 2, "=" + cellName(at(2, 0)) + "*2");
+    const CellPos onOther = at(3, 3);
+    other.setFormula(onOther.row, onOther.col, parse("=Лист!" + cellName(at(2, 0)), onOther).formula);
+    setSize(2, 40);
+    setSize(3, 50);
+    sheet.addMergedArea(Area{10, 10, 11, 11});
+    Style bold;
+    bold.font.bold = true;
+    const CellPos styled = at(2, 0);
+    sheet.setStyle(styled.row, styled.col, book.styles().intern(bold));
+    const QStringList original = state();
+
+    const LineShift operations[] = {LineShift::remove(axis(), 2, 2, true), LineShift::insert(axis(), 1, 3),
+                                    LineShift::move(axis(), 2, 4, 2)};
+    for (const LineShift& shift : operations) {
+        {
+            UndoAction action(book.history(), "Структура");
+            SheetStructure::apply(sheet, shift);
+        }
+        const QStringList changed = state();
+        EXPECT_NE(changed, original);
+        book.history().undo();
+        EXPECT_EQ(state(), original);
+        book.history().redo();
+        EXPECT_EQ(state(), changed);
+        book.history().undo();
+    }
+}
+
+// The inner and outer shifts with copy and paste move a line the long way round; the result is the
+// one the direct move gives.
+TEST_P(SheetStructureTest, InnerAndOuterShiftsComposeToAMove) {
+    auto fill = [&](Sheet& s) {
+        for (int line = 0; line < 7; ++line) {
+            const CellPos p = at(line, 0), q = at(line, 1);
+            s.setValue(p.row, p.col, double(line));
+            const CellPos fixed = at(6, 0);
+            const QString formula = "=" + cellName(at(line == 5 ? 0 : 5, 0)) + "+$" +
+                                    columnLetters(fixed.col) + "$" + QString::number(fixed.row + 1);
+            s.setFormula(q.row, q.col, parse(formula, q).formula);
+        }
+    };
+    fill(sheet);
+    fill(other);
+    SheetStructure::moveLines(other, axis(), 5, 2);
+
+    // From 5 to 2: insert at 2, which pushes the source to 6.
+    const int target = 2, source = 6, d = source - target;
+    SheetStructure::insertLines(sheet, axis(), target);
+    const auto lineArea = [&](int line) {
+        return axis() == Axis::Rows ? Area::rows(line, line) : Area::columns(line, line);
+    };
+    const auto offset = [&](int lines) {
+        return axis() == Axis::Rows ? std::pair(lines, 0) : std::pair(0, lines);
+    };
+    SheetStructure::shiftInnerReferences(sheet, lineArea(source), offset(d).first, offset(d).second);
+    ClipRecord::copy(sheet, lineArea(source).intersected(Area{0, 0, 100, 100})).paste(sheet, at(target, 0));
+    SheetStructure::shiftOuterReferences(sheet, lineArea(source), offset(-d).first, offset(-d).second);
+    SheetStructure::removeLines(sheet, axis(), source);
+
+    for (int line = 0; line < 7; ++line)
+        for (int across = 0; across < 2; ++across)
+            EXPECT_EQ(textOf(line, across), textAt(other, at(line, across))) << line << "," << across;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAxes, SheetStructureTest, ::testing::Values(Axis::Rows, Axis::Columns),
+                         [](const auto& info) { return info.param == Axis::Rows ? "Rows" : "Columns"; });
+
+}  // namespace
