@@ -325,18 +325,33 @@ void Recalc::cellsChanged(Sheet& sheet, const Area& area) {
 }
 
 void Recalc::sheetsChanged(Book&) {
-    // Pages came, went or the whole content was swapped: rebuild when the set of pages differs.
-    bool same = static_cast<int>(sheets_.size()) == book_.sheetCount();
-    for (int i = 0; same && i < book_.sheetCount(); ++i) {
-        const SheetGraph* g = graph(book_.sheet(i).id());
-        same = g && g->sheet == &book_.sheet(i);
+    // Renames and moves change nothing (references hold ids). New pages join the graph; when a
+    // known page is gone or another object (the book's content was swapped), everything is rebuilt.
+    int known = 0;
+    std::vector<Sheet*> added;
+    for (int i = 0; i < book_.sheetCount(); ++i) {
+        Sheet& sheet = book_.sheet(i);
+        const SheetGraph* g = graph(sheet.id());
+        if (!g)
+            added.push_back(&sheet);
+        else if (g->sheet == &sheet)
+            ++known;
     }
-    if (same) {
-        if (autoRecalcNow() && hasDirty()) recalculateDirty();
+    if (known != static_cast<int>(sheets_.size())) {
+        rebuild();
+        if (book_.autoRecalc()) recalculate();
         return;
     }
-    rebuild();
-    if (book_.autoRecalc()) recalculate();
+    const std::size_t base = work_.size();
+    for (Sheet* sheet : added) {
+        graphFor(*sheet);
+        sheet->forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1},
+                           [&](int row, int col, const Cell& cell) {
+                               if (cell.formula) markDirty(addNode(*sheet, row, col, cell.formula));
+                           });
+    }
+    propagate(base);
+    if (autoRecalcNow() && hasDirty()) recalculateDirty();
 }
 
 void Recalc::sheetRemoving(Sheet& sheet) {

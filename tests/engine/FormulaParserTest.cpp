@@ -2,6 +2,8 @@
 
 #include "engine/Tokenizer.h"
 
+#include <random>
+
 using namespace tabulon::engine;
 using namespace tabulon::engine::testing;
 
@@ -147,6 +149,46 @@ TEST(SheetNameQuoting, QuotesAllButPlainWords) {
     EXPECT_EQ(FormulaRenderer::validSheetName("1кв"), "'1кв'");
     EXPECT_EQ(FormulaRenderer::validSheetName("$БК"), "'$БК'");
     EXPECT_EQ(FormulaRenderer::validSheetName("O'Neil"), "'O''Neil'");
+}
+
+}  // namespace
+
+namespace {
+
+// Texts glued from formula pieces at random (a fixed seed): every one ends as a formula; a valid
+// one renders to a text that parses back to itself in both dialects and evaluates; an invalid one
+// keeps its text.
+TEST_F(FormulaParserTest, AnyTextEndsAsAFormulaThatRoundTrips) {
+    const char* pieces[] = {
+        "A1",     "$B$2",  "A1:B3", "'Лист 2'!C3", "SUM(",    "IF(",   "ROUND(", "(",   ")",
+        ";",      ",",     "+",     "-",           "*",       "/",     "^",      "%",   "&",
+        "=",      "<",     ">",     "<>",          "\"",      "\"x\"", "1",      "2.5", "1e5",
+        "TRUE",   "#N/A",  " ",     "ABC",         "$",       "!",     ":",      "'",   "LOG10(",
+        "INDEX(", "REPT(", "TEXT(", "TODAY()",     "CHOOSE(", "MID(",  "XFD1",   "0",   "\"\"\"\""};
+    std::mt19937 random(20241222);
+    std::uniform_int_distribution<int> length(1, 12), pick(0, std::size(pieces) - 1);
+    Evaluator evaluator(context);
+    int valid = 0;
+    for (int i = 0; i < 50000; ++i) {
+        QString text = "=";
+        for (int n = length(random); n > 0; --n) text += QString::fromUtf8(pieces[pick(random)]);
+        const ParseResult r = parse(text, {3, 3});
+        ASSERT_TRUE(r.formula);
+        const QString shown = render(*r.formula, {3, 3});
+        if (!r.ok()) {
+            EXPECT_EQ(shown, text);
+            continue;
+        }
+        ++valid;
+        const ParseResult again = parse(shown, {3, 3});
+        ASSERT_TRUE(again.ok()) << text.toStdString() << " -> " << shown.toStdString();
+        EXPECT_EQ(render(*again.formula, {3, 3}), shown);
+        const ParseResult stored = parse(render(*r.formula, {3, 3}, Dialect::Ooxml), {3, 3}, Dialect::Ooxml);
+        ASSERT_TRUE(stored.ok()) << shown.toStdString();
+        EXPECT_EQ(render(*stored.formula, {3, 3}), shown);
+        evaluator.evaluate(*r.formula, sheet.id(), {3, 3});
+    }
+    EXPECT_GT(valid, 1000);
 }
 
 }  // namespace

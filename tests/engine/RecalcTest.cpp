@@ -144,6 +144,17 @@ TEST_F(RecalcTest, RemovedPagesTurnReferencesIntoRef) {
     EXPECT_EQ(render(*sheet.cell(0, 0)->formula), "=#REF!+1");
 }
 
+TEST_F(RecalcTest, NewPagesJoinTheGraph) {
+    Sheet& added = book.insertSheet(0, "Новый");
+    formula(added, "A1", "=Лист!A1*2");
+    formula(added, "A2", "=A1+1");
+    put("A1", num(4));
+    EXPECT_EQ(at(added, "A2"), num(9));
+    book.renameSheet(0, "Первый");
+    put("A1", num(5));
+    EXPECT_EQ(at(added, "A2"), num(11));
+}
+
 TEST_F(RecalcTest, ALoadedBookIsTakenOverWhole) {
     Book loaded;
     Sheet& s = loaded.addSheet("Данные");
