@@ -503,11 +503,21 @@ private:
 
 Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSheet, CellPos cell,
                      const Value& value) const {
+    // A function that asks for what-if values (AUTOFIT) usually depends on the very cell it varies:
+    // its own cell is left out, and nesting through other such cells is bounded.
+    static thread_local int depth = 0;
+    if (depth >= kMaxWhatIfDepth) return Value::error(ErrorCode::Ref);
+    struct DepthGuard {
+        DepthGuard() { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard;
     WhatIfContext overlay(*this, cellSheet, cell, value);
     // The dependants of the cell, found with a worklist, then computed in dependency order.
     std::unordered_map<int, State> reached;
     std::vector<int> order, work;
     auto reach = [&](int n) {
+        const Node& node = nodes_[n];
+        if (node.sheet == sheetId && node.pos == at) return;
         if (reached.emplace(n, State::Dirty).second) work.push_back(n);
     };
     forEachListener(cellSheet, Area::cell(cell.row, cell.col), reach);

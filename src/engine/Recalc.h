@@ -32,7 +32,9 @@ public:
     bool hasDirty() const { return !dirty_.empty(); }
 
     // The value a formula at (sheetId, at) would have while `cell` of `cellSheet` held `value`:
-    // the formulas that depend on that cell are recomputed for it, nothing in the book changes.
+    // the formulas that depend on that cell are recomputed for it, except the one at `at` itself;
+    // nothing in the book changes. Nested deeper than kMaxWhatIfDepth, the answer is #REF!.
+    static constexpr int kMaxWhatIfDepth = 8;
     Value whatIf(const Formula& formula, int sheetId, CellPos at, int cellSheet, CellPos cell,
                  const Value& value) const;
     // Evaluates a formula against the book's current values (formula functions reach what-if
