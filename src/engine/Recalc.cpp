@@ -381,13 +381,25 @@ void Recalc::updateEnded(Book&) {
     if (book_.autoRecalc() && (!dirty_.empty() || !volatile_.empty())) recalculateDirty();
 }
 
-void Recalc::recalculate() {
+void Recalc::markAllDirty() {
     dirty_.clear();
     for (int n = 0; n < static_cast<int>(nodes_.size()); ++n) {
         state_[n] = nodes_[n].formula ? State::Dirty : State::Clean;
         if (nodes_[n].formula) dirty_.push_back(n);
     }
+}
+
+void Recalc::recalculate() {
+    markAllDirty();
     recalculateDirty();
+}
+
+void Recalc::structureChanged(Sheet&, const LineShift&) {
+    // Cells moved with their lines and formulas were rewritten all over the book: every position
+    // the graph keeps is stale. Rows and columns change seldom; the graph is built anew.
+    rebuild();
+    markAllDirty();
+    if (autoRecalcNow()) recalculateDirty();
 }
 
 void Recalc::evaluate(int n) {

@@ -45,6 +45,7 @@ public:
     void cellsChanged(Sheet& sheet, const Area& area) override;
     void sheetsChanged(Book& book) override;
     void sheetRemoving(Sheet& sheet) override;
+    void structureChanged(Sheet& sheet, const LineShift& shift) override;
     void updateEnded(Book& book) override;
 
 private:
@@ -95,6 +96,7 @@ private:
     friend class WhatIfContext;
 
     void rebuild();
+    void markAllDirty();
     SheetGraph* graph(int sheetId);
     SheetGraph& graphFor(Sheet& sheet);
     int addNode(Sheet& sheet, int row, int col, std::shared_ptr<const Formula> formula);

@@ -1,6 +1,7 @@
 #include "FormulaTestBook.h"
 
 #include "engine/Recalc.h"
+#include "engine/SheetStructure.h"
 
 #include <QDate>
 
@@ -153,6 +154,23 @@ TEST_F(RecalcTest, NewPagesJoinTheGraph) {
     book.renameSheet(0, "Первый");
     put("A1", num(5));
     EXPECT_EQ(at(added, "A2"), num(11));
+}
+
+TEST_F(RecalcTest, InsertedAndRemovedRowsKeepTheGraphInStep) {
+    put("A1", num(1));
+    put("A2", num(2));
+    formula("B1", "=SUM(A1:A2)");
+    formula("B2", "=A2*10");
+    SheetStructure::insertLines(sheet, Axis::Rows, 1);  // between A1 and A2
+    EXPECT_EQ(render(*sheet.cell(0, 1)->formula, {0, 1}), "=SUM(A1:A3)");
+    put("A2", num(5));
+    EXPECT_EQ(at("B1"), num(8));
+    put("A3", num(3));
+    EXPECT_EQ(at("B3"), num(30));
+    SheetStructure::removeLines(sheet, Axis::Rows, 2);  // the row of A3 and B3
+    EXPECT_EQ(at("B1"), num(6));
+    put("A1", num(2));
+    EXPECT_EQ(at("B1"), num(7));
 }
 
 TEST_F(RecalcTest, ALoadedBookIsTakenOverWhole) {
