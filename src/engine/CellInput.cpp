@@ -3,6 +3,8 @@
 #include "engine/Book.h"
 #include "engine/BookContext.h"
 #include "engine/Conversion.h"
+#include "engine/Evaluator.h"
+#include "engine/FormatLocale.h"
 #include "engine/FormulaParser.h"
 #include "engine/FormulaRenderer.h"
 
@@ -22,8 +24,10 @@ Value parseValue(const QString& text) {
     if (trimmed.isEmpty()) return text.isEmpty() ? Value() : Value(text);
     double number = 0;
     if (convert::textToNumber(trimmed, number)) return Value(number);
-    if (trimmed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) return Value::boolean(true);
-    if (trimmed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) return Value::boolean(false);
+    for (const FormatLocale* locale : {&FormatLocale::point(), &FormatLocale::display()}) {
+        if (trimmed.compare(locale->trueText, Qt::CaseInsensitive) == 0) return Value::boolean(true);
+        if (trimmed.compare(locale->falseText, Qt::CaseInsensitive) == 0) return Value::boolean(false);
+    }
     if (const ErrorCode e = errorFromText(trimmed); e != ErrorCode::None) return Value::error(e);
     return Value(text);
 }
@@ -57,8 +61,10 @@ void setText(Sheet& sheet, int row, int col, const QString& text) {
     const Cell* cell = sheet.cell(row, col);
     if (hasTextFormat(sheet, cell)) return sheet.setValue(row, col, text.isEmpty() ? Value() : Value(text));
     if (text.startsWith('=') && text.size() > 1) {
-        ParseResult parsed = FormulaParser::parse(text, Dialect::User, {row, col}, BookContext(sheet.book()));
-        const Value shown = parsed.ok() ? Value() : Value::error(ErrorCode::Name);
+        const BookContext context(sheet.book());
+        ParseResult parsed = FormulaParser::parse(text, Dialect::User, {row, col}, context);
+        // The cell shows its value at once, also where no recalculator watches the book.
+        const Value shown = Evaluator(context).evaluate(*parsed.formula, sheet.id(), {row, col});
         return sheet.setFormula(row, col, std::move(parsed.formula), shown);
     }
     sheet.setValue(row, col, parseValue(text));

@@ -15,9 +15,10 @@ namespace cellinput {
 QString text(const Sheet& sheet, int row, int col);
 
 // Takes a text as if the user typed it: "=…" becomes a formula (one that does not parse is kept
-// as typed and shows #NAME?), a number with a point or a comma becomes a number, TRUE/FALSE and
-// error literals their values, "'…" and everything else a text. A cell with the text format keeps
-// what is typed as text. An empty text empties the value and keeps the style.
+// as typed and shows #NAME?), a number with a point or a comma becomes a number, TRUE/FALSE (also
+// in the display language) and error literals their values, "'…" and everything else a text. A
+// cell with the text format keeps what is typed as text. An empty text empties the value and
+// keeps the style.
 void setText(Sheet& sheet, int row, int col, const QString& text);
 
 // The value a typed text stands for when it is no formula.

@@ -1,5 +1,7 @@
 #include "sheetview/SheetCanvas.h"
 
+#include "engine/CellInput.h"
+
 #include "engine/EngineError.h"
 #include "engine/Sheet.h"
 #include "sheetview/CellEditor.h"
@@ -394,7 +396,7 @@ void SheetCanvas::clearSelectedContents() {
     });
     if (cleared.empty()) return;
     const engine::UpdateBracket bracket(*book_);
-    for (const CellPos& p : cleared) enterText(*s, p.row, p.col, QString());
+    for (const CellPos& p : cleared) engine::cellinput::setText(*s, p.row, p.col, QString());
 }
 
 void SheetCanvas::keyPressEvent(QKeyEvent* event) {
@@ -764,7 +766,7 @@ bool SheetCanvas::startEditing(const std::optional<QString>& initial) {
         placeCellEditor(e);
     else
         placeEditor();
-    e.beginEdit(initial ? *initial : editText(*s, cell.row, cell.col));
+    e.beginEdit(initial ? *initial : engine::cellinput::text(*s, cell.row, cell.col));
     e.show();
     e.setFocus();
     return true;
@@ -801,7 +803,7 @@ void SheetCanvas::onEditorAccepted(const QString& text) {
     const CellPos cell = editedCell_;
     if (sheet) {
         try {
-            enterText(*sheet, cell.row, cell.col, text);
+            engine::cellinput::setText(*sheet, cell.row, cell.col, text);
         } catch (const engine::EngineError& e) {
             QMessageBox::warning(window(), QStringLiteral("Ошибка"), e.message());
         }

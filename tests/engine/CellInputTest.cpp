@@ -21,12 +21,14 @@ TEST(CellInput, TypedTextsBecomeValuesAndShowBackUnchanged) {
         {"12,5", Value::Type::Number, "12.5"},
         {"-0.25", Value::Type::Number, "-0.25"},
         {"true", Value::Type::Boolean, "TRUE"},
+        {"ложь", Value::Type::Boolean, "FALSE"},
         {"#N/A", Value::Type::Error, "#N/A"},
         {"Итого", Value::Type::Text, "Итого"},
         {"'12", Value::Type::Text, "'12"},
         {"'=A1", Value::Type::Text, "'=A1"},
         {"=", Value::Type::Text, "'="},
         {"=1+2", Value::Type::Number, "=1+2"},
+        {"План 2025", Value::Type::Text, "План 2025"},
         {"=SUM(A1;", Value::Type::Error, "=SUM(A1;"},
     };
     for (const Case& c : cases) {
@@ -37,6 +39,8 @@ TEST(CellInput, TypedTextsBecomeValuesAndShowBackUnchanged) {
         cellinput::setText(s, 0, 1, cellinput::text(s, 0, 1));
         EXPECT_TRUE(s.cell(0, 1)->value == before.value) << c.typed.toStdString();
     }
+    cellinput::setText(s, 0, 1, "=2*3");
+    EXPECT_EQ(s.value(0, 1), Value(6.0));  // shown at once, before any recalculation
     cellinput::setText(s, 0, 1, "=SUM(A1;");
     EXPECT_EQ(s.value(0, 1).error(), ErrorCode::Name);
     ASSERT_TRUE(s.cell(0, 1)->formula);

@@ -1,4 +1,3 @@
-#include "engine/Book.h"
 #include "engine/NumberFormat.h"
 #include "sheetview/CellText.h"
 
@@ -7,47 +6,15 @@
 using namespace tabulon::engine;
 using namespace tabulon::sheetview;
 
-TEST(CellText, TypedTextBecomesTheValueItReadsAsAndEditsBackAsTyped) {
-    struct Case {
-        QString typed;
-        Value value;
-        QString edited;
-        QString shown;
+TEST(CellText, ValuesShowInTheDisplayLocale) {
+    const std::pair<Value, QString> cases[] = {
+        {Value(12.5), "12,5"},
+        {Value::boolean(true), "ИСТИНА"},
+        {Value::error(ErrorCode::Name), "#NAME?"},
+        {Value(QString("План 2025")), "План 2025"},
     };
-    const std::vector<Case> cases = {
-        {"12,5", Value(12.5), "12.5", "12,5"},
-        {" -3.25 ", Value(-3.25), "-3.25", "-3,25"},
-        {"true", Value::boolean(true), "TRUE", "ИСТИНА"},
-        {"ложь", Value::boolean(false), "FALSE", "ЛОЖЬ"},
-        {"#N/A", Value::error(ErrorCode::NA), "#N/A", "#N/A"},
-        {"План 2025", Value(QString("План 2025")), "План 2025", "План 2025"},
-        {"=", Value(QString("=")), "=", "="},
-        {"=2*3", Value(6.0), "=2*3", "6"},
-        {"=СУММ(", Value::error(ErrorCode::Name), "=СУММ(", "#NAME?"},
-    };
-    Book book;
-    Sheet& sheet = book.addSheet("Лист");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        enterText(sheet, 0, 0, c.typed);
-        EXPECT_EQ(sheet.value(0, 0), c.value);
-        EXPECT_EQ(editText(sheet, 0, 0), c.edited);
-        EXPECT_EQ(displayText(sheet.value(0, 0), NumberFormat::general()).text, c.shown);
-    }
-}
-
-TEST(CellText, TextFormatKeepsWhatIsTypedAndClearingKeepsTheStyle) {
-    Book book;
-    Sheet& sheet = book.addSheet("Лист");
-    Style text;
-    text.numberFormat = "@";
-    sheet.setStyle(2, 1, book.styles().intern(text));
-    enterText(sheet, 2, 1, "007");
-    EXPECT_EQ(sheet.value(2, 1), Value(QString("007")));
-    enterText(sheet, 2, 1, "");
-    ASSERT_NE(sheet.cell(2, 1), nullptr);
-    EXPECT_TRUE(sheet.value(2, 1).isEmpty());
-    EXPECT_NE(sheet.cell(2, 1)->style, 0u);
+    for (const auto& [value, shown] : cases)
+        EXPECT_EQ(displayText(value, NumberFormat::general()).text, shown);
 }
 
 TEST(CellText, FormatsShowColoursAndLocaleSeparators) {

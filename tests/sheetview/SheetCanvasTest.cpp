@@ -1,4 +1,5 @@
 #include "engine/Book.h"
+#include "engine/CellInput.h"
 #include "sheetview/CellEditor.h"
 #include "sheetview/CellText.h"
 #include "sheetview/PageCaptionBar.h"
@@ -208,7 +209,7 @@ TEST_F(CanvasTest, EditorCanLiveInAnotherParent) {
     EXPECT_EQ(canvas.editedSheet(), sheet);
     canvas.activeCellEditor()->insertAtCaret("B2");
     EXPECT_TRUE(canvas.finishEditing(true));
-    EXPECT_EQ(editText(*sheet, 0, 0), "=1+B2");
+    EXPECT_EQ(tabulon::engine::cellinput::text(*sheet, 0, 0), "=1+B2");
     EXPECT_EQ(sheet->value(0, 0), Value(1.0));
 }
 
