@@ -1,0 +1,261 @@
+#include "structures/SSFunction_Object.h"
+
+#include "engine/Sheet.h"
+#include "foundation/SSErrors.h"
+#include "structures/SSPageCells.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tabulon {
+
+namespace {
+
+const QString kName = QStringLiteral("NAME");
+const QString kCaption = QStringLiteral("CAPTION");
+const QString kFunctionID = QStringLiteral("ID");
+const QString kParams = QStringLiteral("PARAMS");
+const QString kCalcVersion = QStringLiteral("CALC_VERSION");
+const QString kColumnID = QStringLiteral("COLUMN_ID");
+const QString kRowID = QStringLiteral("ROW_ID");
+
+const QString kColumnFunctions = QStringLiteral("COLUMN FUNCTIONS");
+const QString kRowFunctions = QStringLiteral("ROW FUNCTIONS");
+const QString kCustomFunctions = QStringLiteral("CUSTOM FUNCTIONS");
+const QString kFrozenSetting = QStringLiteral("FROZEN");
+
+constexpr int kKindCol = 0;
+constexpr int kSettingsCol = 1;
+constexpr int kKindRow = 4;
+constexpr int kFunctionsRow = 5;
+
+bool listContains(const QString& list, const QString& item) {
+    const TStringList items = TStringList::FromCommaText(list);
+    for (qsizetype i = 0; i < items.Count(); ++i)
+        if (items.Strings(i) == item) return true;
+    return false;
+}
+
+// A function without identifier applies to every column (row).
+bool appliesTo(const QString& identifiers, const QString& item) {
+    return identifiers.isEmpty() || listContains(identifiers, item);
+}
+
+void replaceInList(QString& identifiers, const QString& oldItem, const QString& newItem) {
+    TStringList items = TStringList::FromCommaText(identifiers);
+    bool replaced = false;
+    for (qsizetype i = 0; i < items.Count(); ++i) {
+        if (items.Strings(i) != oldItem) continue;
+        items.Put(i, newItem);
+        replaced = true;
+    }
+    identifiers = replaced ? items.CommaText() : newItem;
+}
+
+// The column or row of a function as a page index: a single number not below `lowest`.
+int positionOf(const QString& identifier, int lowest) {
+    const int position = StrToInt(identifier);
+    if (position < lowest) {
+        throw EConversionError(
+            QStringLiteral("Функция не может храниться на позиции %1: ожидается число не меньше %2.")
+                .arg(identifier)
+                .arg(lowest));
+    }
+    return position;
+}
+
+}  // namespace
+
+// --- the record ---------------------------------------------------------------------------------
+
+void TSSFunction::Assign(const TSSFunction& source) {
+    FColumnID = source.FColumnID;
+    FRowID = source.FRowID;
+    FName = source.FName;
+    FCaption = source.FCaption;
+    FFunctionID = source.FFunctionID;
+    FFuncParams = source.FFuncParams;
+    FCalcVersion = source.FCalcVersion;
+}
+
+QString TSSFunction::SaveToString() const {
+    TStringList entries;
+    const auto addUnlessEmpty = [&](const QString& key, const QString& value) {
+        if (!value.isEmpty()) entries.Add(key + u'=' + value);
+    };
+    addUnlessEmpty(kName, FName);
+    addUnlessEmpty(kCaption, FCaption);
+    addUnlessEmpty(kFunctionID, FFunctionID);
+    addUnlessEmpty(kParams, FFuncParams.CommaText());
+    entries.Add(kCalcVersion + u'=' + QString::number(FCalcVersion));
+    addUnlessEmpty(kColumnID, FColumnID);
+    addUnlessEmpty(kRowID, FRowID);
+    const QString text = entries.CommaText();
+    CheckFunctionLength(text);
+    return text;
+}
+
+void TSSFunction::LoadFromString(const QString& value) {
+    const TStringList entries = TStringList::FromCommaText(value);
+    FName = entries.Values(kName);
+    FCaption = entries.Values(kCaption);
+    FFunctionID = entries.Values(kFunctionID);
+    FFuncParams.SetCommaText(entries.Values(kParams));
+    FCalcVersion = StrToIntDef(entries.Values(kCalcVersion), -1);
+    const qsizetype column = entries.IndexOfName(kColumnID);
+    if (column >= 0) FColumnID = entries.ValueFromIndex(column);
+    const qsizetype row = entries.IndexOfName(kRowID);
+    if (row >= 0) FRowID = entries.ValueFromIndex(row);
+}
+
+void TSSFunction::CheckFunctionLength(const QString& text) {
+    if (text.size() <= kMaxTextLength) return;
+    const QString length = QString::number(text.size());
+    throw TSSException(TErrorType::etError, kTooLongErrorCode,
+                       QStringLiteral("Выбрано слишком много параметров. Превышена допустимая длина хранения "
+                                      "параметров функции [%1/%2].")
+                           .arg(length)
+                           .arg(kMaxTextLength),
+                       length);
+}
+
+bool TSSFunction::containsColumnId(int columnId) const {
+    return containsColumnId(QString::number(columnId));
+}
+bool TSSFunction::containsColumnId(const QString& columnId) const {
+    return appliesTo(FColumnID, columnId);
+}
+bool TSSFunction::containsRowId(int rowId) const {
+    return containsRowId(QString::number(rowId));
+}
+bool TSSFunction::containsRowId(const QString& rowId) const {
+    return appliesTo(FRowID, rowId);
+}
+
+void TSSFunction::replaceColumnID(const QString& oldColumnID, const QString& newColumnID) {
+    replaceInList(FColumnID, oldColumnID, newColumnID);
+}
+void TSSFunction::replaceRowID(const QString& oldRowID, const QString& newRowID) {
+    replaceInList(FRowID, oldRowID, newRowID);
+}
+
+// --- main functions -----------------------------------------------------------------------------
+
+template <class Matches>
+TSSFunction* TSSFunctions::findFirst(Matches matches) const {
+    for (TSSFunction& function : *this)
+        if (matches(function)) return &function;
+    return nullptr;
+}
+
+TSSFunction* TSSFunctions::GetByColumnID(int columnID) const {
+    const QString item = QString::number(columnID);
+    return findFirst([&](const TSSFunction& f) { return listContains(f.ColumnID(), item); });
+}
+
+TSSFunction* TSSFunctions::GetByColumnID(const QString& columnID) const {
+    return findFirst([&](const TSSFunction& f) { return f.ColumnID() == columnID; });
+}
+
+TSSFunction* TSSFunctions::GetByRowID(int rowID) const {
+    const QString item = QString::number(rowID);
+    return findFirst([&](const TSSFunction& f) { return listContains(f.RowID(), item); });
+}
+
+TSSFunction* TSSFunctions::GetByRowID(const QString& rowID) const {
+    return findFirst([&](const TSSFunction& f) { return f.RowID() == rowID; });
+}
+
+TSSFunction* TSSFunctions::Get(int columnID, int rowID) const {
+    return findFirst(
+        [&](const TSSFunction& f) { return f.containsRowId(rowID) && f.containsColumnId(columnID); });
+}
+
+TSSFunction* TSSFunctions::Get(const QString& columnID, const QString& rowID) const {
+    return findFirst([&](const TSSFunction& f) { return f.ColumnID() == columnID && f.RowID() == rowID; });
+}
+
+TSSFunction* TSSFunctions::getByName(const QString& name) const {
+    return findFirst([&](const TSSFunction& f) { return f.Name() == name; });
+}
+
+void TSSFunctions::LoadFromSheet(const engine::Sheet& page) {
+    Clear();
+    const QString kind = GetCellText(page, kKindCol, kKindRow);
+    FFunctionsType = kind == kColumnFunctions   ? TSSFunctionsType::ftByColumn
+                     : kind == kCustomFunctions ? TSSFunctionsType::ftNone
+                                                : TSSFunctionsType::ftByRow;
+    if (FFunctionsType == TSSFunctionsType::ftNone) return;
+    if (FOwner) {
+        FOwner->SetCustomSettings(GetCellText(page, kSettingsCol, kKindRow));
+        FOwner->SetFrozenColumns(StrToIntDef(FOwner->GetCustomSettings(kFrozenSetting), 0));
+    }
+    if (FFunctionsType == TSSFunctionsType::ftByColumn) {
+        ForEachTextInRow(page, kFunctionsRow, [&](int col, const QString& text) {
+            TSSFunction& function = Add();
+            function.SetColumnID(QString::number(col));
+            function.LoadFromString(text);
+        });
+    } else {
+        ForEachTextInColumn(page, 0, kFunctionsRow, [&](int row, const QString& text) {
+            TSSFunction& function = Add();
+            function.SetRowID(QString::number(row - kFunctionsRow));
+            function.LoadFromString(text);
+        });
+    }
+}
+
+void TSSFunctions::SaveToSheet(engine::Sheet& page) const {
+    const QString& kind = FFunctionsType == TSSFunctionsType::ftByColumn ? kColumnFunctions
+                          : FFunctionsType == TSSFunctionsType::ftByRow  ? kRowFunctions
+                                                                         : kCustomFunctions;
+    SetCellText(page, kKindCol, kKindRow, kind);
+    if (FOwner) SetCellText(page, kSettingsCol, kKindRow, FOwner->GetCustomSettings());
+    for (const TSSFunction& function : *this) {
+        const QString text = function.SaveToString();
+        if (FFunctionsType == TSSFunctionsType::ftByColumn)
+            SetCellText(page, positionOf(function.ColumnID(), 0), kFunctionsRow, text);
+        else
+            SetCellText(page, 0, kFunctionsRow + positionOf(function.RowID(), 0), text);
+    }
+}
+
+// --- functions placed in cells ------------------------------------------------------------------
+
+void TSSPlainFunctions::LoadFromSheet(const engine::Sheet& page) {
+    Clear();
+    FFunctionsType = TSSFunctionsType::ftNone;
+    struct Placed {
+        int row, col;
+        QString text;
+    };
+    std::vector<Placed> placed;
+    page.forEachCell({0, 0, engine::kMaxRows - 1, engine::kMaxColumns - 1},
+                     [&](int row, int col, const engine::Cell&) {
+                         QString text = GetCellText(page, col, row);
+                         if (!text.isEmpty()) placed.push_back({row, col, std::move(text)});
+                     });
+    // The cells come column by column; the functions keep the order of rows.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.row < b.row; });
+    for (const Placed& cell : placed) {
+        TSSFunction& function = Add();
+        function.LoadFromString(cell.text);
+        if (function.ColumnID().isEmpty() && cell.col > 0)
+            function.SetColumnID(QString::number(cell.col - 1));
+        if (function.RowID().isEmpty() && cell.row > 0) function.SetRowID(QString::number(cell.row - 1));
+    }
+}
+
+void TSSPlainFunctions::SaveToSheet(engine::Sheet& page) const {
+    ClearPage(page);
+    const auto cellOf = [](const QString& identifier) {
+        return identifier.isEmpty() ? 0 : positionOf(identifier, -1) + 1;
+    };
+    for (const TSSFunction& function : *this) {
+        const QString text = function.SaveToString();
+        SetCellText(page, cellOf(function.ColumnID()), cellOf(function.RowID()), text);
+    }
+}
+
+}  // namespace tabulon
