@@ -138,12 +138,12 @@ TSSCoord& TSSCoords::Add(int column, const QString& caption, const QString& form
     return coord;
 }
 
-TSSCoord* TSSCoords::getByIndex(qsizetype index) const {
+const TSSCoord* TSSCoords::getByIndex(qsizetype index) const {
     return index >= 0 && index < Count() ? &Items(index) : nullptr;
 }
 
-TSSCoord* TSSCoords::getByColumn(int column) const {
-    for (TSSCoord& coord : *this)
+const TSSCoord* TSSCoords::getByColumn(int column) const {
+    for (const TSSCoord& coord : *this)
         if (coord.Column() == column) return &coord;
     return nullptr;
 }

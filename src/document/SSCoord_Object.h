@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <utility>
+
 #include <concepts>
 #include <vector>
 
@@ -151,8 +153,14 @@ public:
                   const QString& amountDBField);
 
     // nullptr outside the set.
-    TSSCoord* getByIndex(qsizetype index) const;
-    TSSCoord* getByColumn(int column) const;
+    const TSSCoord* getByIndex(qsizetype index) const;
+    TSSCoord* getByIndex(qsizetype index) {
+        return const_cast<TSSCoord*>(std::as_const(*this).getByIndex(index));
+    }
+    const TSSCoord* getByColumn(int column) const;
+    TSSCoord* getByColumn(int column) {
+        return const_cast<TSSCoord*>(std::as_const(*this).getByColumn(column));
+    }
 
     QString SaveToString() const;
     // A coordinate's column ends as the COLUMN inside its text (-1 without one); the entry's name

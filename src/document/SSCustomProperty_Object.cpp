@@ -50,21 +50,21 @@ TSSStdCustomProperty& TSSStdCustomProperties::Add(int id, const QString& values)
     return property;
 }
 
-TSSStdCustomProperty* TSSStdCustomProperties::getByID(int id) const {
-    for (TSSStdCustomProperty& property : *this)
+const TSSStdCustomProperty* TSSStdCustomProperties::getByID(int id) const {
+    for (const TSSStdCustomProperty& property : *this)
         if (property.ID() == id) return &property;
     return nullptr;
 }
 
-TSSStdCustomProperty* TSSStdCustomProperties::getByIndex(qsizetype index) const {
+const TSSStdCustomProperty* TSSStdCustomProperties::getByIndex(qsizetype index) const {
     return index >= 0 && index < Count() ? &Items(index) : nullptr;
 }
 
-TSSStdCustomProperty* TSSStdCustomProperties::getByPropertyID(int propertyID) const {
+const TSSStdCustomProperty* TSSStdCustomProperties::getByPropertyID(int propertyID) const {
     const QString wanted = QString::number(propertyID);
     for (const QString* name :
          {&TSSStdCustomProperty::kTemplatePropertyId, &TSSStdCustomProperty::kPropertyId}) {
-        for (TSSStdCustomProperty& property : *this)
+        for (const TSSStdCustomProperty& property : *this)
             if (property.getPropertyValue(*name) == wanted) return &property;
     }
     return nullptr;

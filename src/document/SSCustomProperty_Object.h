@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace tabulon {
 
 namespace engine {
@@ -67,10 +69,19 @@ public:
     TSSStdCustomProperty& Add(int id, const QString& values);
 
     // nullptr when none.
-    TSSStdCustomProperty* getByID(int id) const;
-    TSSStdCustomProperty* getByIndex(qsizetype index) const;
+    const TSSStdCustomProperty* getByID(int id) const;
+    TSSStdCustomProperty* getByID(int id) {
+        return const_cast<TSSStdCustomProperty*>(std::as_const(*this).getByID(id));
+    }
+    const TSSStdCustomProperty* getByIndex(qsizetype index) const;
+    TSSStdCustomProperty* getByIndex(qsizetype index) {
+        return const_cast<TSSStdCustomProperty*>(std::as_const(*this).getByIndex(index));
+    }
     // By TEMPLATE_PROPERTY_ID first, then by PROPERTY_ID.
-    TSSStdCustomProperty* getByPropertyID(int propertyID) const;
+    const TSSStdCustomProperty* getByPropertyID(int propertyID) const;
+    TSSStdCustomProperty* getByPropertyID(int propertyID) {
+        return const_cast<TSSStdCustomProperty*>(std::as_const(*this).getByPropertyID(propertyID));
+    }
 
     // Empty without a property of that identifier.
     QString getPropertyValue(int id, const QString& propName) const;
@@ -121,7 +132,10 @@ protected:
 // The properties of the columns of a main sheet.
 class TSSCustomProperties : public TSSTypedCustomProperties<TSSCustomProperty> {
 public:
-    TSSCustomProperty* getByColumnID(int columnID) const {
+    const TSSCustomProperty* getByColumnID(int columnID) const {
+        return static_cast<const TSSCustomProperty*>(getByID(columnID));
+    }
+    TSSCustomProperty* getByColumnID(int columnID) {
         return static_cast<TSSCustomProperty*>(getByID(columnID));
     }
 };
@@ -131,7 +145,10 @@ class TSSExtraSectionCustomProperties : public TSSTypedCustomProperties<TSSExtra
 public:
     static constexpr int kFirstRow = 5;
 
-    TSSExtraSectionCustomProperty* getByRowID(int rowID) const {
+    const TSSExtraSectionCustomProperty* getByRowID(int rowID) const {
+        return static_cast<const TSSExtraSectionCustomProperty*>(getByID(rowID));
+    }
+    TSSExtraSectionCustomProperty* getByRowID(int rowID) {
         return static_cast<TSSExtraSectionCustomProperty*>(getByID(rowID));
     }
 

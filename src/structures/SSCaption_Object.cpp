@@ -20,8 +20,8 @@ void TSSCaption::Assign(const TSSCaption& source) {
     FIsKeyColumn = source.FIsKeyColumn;
 }
 
-TSSCaption* TSSCaptions::GetByColumnID(int columnID) const {
-    for (TSSCaption& caption : *this)
+const TSSCaption* TSSCaptions::GetByColumnID(int columnID) const {
+    for (const TSSCaption& caption : *this)
         if (caption.ColumnID() == columnID) return &caption;
     return nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace tabulon {
 
 namespace engine {
@@ -34,7 +36,10 @@ private:
 // fixes how many columns the sheet model has.
 class TSSCaptions : public TCollection<TSSCaption> {
 public:
-    TSSCaption* GetByColumnID(int columnID) const;
+    const TSSCaption* GetByColumnID(int columnID) const;
+    TSSCaption* GetByColumnID(int columnID) {
+        return const_cast<TSSCaption*>(std::as_const(*this).GetByColumnID(columnID));
+    }
     // Swaps the contents of the items at two indexes; the columns travel with the texts.
     void Exchange(qsizetype firstColumn, qsizetype secondColumn);
     // Moves the item at one index to another, the items in between closing up. The moved item

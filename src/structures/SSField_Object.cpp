@@ -33,21 +33,21 @@ struct KeyFieldParts {
 
 // --- key fields ---------------------------------------------------------------------------------
 
-TSSKeyField* TSSKeyFields::getByCaption(const QString& caption) const {
-    for (TSSKeyField& field : *this)
+const TSSKeyField* TSSKeyFields::getByCaption(const QString& caption) const {
+    for (const TSSKeyField& field : *this)
         if (field.Caption() == caption) return &field;
     return nullptr;
 }
 
-TSSKeyField* TSSKeyFields::getByColumnID(int columnID) const {
-    for (TSSKeyField& field : *this)
+const TSSKeyField* TSSKeyFields::getByColumnID(int columnID) const {
+    for (const TSSKeyField& field : *this)
         if (field.ColumnID() == columnID) return &field;
     return nullptr;
 }
 
 TSSKeyFieldArr TSSKeyFields::getAllByColumnID(int columnID) const {
     TSSKeyFieldArr fields;
-    for (TSSKeyField& field : *this)
+    for (const TSSKeyField& field : *this)
         if (field.ColumnID() == columnID) fields.push_back(&field);
     return fields;
 }
@@ -118,8 +118,8 @@ void TSSAmountField::SetFieldName(const QString& fieldName) {
     FFieldName = fieldName;
 }
 
-TSSAmountField* TSSAmountFields::getByColumnID(int columnID) const {
-    for (TSSAmountField& field : *this)
+const TSSAmountField* TSSAmountFields::getByColumnID(int columnID) const {
+    for (const TSSAmountField& field : *this)
         if (field.ColumnID() == columnID) return &field;
     return nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <utility>
+
 #include <vector>
 
 namespace tabulon {
@@ -39,15 +41,21 @@ private:
 };
 
 // Borrowed references to key fields of one collection.
-using TSSKeyFieldArr = std::vector<TSSKeyField*>;
+using TSSKeyFieldArr = std::vector<const TSSKeyField*>;
 
 // The key fields of a main sheet, kept in row 2 of its parameters page: cell (c, 2) holds the key
 // fields of column c as a comma list whose items are the comma lists caption, field name, database
 // field name and, when there is one, the fixed value.
 class TSSKeyFields : public TCollection<TSSKeyField> {
 public:
-    TSSKeyField* getByCaption(const QString& caption) const;
-    TSSKeyField* getByColumnID(int columnID) const;
+    const TSSKeyField* getByCaption(const QString& caption) const;
+    TSSKeyField* getByCaption(const QString& caption) {
+        return const_cast<TSSKeyField*>(std::as_const(*this).getByCaption(caption));
+    }
+    const TSSKeyField* getByColumnID(int columnID) const;
+    TSSKeyField* getByColumnID(int columnID) {
+        return const_cast<TSSKeyField*>(std::as_const(*this).getByColumnID(columnID));
+    }
     TSSKeyFieldArr getAllByColumnID(int columnID) const;
     // The captions of all key fields in their order, as a comma list.
     QString getCaptions() const;
@@ -82,7 +90,10 @@ private:
 // field name and, only when it differs, the database field name.
 class TSSAmountFields : public TCollection<TSSAmountField> {
 public:
-    TSSAmountField* getByColumnID(int columnID) const;
+    const TSSAmountField* getByColumnID(int columnID) const;
+    TSSAmountField* getByColumnID(int columnID) {
+        return const_cast<TSSAmountField*>(std::as_const(*this).getByColumnID(columnID));
+    }
 
     void LoadFromSheet(const engine::Sheet& page);
     // A second amount field of one column overwrites the first one's cell.

@@ -142,40 +142,40 @@ void TSSFunction::replaceRowID(const QString& oldRowID, const QString& newRowID)
 // --- main functions -----------------------------------------------------------------------------
 
 template <class Matches>
-TSSFunction* TSSFunctions::findFirst(Matches matches) const {
-    for (TSSFunction& function : *this)
+const TSSFunction* TSSFunctions::findFirst(Matches matches) const {
+    for (const TSSFunction& function : *this)
         if (matches(function)) return &function;
     return nullptr;
 }
 
-TSSFunction* TSSFunctions::GetByColumnID(int columnID) const {
+const TSSFunction* TSSFunctions::GetByColumnID(int columnID) const {
     const QString item = QString::number(columnID);
     return findFirst([&](const TSSFunction& f) { return listContains(f.ColumnID(), item); });
 }
 
-TSSFunction* TSSFunctions::GetByColumnID(const QString& columnID) const {
+const TSSFunction* TSSFunctions::GetByColumnID(const QString& columnID) const {
     return findFirst([&](const TSSFunction& f) { return f.ColumnID() == columnID; });
 }
 
-TSSFunction* TSSFunctions::GetByRowID(int rowID) const {
+const TSSFunction* TSSFunctions::GetByRowID(int rowID) const {
     const QString item = QString::number(rowID);
     return findFirst([&](const TSSFunction& f) { return listContains(f.RowID(), item); });
 }
 
-TSSFunction* TSSFunctions::GetByRowID(const QString& rowID) const {
+const TSSFunction* TSSFunctions::GetByRowID(const QString& rowID) const {
     return findFirst([&](const TSSFunction& f) { return f.RowID() == rowID; });
 }
 
-TSSFunction* TSSFunctions::Get(int columnID, int rowID) const {
+const TSSFunction* TSSFunctions::Get(int columnID, int rowID) const {
     return findFirst(
         [&](const TSSFunction& f) { return f.containsRowId(rowID) && f.containsColumnId(columnID); });
 }
 
-TSSFunction* TSSFunctions::Get(const QString& columnID, const QString& rowID) const {
+const TSSFunction* TSSFunctions::Get(const QString& columnID, const QString& rowID) const {
     return findFirst([&](const TSSFunction& f) { return f.ColumnID() == columnID && f.RowID() == rowID; });
 }
 
-TSSFunction* TSSFunctions::getByName(const QString& name) const {
+const TSSFunction* TSSFunctions::getByName(const QString& name) const {
     return findFirst([&](const TSSFunction& f) { return f.Name() == name; });
 }
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <utility>
+
 #include <cstdint>
 
 namespace tabulon {
@@ -98,14 +100,35 @@ public:
 
     // By number: the first function whose list holds it. By text: the first whose identifier is
     // exactly that text.
-    TSSFunction* GetByColumnID(int columnID) const;
-    TSSFunction* GetByColumnID(const QString& columnID) const;
-    TSSFunction* GetByRowID(int rowID) const;
-    TSSFunction* GetByRowID(const QString& rowID) const;
+    const TSSFunction* GetByColumnID(int columnID) const;
+    TSSFunction* GetByColumnID(int columnID) {
+        return const_cast<TSSFunction*>(std::as_const(*this).GetByColumnID(columnID));
+    }
+    const TSSFunction* GetByColumnID(const QString& columnID) const;
+    TSSFunction* GetByColumnID(const QString& columnID) {
+        return const_cast<TSSFunction*>(std::as_const(*this).GetByColumnID(columnID));
+    }
+    const TSSFunction* GetByRowID(int rowID) const;
+    TSSFunction* GetByRowID(int rowID) {
+        return const_cast<TSSFunction*>(std::as_const(*this).GetByRowID(rowID));
+    }
+    const TSSFunction* GetByRowID(const QString& rowID) const;
+    TSSFunction* GetByRowID(const QString& rowID) {
+        return const_cast<TSSFunction*>(std::as_const(*this).GetByRowID(rowID));
+    }
     // By numbers a function without column or row matches any; by texts the identifiers must equal.
-    TSSFunction* Get(int columnID, int rowID) const;
-    TSSFunction* Get(const QString& columnID, const QString& rowID) const;
-    TSSFunction* getByName(const QString& name) const;
+    const TSSFunction* Get(int columnID, int rowID) const;
+    TSSFunction* Get(int columnID, int rowID) {
+        return const_cast<TSSFunction*>(std::as_const(*this).Get(columnID, rowID));
+    }
+    const TSSFunction* Get(const QString& columnID, const QString& rowID) const;
+    TSSFunction* Get(const QString& columnID, const QString& rowID) {
+        return const_cast<TSSFunction*>(std::as_const(*this).Get(columnID, rowID));
+    }
+    const TSSFunction* getByName(const QString& name) const;
+    TSSFunction* getByName(const QString& name) {
+        return const_cast<TSSFunction*>(std::as_const(*this).getByName(name));
+    }
 
     // Takes the kind from the page's marker; a custom sheet has no main functions there.
     virtual void LoadFromSheet(const engine::Sheet& page);
@@ -118,7 +141,7 @@ protected:
 
 private:
     template <class Matches>
-    TSSFunction* findFirst(Matches matches) const;
+    const TSSFunction* findFirst(Matches matches) const;
 };
 
 // Functions placed freely in cells, on a page of their own where cell (column + 1, row + 1) holds

@@ -1,8 +1,7 @@
 #include "structures/SSPageCells.h"
 
 #include "engine/Book.h"
-#include "engine/BookContext.h"
-#include "engine/FormulaRenderer.h"
+#include "engine/CellInput.h"
 #include "engine/Sheet.h"
 #include "engine/Style.h"
 #include "foundation/SSErrors.h"
@@ -22,26 +21,11 @@ std::optional<int> readInt(const QString& text) {
 }  // namespace
 
 QString GetCellText(const engine::Sheet& page, int col, int row) {
+    // A stored text is taken as it stands: the formula bar would mark texts such as "1,5" with an
+    // apostrophe, which is no part of the lists kept here.
     const engine::Cell* cell = page.cell(row, col);
-    if (!cell) return {};
-    if (cell->formula) {
-        return engine::FormulaRenderer::render(*cell->formula, {row, col}, engine::Dialect::User,
-                                               engine::BookContext(page.book()));
-    }
-    const engine::Value& value = cell->value;
-    switch (value.type()) {
-        case engine::Value::Type::Empty:
-            return {};
-        case engine::Value::Type::Number:
-            return engine::FormulaRenderer::numberText(value.number());
-        case engine::Value::Type::Text:
-            return value.text();
-        case engine::Value::Type::Boolean:
-            return value.boolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        case engine::Value::Type::Error:
-            return engine::errorText(value.error());
-    }
-    return {};
+    if (cell && !cell->formula && cell->value.isText()) return cell->value.text();
+    return engine::cellinput::text(page, row, col);
 }
 
 void SetCellText(engine::Sheet& page, int col, int row, const QString& text) {

@@ -13,8 +13,8 @@ class Book;
 // Service pages keep the document's structure as texts, one per cell, addressed (column, row) like
 // the layouts of those pages are described, which is the reverse of the engine's (row, column).
 
-// What the formula bar shows: the formula with its "=", a number with "." as decimal separator,
-// TRUE or FALSE, an error's text, or the text itself; the empty text where nothing is.
+// A text as it is stored; otherwise what the formula bar shows: the formula with its "=", a number
+// with "." as decimal separator, TRUE or FALSE, an error's text; the empty text where nothing is.
 QString GetCellText(const engine::Sheet& page, int col, int row);
 
 // Visit the cells of one row (left to right) or of one column from a row on (top to bottom) whose
