@@ -20,8 +20,4 @@ QString XlsxFormulas::render(const Formula& formula, CellPos at) const {
     return text;
 }
 
-bool XlsxFormulas::isValid(const Formula& formula) {
-    return formula.isValid();
-}
-
 }  // namespace tabulon::engine

@@ -22,7 +22,6 @@ public:
 
     std::shared_ptr<const Formula> parse(const QString& stored, CellPos at) const;
     QString render(const Formula& formula, CellPos at) const;
-    static bool isValid(const Formula& formula);
 
 private:
     std::unique_ptr<SheetNames> names_;

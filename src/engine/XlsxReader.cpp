@@ -60,8 +60,8 @@ QHash<QString, Relationship> readRelationships(ZipReader& zip, const QString& pa
     const QByteArray data = zip.read(relsPart);
     XmlScanner xml(view(data), relsPart);
     const QString base = folderOf(part);
-    for (auto t = xml.next(); t != XmlScanner::Token::EndDocument; t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement || xml.name() != "Relationship") continue;
+    while (xml.nextStartWithin(0)) {
+        if (xml.name() != "Relationship") continue;
         if (xml.attribute("TargetMode") == "External") continue;
         QString type = toQString(xml.attribute("Type"));
         type = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
@@ -79,20 +79,9 @@ QString partOfType(const QHash<QString, Relationship>& rels, QLatin1String type)
 
 std::vector<QString> readSharedStrings(XmlScanner& xml) {
     std::vector<QString> strings;
-    for (auto t = xml.next(); t != XmlScanner::Token::EndDocument; t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement || xml.name() != "si") continue;
-        // Rich text runs become their plain text; phonetic hints are not part of it.
-        QString text;
-        const int level = xml.depth();
-        for (auto u = xml.next(); !(u == XmlScanner::Token::EndElement && xml.depth() < level);
-             u = xml.next()) {
-            if (u != XmlScanner::Token::StartElement) continue;
-            if (xml.name() == "t")
-                text += toQString(xml.elementText());
-            else if (xml.name() == "rPh")
-                xml.skipElement();
-        }
-        strings.push_back(decodeEscapedText(std::move(text)));
+    while (xml.nextStartWithin(0)) {
+        if (xml.name() != "si") continue;
+        strings.push_back(readStringItem(xml));
     }
     return strings;
 }
@@ -111,8 +100,7 @@ struct WorkbookInfo {
 
 WorkbookInfo readWorkbook(XmlScanner& xml) {
     WorkbookInfo info;
-    for (auto t = xml.next(); t != XmlScanner::Token::EndDocument; t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement) continue;
+    while (xml.nextStartWithin(0)) {
         const std::string_view n = xml.name();
         if (n == "workbookPr") {
             const std::string_view d = xml.attribute("date1904");

@@ -59,6 +59,18 @@ std::optional<double> isoDateSerial(const QString& text) {
 
 }  // namespace
 
+QString readStringItem(XmlScanner& xml) {
+    QString text;
+    const int level = xml.depth();
+    while (xml.nextStartWithin(level)) {
+        if (xml.name() == "t")
+            text += toQString(xml.elementText());
+        else if (xml.name() == "rPh")
+            xml.skipElement();
+    }
+    return decodeEscapedText(std::move(text));
+}
+
 bool XlsxSheetReader::isProtected(std::string_view part) {
     std::size_t from = part.rfind("sheetData>");
     if (from == std::string_view::npos) from = 0;
@@ -79,8 +91,7 @@ bool XlsxSheetReader::isProtected(std::string_view part) {
 void XlsxSheetReader::read(std::string_view part, const QString& partName) {
     protected_ = isProtected(part);
     XmlScanner xml(part, partName);
-    for (auto t = xml.next(); t != XmlScanner::Token::EndDocument; t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement) continue;
+    while (xml.nextStartWithin(0)) {
         const std::string_view n = xml.name();
         if (xml.depth() == 1) {
             if (n != "worksheet" && n != "chartsheet" && n != "dialogsheet")
@@ -100,14 +111,12 @@ void XlsxSheetReader::read(std::string_view part, const QString& partName) {
         } else if (n == "sheetData") {
             int row = -1;
             const int level = xml.depth();
-            for (auto r = xml.next(); !(r == XmlScanner::Token::EndElement && xml.depth() < level);
-                 r = xml.next())
-                if (r == XmlScanner::Token::StartElement) {
-                    if (xml.name() == "row")
-                        readRow(xml, row);
-                    else
-                        xml.skipElement();
-                }
+            while (xml.nextStartWithin(level)) {
+                if (xml.name() == "row")
+                    readRow(xml, row);
+                else
+                    xml.skipElement();
+            }
         } else if (n == "mergeCells") {
             readMerges(xml);
         } else if (xml.depth() == 2 && n != "sheetViews") {
@@ -133,8 +142,7 @@ void XlsxSheetReader::readRow(XmlScanner& xml, int& row) {
     if (isTrue(xml.attribute("hidden"))) sheet_.setRowHidden(row, true);
     int col = -1;
     const int level = xml.depth();
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement) continue;
+    while (xml.nextStartWithin(level)) {
         if (xml.name() == "c")
             readCell(xml, row, col);
         else
@@ -190,8 +198,7 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
     cell.style = book_.styles.styleOf(format, protected_, book_.styleTable);
     const CellPos at{cellRow, col};
     const int level = xml.depth();
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement) continue;
+    while (xml.nextStartWithin(level)) {
         const std::string_view n = xml.name();
         if (n == "v") {
             const std::string_view v = xml.elementText();
@@ -232,17 +239,7 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
                 }
             }
         } else if (n == "is") {
-            QString text;
-            const int isLevel = xml.depth();
-            for (auto u = xml.next(); !(u == XmlScanner::Token::EndElement && xml.depth() < isLevel);
-                 u = xml.next()) {
-                if (u != XmlScanner::Token::StartElement) continue;
-                if (xml.name() == "t")
-                    text += toQString(xml.elementText());
-                else if (xml.name() == "rPh")
-                    xml.skipElement();
-            }
-            cell.value = decodeEscapedText(text);
+            cell.value = readStringItem(xml);
         } else if (n == "f") {
             const std::string_view ft = xml.attribute("t");
             if (ft == "dataTable") {
@@ -272,8 +269,8 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
 
 void XlsxSheetReader::readColumns(XmlScanner& xml) {
     const int level = xml.depth();
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement || xml.name() != "col") continue;
+    while (xml.nextStartWithin(level)) {
+        if (xml.name() != "col") continue;
         const int first = parseIndex(xml.attribute("min"), 0);
         const int last = parseIndex(xml.attribute("max"), 0);
         if (first < 1 || last < first || last > kMaxColumns)
@@ -297,8 +294,7 @@ void XlsxSheetReader::readView(XmlScanner& xml) {
     CellPos topLeft;
     if (parseCellName(xml.attribute("topLeftCell"), topLeft.row, topLeft.col)) view.topLeft = topLeft;
     const int level = xml.depth();
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement) continue;
+    while (xml.nextStartWithin(level)) {
         if (xml.name() == "pane") {
             const std::string_view state = xml.attribute("state");
             double split = 0;
@@ -319,8 +315,8 @@ void XlsxSheetReader::readView(XmlScanner& xml) {
 void XlsxSheetReader::readMerges(XmlScanner& xml) {
     const int level = xml.depth();
     int count = 0;
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement || xml.name() != "mergeCell") continue;
+    while (xml.nextStartWithin(level)) {
+        if (xml.name() != "mergeCell") continue;
         if (++count > kMaxMergedAreas) xml.fail(QStringLiteral("слишком много объединённых областей"));
         Area area;
         if (!parseAreaName(xml.attribute("ref"), area))

@@ -30,6 +30,10 @@ struct XlsxBookContext {
     std::int64_t cells = 0;
 };
 
+// The text of a string item (a shared string or an inline one): rich text runs become their plain
+// text, phonetic hints are left out.
+QString readStringItem(XmlScanner& xml);
+
 // Reads one worksheet part into a page.
 class XlsxSheetReader {
 public:

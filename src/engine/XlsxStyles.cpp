@@ -342,8 +342,7 @@ Color XlsxStyleReader::readColor(XmlScanner& xml) const {
 void XlsxStyleReader::readFonts(XmlScanner& xml, std::vector<Font>& fonts) const {
     const int level = xml.depth();
     Font* font = nullptr;
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement) continue;
+    while (xml.nextStartWithin(level)) {
         const std::string_view n = xml.name();
         if (n == "font") {
             font = &fonts.emplace_back();
@@ -371,8 +370,7 @@ void XlsxStyleReader::readFonts(XmlScanner& xml, std::vector<Font>& fonts) const
 void XlsxStyleReader::readFills(XmlScanner& xml, std::vector<Fill>& fills) const {
     const int level = xml.depth();
     Fill* fill = nullptr;
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement) continue;
+    while (xml.nextStartWithin(level)) {
         const std::string_view n = xml.name();
         if (n == "fill")
             fill = &fills.emplace_back();
@@ -392,8 +390,7 @@ void XlsxStyleReader::readBorders(XmlScanner& xml, std::vector<Borders>& borders
     const int level = xml.depth();
     Borders* border = nullptr;
     BorderEdge* edge = nullptr;
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement) continue;
+    while (xml.nextStartWithin(level)) {
         const std::string_view n = xml.name();
         if (n == "border") {
             border = &borders.emplace_back();
@@ -417,8 +414,8 @@ void XlsxStyleReader::readBorders(XmlScanner& xml, std::vector<Borders>& borders
 void XlsxStyleReader::readPalette(XmlScanner& xml) {
     const int level = xml.depth();
     int entry = 0;
-    for (auto t = xml.next(); !(t == XmlScanner::Token::EndElement && xml.depth() < level); t = xml.next()) {
-        if (t != XmlScanner::Token::StartElement || xml.name() != "rgbColor") continue;
+    while (xml.nextStartWithin(level)) {
+        if (xml.name() != "rgbColor") continue;
         if (const auto rgb = parseRgb(xml.attribute("rgb")); rgb && entry >= 8 && entry < 64)
             palette_->setColor(entry - 8, *rgb);
         ++entry;

@@ -101,7 +101,7 @@ private:
         sheet_.forEachCell(
             Area{0, 0, kMaxRows - 1, kMaxColumns - 1}, [&](int row, int col, const Cell& cell) {
                 Entry e{row, col, &cell};
-                if (!entries_.empty() && cell.formula && XlsxFormulas::isValid(*cell.formula)) {
+                if (!entries_.empty() && cell.formula && cell.formula->isValid()) {
                     Entry& prev = entries_.back();
                     if (prev.col == col && prev.row + 1 == row && prev.cell->formula == cell.formula) {
                         if (prev.sharedGroup < 0) {

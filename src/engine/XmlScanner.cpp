@@ -295,6 +295,14 @@ std::string_view XmlScanner::elementText() {
     }
 }
 
+bool XmlScanner::nextStartWithin(int level) {
+    for (;;) {
+        const Token t = next();
+        if (t == Token::StartElement) return true;
+        if (t == Token::EndDocument || (t == Token::EndElement && depth() < level)) return false;
+    }
+}
+
 void XmlScanner::skipElement() {
     const int level = depth();
     for (;;) {

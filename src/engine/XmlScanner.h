@@ -40,6 +40,9 @@ public:
     std::string_view elementText();
     // Skips to the end of the current start element.
     void skipElement();
+    // Moves to the next start element inside the element that was current at `level` (children,
+    // grandchildren, ...); false once that element ends. Level 0 walks the whole document.
+    bool nextStartWithin(int level);
 
     [[noreturn]] void fail(const QString& problem) const;
 
