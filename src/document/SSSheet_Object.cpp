@@ -1,0 +1,560 @@
+#include "document/SSSheet_Object.h"
+
+#include "document/SSPages.h"
+#include "document/SpreadSheet_Object.h"
+#include "engine/Book.h"
+#include "engine/Sheet.h"
+#include "foundation/SSUtils.h"
+#include "structures/SSPageCells.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+namespace tabulon {
+
+namespace {
+
+const QString kParameters = QStringLiteral("Параметры");
+const QString kTemplates = QStringLiteral("Шаблоны");
+const QString kTotals = QStringLiteral("Итоги");
+const QString kTotalsFunctions = QStringLiteral("Итоги_Функции");
+const QString kSheetFunctions = QStringLiteral("Функции");
+const QString kPrimarySheetName = QStringLiteral("Лист");
+const QString kPrimarySetting = QStringLiteral("PRIMARY_SHEET");
+const QString kFrozenSetting = QStringLiteral("FROZEN");
+
+// Cells of sheets with more rows than this are not compared with the first row: the comparison
+// would cost a pass over every row of every column on each save.
+constexpr int kMaxAnalysedRows = 1000;
+constexpr int kDifferentFormulasMessage = 10;
+
+QString servicePageName(const QString& sheetName, const QString& suffix) {
+    return u'$' + sheetName + u'_' + suffix;
+}
+
+// Books of an earlier format joined the sheet name and the suffix with "#".
+QString earlierPageName(const QString& sheetName, const QString& suffix) {
+    return u'$' + sheetName + u'#' + suffix;
+}
+
+bool isFormulaText(const QString& text) {
+    return text.startsWith(u'=');
+}
+
+// Where an identifier goes when the line `from` moves to `to`: the lines between close up toward
+// `from`. `to` = -1 deletes (nothing answered for `from` itself), `from` = -1 inserts at `to`.
+std::optional<int> movedID(int id, int from, int to) {
+    if (to == -1) {
+        if (id == from) return std::nullopt;
+        return id > from ? id - 1 : id;
+    }
+    if (from == -1) return id >= to ? id + 1 : id;
+    if (id == from) return to;
+    if (from < to && id > from && id <= to) return id - 1;
+    if (to < from && id >= to && id < from) return id + 1;
+    return id;
+}
+
+bool isIgnoredMove(int from, int to) {
+    return from == to || from < -1 || to < -1;
+}
+
+// Integer identifiers (captions, fields): an item whose line is deleted goes with it.
+template <class Items, class Get, class Set>
+void moveIntegerIDs(Items& items, int from, int to, Get get, Set set) {
+    if (isIgnoredMove(from, to)) return;
+    for (qsizetype i = 0; i < items.Count();) {
+        const std::optional<int> moved = movedID(get(items[i]), from, to);
+        if (!moved) {
+            items.Delete(i);
+            continue;
+        }
+        set(items[i], *moved);
+        ++i;
+    }
+}
+
+// Function identifiers are comma lists; every number in the list moves. A function loses the
+// deleted line from its list and goes only when nothing is left, since an empty list would make it
+// apply everywhere.
+template <class Get, class Set>
+void moveListIDs(TSSFunctions& functions, int from, int to, Get get, Set set) {
+    if (isIgnoredMove(from, to)) return;
+    for (qsizetype i = 0; i < functions.Count();) {
+        TSSFunction& function = functions[i];
+        const TStringList ids = TStringList::FromCommaText(get(function));
+        TStringList moved;
+        bool removedAny = false;
+        for (qsizetype k = 0; k < ids.Count(); ++k) {
+            bool isNumber = false;
+            const int id = ids.Strings(k).toInt(&isNumber);
+            const std::optional<int> target = isNumber ? movedID(id, from, to) : std::optional<int>(id);
+            if (!isNumber)
+                moved.Add(ids.Strings(k));
+            else if (target)
+                moved.Add(QString::number(*target));
+            else
+                removedAny = true;
+        }
+        if (removedAny && moved.IsEmpty()) {
+            functions.Delete(i);
+            continue;
+        }
+        if (!ids.IsEmpty()) set(function, moved.CommaText());
+        ++i;
+    }
+}
+
+}  // namespace
+
+TSSSheet::TSSSheet(TSpreadSheet* document)
+    : TSSSheet(document, TSSFunctionsType::ftByColumn, std::make_unique<TSSCustomProperties>()) {}
+
+TSSSheet::TSSSheet(TSpreadSheet* document, TSSFunctionsType functionsType,
+                   std::unique_ptr<TSSStdCustomProperties> properties)
+    : FDocument(document),
+      FFunctions(std::make_unique<TSSFunctions>(this, functionsType)),
+      FProperties(std::move(properties)) {}
+
+TSSSheet::~TSSSheet() = default;
+
+QString TSSSheet::getParametersSheetName(const QString& sheetName) {
+    return servicePageName(sheetName, kParameters);
+}
+
+QString TSSSheet::getTemplatesSheetName(const QString& sheetName) {
+    return servicePageName(sheetName, kTemplates);
+}
+
+QString TSSSheet::getTotalsSheetName(const QString& sheetName) {
+    return servicePageName(sheetName, kTotals);
+}
+
+QString TSSSheet::getTotalsFunctionsSheetName(const QString& sheetName) {
+    return servicePageName(sheetName, kTotalsFunctions);
+}
+
+QString TSSSheet::getSheetFunctionsSheetName(const QString& sheetName) {
+    return servicePageName(sheetName, kSheetFunctions);
+}
+
+bool TSSSheet::isPrimarySheet() const {
+    return GetCustomSettings(kPrimarySetting) == u"1" || FSheetName == kPrimarySheetName;
+}
+
+void TSSSheet::SetFrozenColumns(int count) {
+    if (FSheet) {
+        FFrozenColumns = count;
+        FSheet->setFrozenColumns(count);
+    } else {
+        FFrozenColumns = 0;
+    }
+    SetCustomSettings(kFrozenSetting, QString::number(FFrozenColumns));
+}
+
+int TSSSheet::GetColumnCount() const {
+    int count = 0;
+    for (const TSSCaption& caption : FCaptions) count = std::max(count, caption.ColumnID() + 1);
+    return count;
+}
+
+int TSSSheet::GetRowCount() const {
+    return FSheet ? FSheet->rowCount() : 0;
+}
+
+bool TSSSheet::isExtraSection(const QString& sheetName) const {
+    return sheetName == kExtraSectionPageName;
+}
+
+// --- persistence ---------------------------------------------------------------------------------
+
+void TSSSheet::LoadFromBook(const QString& sheetName, engine::Book& book) {
+    FSheetName = sheetName;
+    FBook = &book;
+    const QString parameters = getParametersSheetName(sheetName);
+    const QString templates = getTemplatesSheetName(sheetName);
+    const QString totals = getTotalsSheetName(sheetName);
+    const QString totalsFunctions = getTotalsFunctionsSheetName(sheetName);
+    const QString sheetFunctions = getSheetFunctionsSheetName(sheetName);
+    const QString earlierParameters = earlierPageName(sheetName, kParameters);
+    const QString earlierTemplates = earlierPageName(sheetName, kTemplates);
+    const QString earlierTotals = earlierPageName(sheetName, kTotals);
+
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        engine::Sheet& page = book.sheet(i);
+        if (page.caption() == sheetName) FSheet = &page;
+        if (page.caption() == earlierParameters) book.renameSheet(i, parameters);
+        if (page.caption() == parameters) OnLoadFromSheet(parameters, page);
+        if (page.caption() == earlierTotals) book.renameSheet(i, totals);
+        if (page.caption() == totalsFunctions) FTotalsFunctions.LoadFromSheet(page);
+        if (page.caption() == sheetFunctions) FSheetFunctions.LoadFromSheet(page);
+    }
+    // The templates are read in a pass of their own: they need the key fields, wherever the
+    // parameters page stands in the book.
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        engine::Sheet& page = book.sheet(i);
+        if (page.caption() == earlierTemplates) book.renameSheet(i, templates);
+        if (page.caption() == templates)
+            FCellTemplates.LoadFromSheet(&page, static_cast<int>(FKeyFields.Count()));
+    }
+}
+
+void TSSSheet::OnLoadFromSheet(const QString& /*name*/, engine::Sheet& page) {
+    FKeyFields.LoadFromSheet(page);
+    FAmountFields.LoadFromSheet(page);
+    FCaptions.LoadFromSheet(page);
+    FFunctions->LoadFromSheet(page);
+    FProperties->LoadFromSheet(page);
+}
+
+void TSSSheet::OnSaveToSheet(const QString& /*name*/, engine::Sheet& page) {
+    ClearPage(page);
+    FCaptions.SaveToSheet(page);
+    FKeyFields.SaveToSheet(page);
+    FAmountFields.SaveToSheet(page);
+    FFunctions->SaveToSheet(page);
+    FProperties->SaveToSheet(page);
+}
+
+void TSSSheet::checkFunctionRecords() const {
+    for (const TSSFunctions* functions : {static_cast<const TSSFunctions*>(FFunctions.get()),
+                                          static_cast<const TSSFunctions*>(&FTotalsFunctions),
+                                          static_cast<const TSSFunctions*>(&FSheetFunctions)}) {
+        for (const TSSFunction& function : *functions) function.SaveToString();
+    }
+}
+
+void TSSSheet::SaveToBook(const QString& sheetName, engine::Book& book, bool isTemplate, bool isStdTemplate,
+                          QString& messages) {
+    FSheetName = sheetName;
+    FBook = &book;
+    const QString parameters = getParametersSheetName(sheetName);
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (book.sheet(i).caption() != parameters) continue;
+        fillPropertyIds(isTemplate, isStdTemplate);
+        OnSaveToSheet(parameters, book.sheet(i));
+    }
+    if (!isExtraSection(sheetName)) {
+        FTotalsFunctions.SaveToSheet(findOrAddHiddenPage(book, getTotalsFunctionsSheetName(sheetName)));
+        if (FFunctions->FunctionsType() == TSSFunctionsType::ftNone)
+            FSheetFunctions.SaveToSheet(findOrAddHiddenPage(book, getSheetFunctionsSheetName(sheetName)));
+    }
+    saveRowTemplate(sheetName, book, messages);
+}
+
+void TSSSheet::saveRowTemplate(const QString& sheetName, engine::Book& book, QString& messages) {
+    const engine::Sheet* mainPage = findLastPage(book, sheetName);
+    engine::Sheet* templatesPage = findLastPage(book, getTemplatesSheetName(sheetName));
+    if (!mainPage || !templatesPage || mainPage->rowCount() < 1) return;
+
+    templatesPage->clearArea(engine::Area{0, 0, 0, std::max(templatesPage->columnCount(), 0)});
+    const int copied = std::max(mainPage->columnCount(), 1);
+    mainPage->forEachCell(engine::Area{0, 0, 0, copied - 1}, [&](int, int column, const engine::Cell& cell) {
+        templatesPage->setCell(0, column, cell);
+    });
+    if (isExtraSection(sheetName)) return;
+
+    const bool analysed =
+        mainPage->rowCount() <= kMaxAnalysedRows && FFunctions->FunctionsType() != TSSFunctionsType::ftNone;
+    for (int column = 0; column < templatesPage->columnCount(); ++column) {
+        if (FKeyFields.getByColumnID(column)) {
+            SetCellText(*templatesPage, column, 0, {});
+            continue;
+        }
+        const TSSAnalyseResult result = analysed
+                                            ? AnalyseFormulaCorrelations(*mainPage, *templatesPage, column)
+                                            : TSSAnalyseResult::arDifferentValues;
+        if (result == TSSAnalyseResult::arDifferentValues || result == TSSAnalyseResult::arDifferentFormulas)
+            SetCellText(*templatesPage, column, 0, {});
+        if (result == TSSAnalyseResult::arDifferentFormulas)
+            addMessage(messages, kDifferentFormulasMessage,
+                       sheetName + u'!' + getColumnLetterByNumber(column + 1));
+    }
+}
+
+TSSAnalyseResult TSSSheet::AnalyseFormulaCorrelations(const engine::Sheet& mainPage,
+                                                      const engine::Sheet& templatesPage, int column) const {
+    using enum TSSAnalyseResult;
+    TSSAnalyseResult result = arBlankValue;
+    if (mainPage.rowCount() < 1) return result;
+    const QString first = GetCellText(mainPage, column, 0);
+    if (isFormulaText(first))
+        result = arSingleFormula;
+    else if (!first.isEmpty())
+        result = arSingleValue;
+
+    QSet<QString> templateForms;
+    for (int row = 0; row < templatesPage.rowCount(); ++row)
+        templateForms.insert(getCellTextAtRow(templatesPage, column, row, 0).toCaseFolded());
+
+    for (int row = 1; row < mainPage.rowCount(); ++row) {
+        const QString form = getCellTextAtRow(mainPage, column, row, 0);
+        if (templateForms.contains(form.toCaseFolded())) continue;
+        if (isFormulaText(form))
+            result = form == first ? arSingleFormula : arDifferentFormulas;
+        else if (form == first)
+            result = form.isEmpty() ? arBlankValue : arSingleValue;
+        else
+            result = arDifferentValues;
+        if (result == arDifferentFormulas || result == arDifferentValues) break;
+    }
+    return result;
+}
+
+// --- key captions --------------------------------------------------------------------------------
+
+QString TSSSheet::getKeyCaption(const QString& funcParam, const QString& value) const {
+    return FDocument ? FDocument->getCaptionByFuncParam(funcParam, value) : value;
+}
+
+void TSSSheet::LoadKeyCaptions() {
+    FDataKeyCaptions.clear();
+    for (const TSSKeyField& key : FKeyFields) {
+        KeyCaptionColumn& column = FDataKeyCaptions.emplace_back();
+        column.caption = key.Caption();
+        const int rows = GetRowCount();
+        column.rows.reserve(rows);
+        // Key columns repeat few values over many rows; the host is asked once per value.
+        QHash<QString, QString> known;
+        for (int row = 0; row < rows; ++row) {
+            const QString value = GetCellText(*FSheet, key.ColumnID(), row);
+            auto found = known.constFind(value);
+            if (found == known.constEnd()) found = known.insert(value, getKeyCaption(key.Caption(), value));
+            column.rows.emplace_back(value, *found);
+        }
+    }
+}
+
+void TSSSheet::writeKeyColumns(bool captions) {
+    if (!FSheet) return;
+    engine::Book& book = FSheet->book();
+    const bool autoRecalc = book.autoRecalc();
+    book.setAutoRecalc(false);
+    try {
+        QHash<std::uint32_t, std::uint32_t> readOnlyStyles;
+        for (const KeyCaptionColumn& column : FDataKeyCaptions) {
+            // A key field removed since the captions were loaded has no column to write into.
+            const TSSKeyField* key = FKeyFields.getByCaption(column.caption);
+            if (!key) continue;
+            for (int row = 0; row < static_cast<int>(column.rows.size()); ++row) {
+                const auto& [value, caption] = column.rows[row];
+                const QString& text = captions ? caption : value;
+                if (GetCellText(*FSheet, key->ColumnID(), row) != text)
+                    enterCellText(*FSheet, key->ColumnID(), row, text);
+                if (!captions) continue;
+                const engine::Cell* cell = FSheet->cell(row, key->ColumnID());
+                const std::uint32_t style = cell ? cell->style : 0;
+                auto readOnly = readOnlyStyles.constFind(style);
+                if (readOnly == readOnlyStyles.constEnd()) {
+                    engine::Style marked = book.styles().at(style);
+                    marked.readOnly = true;
+                    readOnly = readOnlyStyles.insert(style, book.styles().intern(marked));
+                }
+                if (*readOnly != style) FSheet->setStyle(row, key->ColumnID(), *readOnly);
+            }
+        }
+    } catch (...) {
+        book.setAutoRecalc(autoRecalc);
+        throw;
+    }
+    book.setAutoRecalc(autoRecalc);
+}
+
+void TSSSheet::RestoreKeyCaptions() {
+    writeKeyColumns(true);
+}
+
+void TSSSheet::RestoreKeyValues() {
+    writeKeyColumns(false);
+}
+
+QString TSSSheet::getKeyValue(int column, int row) const {
+    if (column < 0 || column >= static_cast<int>(FDataKeyCaptions.size())) return {};
+    const auto& rows = FDataKeyCaptions[column].rows;
+    if (row < 0 || row >= static_cast<int>(rows.size())) return {};
+    return rows[row].first;
+}
+
+// --- fields and keys -----------------------------------------------------------------------------
+
+QString TSSSheet::getKeyFieldNames() const {
+    TStringList names;
+    for (int column = 0; column < FKeyFields.Count(); ++column) {
+        const TSSKeyFieldArr keys = FKeyFields.getAllByColumnID(column);
+        if (keys.empty()) names.Add({});
+        for (const TSSKeyField* key : keys) names.Add(key->Caption());
+    }
+    return names.CommaText();
+}
+
+QString TSSSheet::getKeyFields() const {
+    TStringList names;
+    for (int column = 0; column < FKeyFields.Count(); ++column) {
+        const TSSKeyFieldArr keys = FKeyFields.getAllByColumnID(column);
+        if (keys.empty()) names.Add({});
+        for (const TSSKeyField* key : keys) names.Add(key->FieldName());
+    }
+    return names.CommaText();
+}
+
+QString TSSSheet::getFields() const {
+    TStringList fields = TStringList::FromCommaText(getKeyFields());
+    for (int column = FKeyFields.getColumnCount(); column < FCaptions.Count(); ++column) {
+        const TSSAmountField* amount = FAmountFields.getByColumnID(column);
+        fields.Add(amount ? amount->FieldName() : QString());
+    }
+    return fields.CommaText();
+}
+
+bool TSSSheet::hasKeyFieldInColumn(int columnID) const {
+    for (const TSSKeyField* key : FKeyFields.getAllByColumnID(columnID))
+        if (!key->FieldName().isEmpty()) return true;
+    return false;
+}
+
+QString TSSSheet::getKeyFieldCaptionByColumnID(int columnID) const {
+    const TSSKeyField* key = FKeyFields.getByColumnID(columnID);
+    return key ? key->Caption() : QString();
+}
+
+QString TSSSheet::getKeyRows() const {
+    const TSSFunctionsType kind = FFunctions->FunctionsType();
+    const bool byColumn = kind == TSSFunctionsType::ftByColumn;
+    int rows = kind == TSSFunctionsType::ftByRow ? 1 : 0;
+    if (byColumn)
+        rows = FDataKeyCaptions.empty() ? 0 : static_cast<int>(FDataKeyCaptions.front().rows.size());
+    TStringList result;
+    TStringList row;
+    for (int r = 0; r < rows; ++r) {
+        for (int column = byColumn ? 0 : 1; column < GetColumnCount(); ++column) {
+            for (const TSSKeyField* key : FKeyFields.getAllByColumnID(column))
+                row.Add(key->Caption() + u'=' +
+                        (key->Value().isEmpty() ? getKeyValue(column, r) : key->Value()));
+            if (byColumn) continue;
+            row.Add(QStringLiteral("COLUMN_ID=") + QString::number(column));
+            result.Add(row.CommaText());
+            row.Clear();
+        }
+        if (!byColumn) continue;
+        result.Add(row.CommaText());
+        row.Clear();
+    }
+    return result.CommaText();
+}
+
+// --- property identifiers ----------------------------------------------------------------------
+
+void TSSSheet::fillPropertyIds(bool isTemplate, bool isStdTemplate) {
+    fillPropertyIds(GetColumnCount(), isTemplate, isStdTemplate);
+}
+
+void TSSSheet::fillPropertyIds(int count, bool isTemplate, bool isStdTemplate) {
+    if (!isTemplate) return;
+    int next = getMaxPropertyId() + 1;
+    int nextTemplate = getMaxTemplatePropertyId() + 1;
+    for (int id = 0; id < count; ++id) {
+        if (isStdTemplate && FProperties->getPropertyValue(id, TSSStdCustomProperty::kPropertyId).isEmpty())
+            FProperties->setPropertyValue(id, TSSStdCustomProperty::kPropertyId, QString::number(next++));
+        if (FProperties->getPropertyValue(id, TSSStdCustomProperty::kTemplatePropertyId).isEmpty())
+            FProperties->setPropertyValue(id, TSSStdCustomProperty::kTemplatePropertyId,
+                                          QString::number(nextTemplate++));
+    }
+}
+
+int TSSSheet::getMaxId(const QString& propertyName) const {
+    int maximum = -1;
+    for (const TSSStdCustomProperty& property : *FProperties)
+        maximum = std::max(maximum, StrToIntDef(property.getPropertyValue(propertyName), -1));
+    return maximum;
+}
+
+int TSSSheet::getMaxPropertyId() const {
+    return getMaxId(TSSStdCustomProperty::kPropertyId);
+}
+
+int TSSSheet::getMaxTemplatePropertyId() const {
+    return getMaxId(TSSStdCustomProperty::kTemplatePropertyId);
+}
+
+// --- identifiers ---------------------------------------------------------------------------------
+
+void TSSSheet::changeColumnID(int oldColumnID, int newColumnID) {
+    const auto column = [](const auto& item) { return item.ColumnID(); };
+    const auto setColumn = [](auto& item, int id) { item.SetColumnID(id); };
+    moveIntegerIDs(FCaptions, oldColumnID, newColumnID, column, setColumn);
+    moveIntegerIDs(FAmountFields, oldColumnID, newColumnID, column, setColumn);
+    moveIntegerIDs(FKeyFields, oldColumnID, newColumnID, column, setColumn);
+    const auto functionColumn = [](const TSSFunction& f) { return f.ColumnID(); };
+    const auto setFunctionColumn = [](TSSFunction& f, const QString& id) { f.SetColumnID(id); };
+    for (TSSFunctions* functions : {FFunctions.get(), static_cast<TSSFunctions*>(&FTotalsFunctions),
+                                    static_cast<TSSFunctions*>(&FSheetFunctions)})
+        moveListIDs(*functions, oldColumnID, newColumnID, functionColumn, setFunctionColumn);
+}
+
+void TSSSheet::changeRowIDInList(int oldRowID, int newRowID, TSSAmountFields& list) {
+    moveIntegerIDs(
+        list, oldRowID, newRowID, [](const TSSAmountField& a) { return a.ColumnID(); },
+        [](TSSAmountField& a, int id) { a.SetColumnID(id); });
+}
+
+void TSSSheet::changeRowID(int oldRowID, int newRowID) {
+    const auto functionRow = [](const TSSFunction& f) { return f.RowID(); };
+    const auto setFunctionRow = [](TSSFunction& f, const QString& id) { f.SetRowID(id); };
+    moveListIDs(*FFunctions, oldRowID, newRowID, functionRow, setFunctionRow);
+    moveListIDs(FSheetFunctions, oldRowID, newRowID, functionRow, setFunctionRow);
+}
+
+// --- the registry --------------------------------------------------------------------------------
+
+void TSSSheets::LoadFromBook(engine::Book& book) {
+    FBook = &book;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const QString caption = book.sheet(i).caption();
+        if (IsVisibleSheet(caption)) Add(FDocument).LoadFromBook(caption, book);
+    }
+}
+
+void TSSSheets::SaveToBook(engine::Book& book, bool isTemplate, bool isStdTemplate, QString& messages) {
+    FBook = &book;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const QString caption = book.sheet(i).caption();
+        if (!IsVisibleSheet(caption)) continue;
+        if (TSSSheet* sheet = GetSheetByName(caption, false))
+            sheet->SaveToBook(caption, book, isTemplate, isStdTemplate, messages);
+    }
+}
+
+const TSSSheet* TSSSheets::GetPrimarySheet() const {
+    for (const TSSSheet& sheet : *this)
+        if (sheet.isPrimarySheet()) return &sheet;
+    return nullptr;
+}
+
+const TSSSheet* TSSSheets::GetSheetByName(const QString& name, bool orTotals) const {
+    for (const TSSSheet& sheet : *this)
+        if (sheet.SheetName() == name || (orTotals && sheet.getTotalsSheetName() == name)) return &sheet;
+    return nullptr;
+}
+
+template <class Operation>
+void TSSSheets::forEachInBracket(Operation operation) {
+    if (!FBook) return;
+    engine::UpdateBracket bracket(*FBook);
+    for (TSSSheet& sheet : *this) operation(sheet);
+}
+
+void TSSSheets::LoadKeyCaptions() {
+    forEachInBracket([](TSSSheet& sheet) { sheet.LoadKeyCaptions(); });
+}
+
+void TSSSheets::RestoreKeyCaptions() {
+    forEachInBracket([](TSSSheet& sheet) { sheet.RestoreKeyCaptions(); });
+}
+
+void TSSSheets::RestoreKeyValues() {
+    forEachInBracket([](TSSSheet& sheet) { sheet.RestoreKeyValues(); });
+}
+
+}  // namespace tabulon

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "document/SSCustomProperty_Object.h"
+#include "foundation/Collection.h"
+#include "foundation/StringList.h"
+#include "structures/SSCaption_Object.h"
+#include "structures/SSCellTemplate_Object.h"
+#include "structures/SSField_Object.h"
+#include "structures/SSFunction_Object.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tabulon::engine {
+class Book;
+class Sheet;
+}  // namespace tabulon::engine
+
+namespace tabulon {
+
+class TSpreadSheet;
+
+// How the cells of one column relate to the column's first data row, for the default row template.
+enum class TSSAnalyseResult {
+    arBlankValue,
+    arSingleValue,
+    arDifferentValues,
+    arSingleFormula,
+    arDifferentFormulas
+};
+
+// The model of one main sheet: the structures of the sheet and their storage on the sheet's hidden
+// service pages "$" + name + "_" + suffix. The extra section is a sheet model of another kind.
+class TSSSheet : public TCollectionItem, public ISSFunctionsOwner {
+public:
+    explicit TSSSheet(TSpreadSheet* document);
+    ~TSSSheet() override;
+
+    // --- page names ------------------------------------------------------------------------------
+    static QString getParametersSheetName(const QString& sheetName);
+    static QString getTemplatesSheetName(const QString& sheetName);
+    static QString getTotalsSheetName(const QString& sheetName);
+    static QString getTotalsFunctionsSheetName(const QString& sheetName);
+    static QString getSheetFunctionsSheetName(const QString& sheetName);
+    QString getParametersSheetName() const { return getParametersSheetName(FSheetName); }
+    QString getTemplatesSheetName() const { return getTemplatesSheetName(FSheetName); }
+    QString getTotalsSheetName() const { return getTotalsSheetName(FSheetName); }
+
+    const QString& SheetName() const { return FSheetName; }
+    // Renames the model only: the caller renames the pages.
+    void setNewSheetName(const QString& sheetName) { FSheetName = sheetName; }
+    // The main page, known after a load.
+    engine::Sheet* Sheet() const { return FSheet; }
+
+    bool isPrimarySheet() const;
+
+    // --- structures ------------------------------------------------------------------------------
+    TSSKeyFields& KeyFields() { return FKeyFields; }
+    const TSSKeyFields& KeyFields() const { return FKeyFields; }
+    TSSAmountFields& AmountFields() { return FAmountFields; }
+    const TSSAmountFields& AmountFields() const { return FAmountFields; }
+    TSSCaptions& Captions() { return FCaptions; }
+    const TSSCaptions& Captions() const { return FCaptions; }
+    const TSSCellTemplates& CellTemplates() const { return FCellTemplates; }
+    TSSFunctions& Functions() { return *FFunctions; }
+    const TSSFunctions& Functions() const { return *FFunctions; }
+    TSSPlainFunctions& TotalsFunctions() { return FTotalsFunctions; }
+    const TSSPlainFunctions& TotalsFunctions() const { return FTotalsFunctions; }
+    TSSPlainFunctions& SheetFunctions() { return FSheetFunctions; }
+    const TSSPlainFunctions& SheetFunctions() const { return FSheetFunctions; }
+    TSSStdCustomProperties& getProperties() { return *FProperties; }
+    const TSSStdCustomProperties& getProperties() const { return *FProperties; }
+
+    // --- settings --------------------------------------------------------------------------------
+    QString GetCustomSettings() const override { return FCustomSettings.CommaText(); }
+    QString GetCustomSettings(const QString& name) const override { return FCustomSettings.Values(name); }
+    void SetCustomSettings(const QString& settings) override { FCustomSettings.SetCommaText(settings); }
+    void SetCustomSettings(const QString& name, const QString& value) {
+        FCustomSettings.SetValue(name, value);
+    }
+
+    int FrozenColumns() const { return FFrozenColumns; }
+    void SetFrozenColumns(int count) override;
+    // The largest captioned column + 1.
+    int GetColumnCount() const;
+    int GetRowCount() const;
+
+    // --- persistence -----------------------------------------------------------------------------
+    void LoadFromBook(const QString& sheetName, engine::Book& book);
+    void SaveToBook(const QString& sheetName, engine::Book& book, bool isTemplate, bool isStdTemplate,
+                    QString& messages);
+    // Raises what saving the function records would raise, before anything is written.
+    void checkFunctionRecords() const;
+
+    // The class of one column of the main page, compared with the rows of the templates page.
+    TSSAnalyseResult AnalyseFormulaCorrelations(const engine::Sheet& mainPage,
+                                                const engine::Sheet& templatesPage, int column) const;
+
+    // --- key captions: key columns show captions, the raw values stay at hand -----------------
+    void LoadKeyCaptions();
+    void RestoreKeyCaptions();
+    void RestoreKeyValues();
+    QString getKeyCaption(const QString& funcParam, const QString& value) const;
+    // The raw key value of a row, by the position of the key field in the key fields.
+    QString getKeyValue(int column, int row) const;
+
+    // --- fields and keys -------------------------------------------------------------------------
+    QString getKeyFields() const;
+    QString getKeyFieldNames() const;
+    QString getFields() const;
+    bool hasKeyFieldInColumn(int columnID) const;
+    QString getKeyFieldCaptionByColumnID(int columnID) const;
+    QString getKeyRows() const;
+
+    // --- property identifiers: columns of templates get stable identifiers before a save ---------
+    virtual void fillPropertyIds(bool isTemplate, bool isStdTemplate);
+    void fillPropertyIds(int count, bool isTemplate, bool isStdTemplate);
+    int getMaxPropertyId() const;
+    int getMaxTemplatePropertyId() const;
+
+    // --- identifiers follow moves, inserts (old past the end) and deletes (new = -1) -------------
+    void changeColumnID(int oldColumnID, int newColumnID);
+    virtual void changeRowID(int oldRowID, int newRowID);
+
+protected:
+    TSSSheet(TSpreadSheet* document, TSSFunctionsType functionsType,
+             std::unique_ptr<TSSStdCustomProperties> properties);
+
+    virtual void OnSaveToSheet(const QString& name, engine::Sheet& page);
+    virtual void OnLoadFromSheet(const QString& name, engine::Sheet& page);
+    // Amount fields serve the extra section per row.
+    static void changeRowIDInList(int oldRowID, int newRowID, TSSAmountFields& list);
+
+    TSpreadSheet* FDocument;
+    // The book of the last load or save, where coordinates find the sheet's pages.
+    engine::Book* FBook = nullptr;
+    TSSKeyFields FKeyFields;
+    TSSAmountFields FAmountFields;
+    TSSCaptions FCaptions;
+    TSSCellTemplates FCellTemplates;
+    std::unique_ptr<TSSFunctions> FFunctions;
+    TSSPlainFunctions FTotalsFunctions;
+    TSSPlainFunctions FSheetFunctions;
+    std::unique_ptr<TSSStdCustomProperties> FProperties;
+
+private:
+    int getMaxId(const QString& propertyName) const;
+    // One key field's column as loaded: the raw value and the caption of each row.
+    struct KeyCaptionColumn {
+        QString caption;
+        std::vector<std::pair<QString, QString>> rows;
+    };
+    void writeKeyColumns(bool captions);
+    void saveRowTemplate(const QString& sheetName, engine::Book& book, QString& messages);
+    bool isExtraSection(const QString& sheetName) const;
+
+    QString FSheetName;
+    engine::Sheet* FSheet = nullptr;
+    std::vector<KeyCaptionColumn> FDataKeyCaptions;
+    int FFrozenColumns = 0;
+    TStringList FCustomSettings;
+};
+
+// The models of a document's main sheets, one per visible page of the book.
+class TSSSheets : public TCollection<TSSSheet> {
+public:
+    explicit TSSSheets(TSpreadSheet* document) : FDocument(document) {}
+
+    void LoadFromBook(engine::Book& book);
+    void SaveToBook(engine::Book& book, bool isTemplate, bool isStdTemplate, QString& messages);
+
+    const TSSSheet* GetPrimarySheet() const;
+    TSSSheet* GetPrimarySheet() { return const_cast<TSSSheet*>(std::as_const(*this).GetPrimarySheet()); }
+    // By main page name, and when `orTotals` also by totals page name; exact comparisons.
+    const TSSSheet* GetSheetByName(const QString& name, bool orTotals) const;
+    TSSSheet* GetSheetByName(const QString& name, bool orTotals) {
+        return const_cast<TSSSheet*>(std::as_const(*this).GetSheetByName(name, orTotals));
+    }
+
+    void LoadKeyCaptions();
+    void RestoreKeyCaptions();
+    void RestoreKeyValues();
+
+    engine::Book* Book() const { return FBook; }
+
+private:
+    template <class Operation>
+    void forEachInBracket(Operation operation);
+
+    TSpreadSheet* FDocument;
+    engine::Book* FBook = nullptr;
+};
+
+// The caption of the extra section's main page.
+inline const QString kExtraSectionPageName = QStringLiteral("$БК");
+
+}  // namespace tabulon

@@ -1,0 +1,215 @@
+#include "DocumentFixture.h"
+
+#include "foundation/SSErrors.h"
+#include "foundation/SSUtils.h"
+
+#include <QBuffer>
+#include <QDomCDATASection>
+
+using namespace tabulon;
+using tabulon::testing::DocumentFixture;
+
+namespace {
+
+class SpreadSheetTest : public DocumentFixture {
+protected:
+    // Loads a fresh document from the element and answers it.
+    std::unique_ptr<TSpreadSheet> reload(const QDomElement& element, TSpreadSheetOwner* owner = nullptr) {
+        auto loaded = std::make_unique<TSpreadSheet>(owner, true);
+        loaded->LoadFromXML(element);
+        return loaded;
+    }
+    QDomElement elementWith(const QString& attributes, const QString& children = {}) {
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent("<DOC " + attributes + ">" + children + "</DOC>"));
+        return doc.documentElement();
+    }
+};
+
+// Answers captions of key values and records the events of a load.
+class RecordingOwner : public TSpreadSheetOwner {
+public:
+    void GetCallbackCustomValues(const QString&, QString&) override {}
+    void GetCallbackCustomParams(const QString& params, QString& values) override {
+        asked = params;
+        values = answer;
+    }
+    void OnParamFieldsLoaded(QString& name, QString&, QString&, QString& value) override {
+        loaded += name + ';';
+        if (name == "YEAR") value = "2027";
+    }
+    THostServices* HostServices() override { return nullptr; }
+    QString asked, answer, loaded;
+};
+
+TEST_F(SpreadSheetTest, AttributesReadAsTextsWithTheirDefaults) {
+    struct Case {
+        QString isTemplate;
+        bool expected;
+    };
+    for (const Case& c :
+         {Case{"", false}, Case{"ISTEMPLATE=\"0\"", false}, Case{"ISTEMPLATE=\"\"", false},
+          Case{"ISTEMPLATE=\"1\"", true}, Case{"ISTEMPLATE=\"да\"", true}, Case{"ISTEMPLATE=\"2\"", true}}) {
+        TSpreadSheet doc(nullptr, true);
+        doc.LoadFromXML(elementWith("NAME=\"Бюджет\" " + c.isTemplate));
+        EXPECT_EQ(doc.IsTemplate(), c.expected) << c.isTemplate.toStdString();
+        EXPECT_EQ(doc.ParentTemplate(), "Бюджет") << "a missing parent template is the document itself";
+        EXPECT_EQ(doc.IsStdTemplate(), c.expected);
+        EXPECT_TRUE(doc.Sheets().IsEmpty()) << "no SPREADSHEET child: attributes only";
+    }
+    TSpreadSheet derived(nullptr, true);
+    derived.LoadFromXML(elementWith("NAME=\"Бюджет\" ISTEMPLATE=\"1\" PARENTTEMPLATE=\"Общий\""));
+    EXPECT_FALSE(derived.IsStdTemplate());
+}
+
+TEST_F(SpreadSheetTest, SavedElementCarriesNineAttributesAndBase64Lines) {
+    buildBudgetBook();
+    document.LoadFromXML(elementWith("NAME=\"Бюджет\" KEY_FIELDS=\"OLD\" FACT_TABLE=\"F\" BUDGET_ID=\"7\""));
+    QDomElement element = saveElement(document);
+    for (const char* name : {"CAPTION", "CAPTION_RULE", "ISTEMPLATE", "NAME", "FACT_TABLE", "PARENTTEMPLATE",
+                             "BUDGET_ID", "KEY_FIELDS", "PARENT_ID"})
+        EXPECT_TRUE(element.hasAttribute(name)) << name;
+    EXPECT_EQ(element.attribute("ISTEMPLATE"), "0");
+    EXPECT_EQ(element.attribute("KEY_FIELDS"), "") << "no sheet models: no key fields, whatever was loaded";
+    EXPECT_EQ(element.attribute("BUDGET_ID"), "7");
+
+    const QString base64 = element.firstChildElement("SPREADSHEET").firstChild().toCDATASection().data();
+    const QStringList lines = base64.split("\r\n");
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.first().size(), 76);
+    EXPECT_TRUE(lines.last().isEmpty() || lines.last().size() < 76);
+}
+
+TEST_F(SpreadSheetTest, ReloadRestoresPagesModelsAndStructures) {
+    buildBudgetBook();
+    const QDomElement element = saveElement(document);
+    const auto loaded = reload(element);
+
+    ASSERT_EQ(loaded->Sheets().Count(), 2) << "one model per visible page";
+    const TSSSheet& sheet = loaded->Sheets()[0];
+    EXPECT_EQ(sheet.SheetName(), "Лист");
+    EXPECT_TRUE(sheet.isPrimarySheet());
+    EXPECT_EQ(sheet.getKeyFields(), "KD_ID");
+    EXPECT_EQ(sheet.getFields(), "KD_ID,SUMMA");
+    EXPECT_EQ(sheet.GetColumnCount(), 2);
+    EXPECT_FALSE(loaded->getPageByName("$Лист_Параметры")->isVisible());
+    EXPECT_TRUE(loaded->getPageByName("Второй")->isVisible());
+    EXPECT_EQ(loaded->getPageByName("лист"), nullptr) << "page names are exact";
+    EXPECT_EQ(loaded->getPageByIndex(static_cast<std::uint16_t>(loaded->Book()->sheetCount())), nullptr);
+
+    // The second save writes the models back: KEY_FIELDS now comes from the first sheet.
+    const QDomElement again = saveElement(*loaded);
+    EXPECT_EQ(again.attribute("KEY_FIELDS"), "KD_ID");
+    const auto second = reload(again);
+    EXPECT_EQ(second->Sheets()[0].getFields(), "KD_ID,SUMMA");
+    EXPECT_EQ(GetCellText(*second->getPageByName("Лист"), 1, 1), "20");
+}
+
+TEST_F(SpreadSheetTest, ASecondSaveIntoOneElementAddsContentAndLoadTakesTheFirst) {
+    put("Лист", 0, 0, "первый");
+    QDomElement element = saveElement(document);
+    put("Лист", 0, 0, "второй");
+    QString messages;
+    document.SaveToXML(element, messages);
+    EXPECT_EQ(element.elementsByTagName("SPREADSHEET").size(), 2);
+    EXPECT_EQ(GetCellText(*reload(element)->getPageByName("Лист"), 0, 0), "первый");
+}
+
+TEST_F(SpreadSheetTest, DamagedElementsFailClearlyAndChangeNothing) {
+    buildBudgetBook();
+    const QDomElement good = saveElement(document);
+    TSpreadSheet target(nullptr, true);
+    target.LoadFromXML(good);
+    const QString garbage = EncodeBase64(QByteArray("not a workbook at all"));
+    for (const QString& children : {QString("text first<SPREADSHEET><![CDATA[AAAA]]></SPREADSHEET>"),
+                                    QString("<SPREADSHEET>plain</SPREADSHEET>"), QString("<SPREADSHEET/>"),
+                                    QString("<SPREADSHEET><![CDATA[AB*D]]></SPREADSHEET>"),
+                                    QString("<SPREADSHEET><![CDATA[ABC]]></SPREADSHEET>"),
+                                    "<SPREADSHEET><![CDATA[" + garbage + "]]></SPREADSHEET>"}) {
+        EXPECT_ANY_THROW(target.LoadFromXML(elementWith("NAME=\"Другой\"", children)))
+            << children.toStdString();
+        EXPECT_EQ(target.SheetName(), "") << "attributes stay as they were";
+        ASSERT_EQ(target.Sheets().Count(), 2);
+        EXPECT_EQ(target.Sheets()[0].Sheet(), target.getPageByName("Лист"));
+        EXPECT_EQ(GetCellText(*target.getPageByName("Лист"), 1, 1), "20");
+    }
+}
+
+TEST_F(SpreadSheetTest, TooLongFunctionRecordStopsTheSaveBeforeAnythingIsWritten) {
+    buildBudgetBook();
+    auto loaded = reload(saveElement(document));
+    TSSFunction& function = loaded->Sheets()[0].Functions().Add();
+    function.SetColumnID("1");
+    function.SetFuncParams("P=" + QString(TSSFunction::kMaxTextLength, u'x'));
+    const QString before = GetCellText(*loaded->getPageByName("$Лист_Параметры"), 0, 2);
+    QDomElement element = xml.createElement("DOC");
+    QString messages = "1=старое";
+    try {
+        loaded->SaveToXML(element, messages);
+        FAIL() << "expected TSSException";
+    } catch (const TSSException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1211);
+    }
+    EXPECT_TRUE(element.firstChild().isNull());
+    EXPECT_FALSE(element.hasAttribute("NAME"));
+    EXPECT_EQ(messages, "1=старое");
+    EXPECT_EQ(GetCellText(*loaded->getPageByName("$Лист_Параметры"), 0, 2), before);
+    EXPECT_EQ(GetCellText(*loaded->getPageByName("$Лист_Параметры"), 0, 4), "COLUMN FUNCTIONS");
+}
+
+TEST_F(SpreadSheetTest, SaveKeepsAutomaticRecalculationAsItFoundIt) {
+    for (bool on : {true, false}) {
+        book.setAutoRecalc(on);
+        saveElement(document);
+        EXPECT_EQ(book.autoRecalc(), on);
+    }
+}
+
+TEST_F(SpreadSheetTest, CaptionRuleReplacesParametersAndAsksTheHostForOtherNames) {
+    RecordingOwner owner;
+    TSpreadSheet doc(&owner, true);
+    doc.addParamField("Год", "YEAR", "YEAR_FIELD", "2026");
+    doc.addParamField("Бюджет", "BUDGET", "BUDGET_ID", "7");
+    struct Case {
+        QString rule, hostAnswer, expected;
+    };
+    for (const Case& c : {
+             Case{"", "", ""},
+             Case{"План на %YEAR% год", "", "План на 2026 год"},
+             Case{"План %year%", "", "План 2026"},
+             Case{"%YEAR%|%BUDGET%", "", "2026\r\n7"},
+             Case{"Один|два", "", "Один\r\nдва"},
+             Case{"Итого %NOPARAM%", "", "Итого %NOPARAM%"},
+             Case{"Итого %NOPARAM%", "NOPARAM=сто", "Итого сто"},
+             Case{"Сто % процентов", "", "Сто % процентов"},
+             Case{"%YEAR% и %YEAR%", "", "2026 и 2026"},
+         }) {
+        owner.answer = c.hostAnswer;
+        doc.SetCaptionRule(c.rule);
+        EXPECT_EQ(doc.getCaption(), c.expected) << c.rule.toStdString();
+    }
+    doc.SetCaptionRule("%A% %YEAR% %B%");
+    owner.answer.clear();
+    doc.getCaption();
+    EXPECT_EQ(owner.asked, "A=A,B=B") << "only names that are not parameters go to the host";
+}
+
+TEST_F(SpreadSheetTest, ParametersAreAnnouncedToTheOwnerAfterALoad) {
+    put("$Поля", 0, 0, "Год");
+    put("$Поля", 1, 0, "YEAR");
+    put("$Поля", 2, 0, "YEAR_FIELD");
+    put("$Поля", 4, 0, "2026");
+    put("Лист", 0, 0, "1");
+    RecordingOwner owner;
+    const auto loaded = reload(saveElement(document), &owner);
+    EXPECT_EQ(owner.loaded, "YEAR;");
+    EXPECT_EQ(loaded->getParams(), "YEAR=2027") << "the host's change goes back into the field";
+    EXPECT_EQ(loaded->getParamsNamesWithFields(), "YEAR=YEAR_FIELD");
+    EXPECT_FALSE(loaded->getPageByName("$Поля")->isVisible());
+}
+
+TEST_F(SpreadSheetTest, DataExchangeWithoutASynchronizerFailsClearly) {
+    EXPECT_THROW(document.syncFromDataSet(QString("rows")), ESSError);
+}
+
+}  // namespace
