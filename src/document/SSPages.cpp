@@ -2,19 +2,11 @@
 
 #include "engine/Book.h"
 #include "engine/BookContext.h"
-#include "engine/Conversion.h"
-#include "engine/FormulaParser.h"
 #include "engine/FormulaRenderer.h"
 #include "engine/Sheet.h"
 #include "structures/SSPageCells.h"
 
 namespace tabulon {
-
-namespace {
-
-const QString kTextFormat = QStringLiteral("@");
-
-}  // namespace
 
 int indexOfFirstPage(const engine::Book& book, const QString& caption) {
     for (int i = 0; i < book.sheetCount(); ++i)
@@ -40,23 +32,6 @@ QString getCellTextAtRow(const engine::Sheet& page, int column, int row, int atR
     if (!cell || !cell->formula) return GetCellText(page, column, row);
     return engine::FormulaRenderer::render(*cell->formula, engine::CellPos{atRow, column},
                                            engine::Dialect::User, engine::BookContext(page.book()));
-}
-
-void enterCellText(engine::Sheet& page, int column, int row, const QString& text) {
-    if (text.size() > 1 && text.startsWith(u'=')) {
-        const engine::ParseResult parsed = engine::FormulaParser::parse(
-            text, engine::Dialect::User, engine::CellPos{row, column}, engine::BookContext(page.book()));
-        page.setFormula(row, column, parsed.formula);
-        return;
-    }
-    const engine::Cell* cell = page.cell(row, column);
-    const bool textFormat = cell && page.book().styles().at(cell->style).numberFormat == kTextFormat;
-    double number = 0;
-    if (!text.isEmpty() && !textFormat && !text.trimmed().endsWith(u'%') &&
-        engine::convert::textToNumber(text, number))
-        page.setValue(row, column, number);
-    else
-        SetCellText(page, column, row, text);
 }
 
 }  // namespace tabulon

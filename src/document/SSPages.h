@@ -21,9 +21,4 @@ engine::Sheet& findOrAddHiddenPage(engine::Book& book, const QString& caption);
 // (column, row), as the page layouts name them.
 QString getCellTextAtRow(const engine::Sheet& page, int column, int row, int atRow);
 
-// Puts a text into a cell as if it were typed: "=…" becomes a formula, a number (point or comma) a
-// number unless the cell has the text format, anything else a text; the empty text clears the value
-// and keeps the style.
-void enterCellText(engine::Sheet& page, int column, int row, const QString& text);
-
 }  // namespace tabulon

@@ -1,4 +1,5 @@
 #include "document/SSSheet_Object.h"
+#include "engine/CellInput.h"
 
 #include "document/SSPages.h"
 #include "document/SpreadSheet_Object.h"
@@ -342,7 +343,7 @@ void TSSSheet::writeKeyColumns(bool captions) {
                 const auto& [value, caption] = column.rows[row];
                 const QString& text = captions ? caption : value;
                 if (GetCellText(*FSheet, key->ColumnID(), row) != text)
-                    enterCellText(*FSheet, key->ColumnID(), row, text);
+                    engine::cellinput::setText(*FSheet, row, key->ColumnID(), text);
                 if (!captions) continue;
                 const engine::Cell* cell = FSheet->cell(row, key->ColumnID());
                 const std::uint32_t style = cell ? cell->style : 0;

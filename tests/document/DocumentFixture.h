@@ -3,6 +3,7 @@
 #include "document/SSPages.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Book.h"
+#include "engine/CellInput.h"
 #include "engine/Sheet.h"
 #include "structures/SSPageCells.h"
 
@@ -31,7 +32,7 @@ protected:
         return found ? *found : book.addSheet(caption);
     }
     void put(const QString& caption, int col, int row, const QString& text) {
-        enterCellText(page(caption), col, row, text);
+        engine::cellinput::setText(page(caption), row, col, text);
     }
     QString text(const QString& caption, int col, int row) const {
         const engine::Sheet* found = FindPage(book, caption);

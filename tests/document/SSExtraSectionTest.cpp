@@ -31,8 +31,8 @@ TEST_F(SSExtraSectionTest, EarlierFormatKeptStateAndWidthInCells) {
         engine::Book& own = *doc.Book();
         own.addSheet(kExtraSectionPageName);
         engine::Sheet& page = own.addSheet(parameters);
-        enterCellText(page, 0, 1, c.visible);
-        enterCellText(page, 1, 1, c.width);
+        engine::cellinput::setText(page, 1, 0, c.visible);
+        engine::cellinput::setText(page, 1, 1, c.width);
         doc.ExtraSection().LoadFromBook(own);
         EXPECT_EQ(doc.ExtraSection().ExtraSectionState(), c.state) << c.visible.toStdString();
         EXPECT_EQ(doc.ExtraSection().ExtraSectionWidth(), c.expectedWidth);

@@ -117,7 +117,7 @@ TEST_F(SSSheetTest, RowTemplateIsNotAnalysedBeyondAThousandRowsOrWithoutRows) {
     TSpreadSheet empty(nullptr, true);
     engine::Book& other = *empty.Book();
     other.addSheet("Лист");
-    enterCellText(other.addSheet("$Лист_Шаблоны"), 0, 0, "шаблон");
+    engine::cellinput::setText(other.addSheet("$Лист_Шаблоны"), 0, 0, "шаблон");
     empty.Sheets().LoadFromBook(other);
     QString messages;
     empty.Sheets().SaveToBook(other, false, false, messages);
@@ -146,9 +146,11 @@ TEST_F(SSSheetTest, ColumnsAreClassifiedByTheirFormAtRowZero) {
         engine::Book cases;
         engine::Sheet& mainPage = cases.addSheet("Лист");
         engine::Sheet& templates = cases.addSheet("$Лист_Шаблоны");
-        for (int row = 0; row < c.column.size(); ++row) enterCellText(mainPage, 1, row, c.column[row]);
-        for (int row = 0; row < c.templates.size(); ++row) enterCellText(templates, 1, row, c.templates[row]);
-        enterCellText(templates, 1, 0, c.column[0]);
+        for (int row = 0; row < c.column.size(); ++row)
+            engine::cellinput::setText(mainPage, row, 1, c.column[row]);
+        for (int row = 0; row < c.templates.size(); ++row)
+            engine::cellinput::setText(templates, row, 1, c.templates[row]);
+        engine::cellinput::setText(templates, 0, 1, c.column[0]);
         TSSSheet sheet(nullptr);
         EXPECT_EQ(sheet.AnalyseFormulaCorrelations(mainPage, templates, 1), c.expected)
             << c.column.join('|').toStdString();
