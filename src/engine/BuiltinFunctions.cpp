@@ -23,12 +23,6 @@ void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::sp
             {token++, QString::fromLatin1(e.name), e.handler, e.arguments, e.isVolatile});
 }
 
-std::vector<Operand> takeAll(FunctionCall& call) {
-    std::vector<Operand> all(call.remaining());
-    for (auto it = all.rbegin(); it != all.rend(); ++it) *it = call.takeOperand();
-    return all;
-}
-
 bool hasWildcards(const QString& pattern) {
     return pattern.contains(u'*') || pattern.contains(u'?') || pattern.contains(u'~');
 }

@@ -28,9 +28,6 @@ struct Entry {
 };
 void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::span<const Entry> entries);
 
-// All remaining arguments in their written order.
-std::vector<Operand> takeAll(FunctionCall& call);
-
 // A criterion of COUNTIF and SUMIF: "=5", ">=10", "<>a*", or a plain value.
 class Criterion {
 public:

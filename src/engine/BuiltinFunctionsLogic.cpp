@@ -11,7 +11,7 @@ Value chosen(const FunctionCall& call, const Operand& o) {
 }
 
 void ifFunction(FunctionCall& call) {
-    const std::vector<Operand> args = takeAll(call);
+    const std::span<const Operand> args = call.arguments();
     const Value condition = call.valueOf(args[0]);
     if (condition.isError()) return call.setError(condition.error());
     bool ok = true;
@@ -36,7 +36,7 @@ void allOrAny(FunctionCall& call) {
         }
         return true;
     };
-    for (const Operand& a : takeAll(call)) {
+    for (const Operand& a : call.arguments()) {
         if (a.isReference()) {
             call.forEachValue(a, judge);
         } else if (a.value.isText()) {
@@ -94,7 +94,7 @@ bool isNa(const Value& v, const Operand&) {
 }
 
 void choose(FunctionCall& call) {
-    const std::vector<Operand> args = takeAll(call);
+    const std::span<const Operand> args = call.arguments();
     const Value index = call.valueOf(args[0]);
     if (index.isError()) return call.setError(index.error());
     bool ok = true;

@@ -93,7 +93,7 @@ void average(FunctionCall& call) {
 }
 
 void sumProduct(FunctionCall& call) {
-    const std::vector<Operand> args = takeAll(call);
+    const std::span<const Operand> args = call.arguments();
     const Area shape = args[0].isReference() ? args[0].area : Area{0, 0, 0, 0};
     for (const Operand& a : args) {
         const Area area = a.isReference() ? a.area : Area{0, 0, 0, 0};
@@ -211,7 +211,7 @@ void multiple(FunctionCall& call) {
 
 void count(FunctionCall& call) {
     double n = 0;
-    for (const Operand& a : takeAll(call)) {
+    for (const Operand& a : call.arguments()) {
         if (a.isReference()) {
             auto visit = [&n](int, int, const Value& v) {
                 if (v.isNumber()) ++n;
@@ -229,7 +229,7 @@ void count(FunctionCall& call) {
 
 void countA(FunctionCall& call) {
     double n = 0;
-    for (const Operand& a : takeAll(call)) {
+    for (const Operand& a : call.arguments()) {
         if (a.isReference()) {
             auto visit = [&n](int, int, const Value& v) {
                 if (!v.isEmpty()) ++n;

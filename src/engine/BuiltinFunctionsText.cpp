@@ -11,7 +11,7 @@ namespace {
 
 void concatenate(FunctionCall& call) {
     QString out;
-    for (const Operand& a : takeAll(call)) {
+    for (const Operand& a : call.arguments()) {
         const Value v = call.valueOf(a);
         if (v.isError()) return call.setError(v.error());
         out += convert::toText(v);

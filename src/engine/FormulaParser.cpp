@@ -88,6 +88,9 @@ private:
 };
 
 ParseResult Parser::run() {
+    // Most formulas are short: one allocation each for output and operators.
+    out_.reserve(16);
+    stack_.reserve(8);
     bool expectOperand = true;
     for (;;) {
         const Lexeme l = tokenizer_.next();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace tabulon::engine {
@@ -52,6 +53,8 @@ public:
     bool takeReference(int& sheetId, Area& area);
 
     // --- looking at arguments -----------------------------------------------------------------
+    // All arguments in their written order, taken or not.
+    std::span<const Operand> arguments() const { return {arguments_, static_cast<std::size_t>(count_)}; }
     // The value an operand stands for where one value is needed: a one-cell reference gives the
     // cell, a one-column (one-row) range the cell in the formula's row (column), else #VALUE!.
     Value valueOf(const Operand& operand) const;

@@ -132,7 +132,7 @@ int Recalc::addNode(Sheet& sheet, int row, int col, std::shared_ptr<const Formul
     const int n = allocate(nodes_, freeNodes_);
     state_.resize(nodes_.size(), State::Clean);
     if (formula->isVolatile()) volatile_.push_back(n);
-    nodes_[n] = {sheet.id(), {row, col}, std::move(formula)};
+    nodes_[n] = {&sheet, sheet.id(), {row, col}, std::move(formula)};
     state_[n] = State::Clean;
     graphFor(sheet).nodes.set(row, col, n);
     listen(n, true);
@@ -156,17 +156,18 @@ void Recalc::forEachReference(const Node& node, F&& fn) const {
         const int sheet = t.sheet == kOwnSheet ? node.sheet : t.sheet;
         const Area area = t.areaAt(node.pos);
         if (!isValidPos(area.top, area.left) || !isValidPos(area.bottom, area.right)) continue;
-        if (!sheets_.count(sheet)) continue;
-        fn(sheet, area, area.top == area.bottom && area.left == area.right);
+        const auto it = sheets_.find(sheet);
+        if (it != sheets_.end())
+            fn(sheet, it->second, area, area.top == area.bottom && area.left == area.right);
     }
 }
 
 void Recalc::listen(int n, bool add) {
-    forEachReference(nodes_[n], [&](int sheet, const Area& area, bool isCell) {
+    forEachReference(nodes_[n], [&](int sheet, const SheetGraph&, const Area& area, bool isCell) {
         SheetGraph& g = sheets_.at(sheet);
         if (!isCell) {
             if (add)
-                addRangeListener(n, sheet, area);
+                addRangeListener(n, g, area);
             else
                 removeRangeListener(g, n, area);
             return;
@@ -197,10 +198,9 @@ void Recalc::forEachBucket(const Area& area, F&& fn) const {
         for (int b = area.top / kBucketRows; b <= area.bottom / kBucketRows; ++b) fn(bucketKey(col, b));
 }
 
-void Recalc::addRangeListener(int n, int sheet, const Area& area) {
+void Recalc::addRangeListener(int n, SheetGraph& g, const Area& area) {
     const int id = allocate(ranges_, freeRanges_);
-    ranges_[id] = {n, sheet, area};
-    SheetGraph& g = sheets_.at(sheet);
+    ranges_[id] = {n, area};
     ++g.rangeCount;
     if (bucketCount(area) > kMaxBuckets)
         g.wideRanges.push_back(id);
@@ -267,8 +267,7 @@ void Recalc::forEachListener(int sheetId, const Area& area, F&& fn) const {
 
 template <class F>
 void Recalc::forEachPrecedent(int n, F&& fn) const {
-    forEachReference(nodes_[n], [&](int sheet, const Area& area, bool isCell) {
-        const SheetGraph& g = sheets_.at(sheet);
+    forEachReference(nodes_[n], [&](int, const SheetGraph& g, const Area& area, bool isCell) {
         if (isCell) {
             const int p = g.nodes.get(area.top, area.left);
             if (p >= 0) fn(p);
@@ -404,9 +403,8 @@ void Recalc::structureChanged(Sheet&, const LineShift&) {
 
 void Recalc::evaluate(int n) {
     const Node& node = nodes_[n];
-    Sheet* sheet = sheets_.at(node.sheet).sheet;
-    sheet->setCellValueOnly(node.pos.row, node.pos.col,
-                            evaluator_.evaluate(*node.formula, node.sheet, node.pos));
+    node.page->setCellValueOnly(node.pos.row, node.pos.col,
+                                evaluator_.evaluate(*node.formula, node.sheet, node.pos));
     state_[n] = State::Clean;
 }
 
@@ -447,8 +445,7 @@ void Recalc::recalculateDirty() {
                 const int m = stack[k];
                 if (state_[m] != State::InProgress) continue;
                 const Node& node = nodes_[m];
-                sheets_.at(node.sheet)
-                    .sheet->setCellValueOnly(node.pos.row, node.pos.col, Value::error(ErrorCode::Ref));
+                node.page->setCellValueOnly(node.pos.row, node.pos.col, Value::error(ErrorCode::Ref));
                 state_[m] = State::Clean;
                 if (m == cycleAt) break;
             }
@@ -526,7 +523,7 @@ Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSh
     WhatIfContext overlay(*this, cellSheet, cell, value);
     // The dependants of the cell, found with a worklist, then computed in dependency order.
     std::unordered_map<int, State> reached;
-    std::vector<int> order, work;
+    std::vector<int> work;
     auto reach = [&](int n) {
         const Node& node = nodes_[n];
         if (node.sheet == sheetId && node.pos == at) return;

@@ -69,6 +69,7 @@ private:
     };
 
     struct Node {
+        Sheet* page = nullptr;
         int sheet = 0;
         CellPos pos;
         std::shared_ptr<const Formula> formula;  // null for a free slot
@@ -80,7 +81,6 @@ private:
     };
     struct RangeListener {
         int node = -1;  // -1 for a free slot
-        int sheet = 0;
         Area area;
     };
     // What the graph knows of one sheet: its formula cells and who listens to its cells.
@@ -101,12 +101,12 @@ private:
     SheetGraph& graphFor(Sheet& sheet);
     int addNode(Sheet& sheet, int row, int col, std::shared_ptr<const Formula> formula);
     void removeNode(int node);
-    // Calls fn(sheetId, area, isCell) for every reference of a node's formula that lies on the
-    // sheet of an existing page.
+    // Calls fn(sheetId, graph, area, isCell) for every reference of a node's formula that lies on
+    // an existing page, with that page's graph.
     template <class F>
     void forEachReference(const Node& node, F&& fn) const;
     void listen(int node, bool add);
-    void addRangeListener(int node, int sheet, const Area& area);
+    void addRangeListener(int node, SheetGraph& graph, const Area& area);
     void removeRangeListener(SheetGraph& g, int node, const Area& area);
     template <class F>
     void forEachBucket(const Area& area, F&& fn) const;
