@@ -78,11 +78,19 @@ QString TSSCoord::SaveToString() const {
 
 void TSSCoord::LoadFromString(const QString& value) {
     Clear();
-    const TStringList entries = TStringList::FromCommaText(value);
-    for (const ValueEntry& entry : valueEntries()) {
-        const qsizetype at = entries.IndexOfName(entry.key);
-        if (at < 0) continue;
-        const QString text = entries.ValueFromIndex(at);
+    const std::vector<ValueEntry>& known = valueEntries();
+    // The keys of the values, then ISKEYCOLUMN.
+    static const std::vector<QString> keys = [&known] {
+        std::vector<QString> all;
+        for (const ValueEntry& entry : known) all.push_back(entry.key);
+        all.push_back(kIsKeyColumn);
+        return all;
+    }();
+    const auto values = FirstValuesOf(TStringList::FromCommaText(value), keys);
+    for (std::size_t k = 0; k < known.size(); ++k) {
+        if (!values[k]) continue;
+        const ValueEntry& entry = known[k];
+        const QString& text = *values[k];
         switch (entry.kind) {
             case ValueKind::Text:
                 this->*entry.text = text;
@@ -95,8 +103,7 @@ void TSSCoord::LoadFromString(const QString& value) {
                 break;
         }
     }
-    const qsizetype keyColumn = entries.IndexOfName(kIsKeyColumn);
-    if (keyColumn >= 0) FIsKeyColumn = SSStrToBool(entries.ValueFromIndex(keyColumn));
+    if (values.back()) FIsKeyColumn = SSStrToBool(*values.back());
 }
 
 // --- the set ------------------------------------------------------------------------------------

@@ -11,13 +11,12 @@ namespace tabulon {
 
 namespace {
 
-const QString kName = QStringLiteral("NAME");
-const QString kCaption = QStringLiteral("CAPTION");
-const QString kFunctionID = QStringLiteral("ID");
-const QString kParams = QStringLiteral("PARAMS");
-const QString kCalcVersion = QStringLiteral("CALC_VERSION");
-const QString kColumnID = QStringLiteral("COLUMN_ID");
-const QString kRowID = QStringLiteral("ROW_ID");
+// The entries of a record's text, in the order they are written.
+enum RecordKey { kName, kCaption, kFunctionID, kParams, kCalcVersion, kColumnID, kRowID };
+const QString kRecordKeys[] = {QStringLiteral("NAME"),         QStringLiteral("CAPTION"),
+                               QStringLiteral("ID"),           QStringLiteral("PARAMS"),
+                               QStringLiteral("CALC_VERSION"), QStringLiteral("COLUMN_ID"),
+                               QStringLiteral("ROW_ID")};
 
 const QString kColumnFunctions = QStringLiteral("COLUMN FUNCTIONS");
 const QString kRowFunctions = QStringLiteral("ROW FUNCTIONS");
@@ -80,14 +79,14 @@ void TSSFunction::Assign(const TSSFunction& source) {
 
 QString TSSFunction::SaveToString() const {
     TStringList entries;
-    const auto addUnlessEmpty = [&](const QString& key, const QString& value) {
-        if (!value.isEmpty()) entries.Add(key + u'=' + value);
+    const auto addUnlessEmpty = [&](RecordKey key, const QString& value) {
+        if (!value.isEmpty()) entries.Add(kRecordKeys[key] + u'=' + value);
     };
     addUnlessEmpty(kName, FName);
     addUnlessEmpty(kCaption, FCaption);
     addUnlessEmpty(kFunctionID, FFunctionID);
     addUnlessEmpty(kParams, FFuncParams.CommaText());
-    entries.Add(kCalcVersion + u'=' + QString::number(FCalcVersion));
+    entries.Add(kRecordKeys[kCalcVersion] + u'=' + QString::number(FCalcVersion));
     addUnlessEmpty(kColumnID, FColumnID);
     addUnlessEmpty(kRowID, FRowID);
     const QString text = entries.CommaText();
@@ -96,16 +95,14 @@ QString TSSFunction::SaveToString() const {
 }
 
 void TSSFunction::LoadFromString(const QString& value) {
-    const TStringList entries = TStringList::FromCommaText(value);
-    FName = entries.Values(kName);
-    FCaption = entries.Values(kCaption);
-    FFunctionID = entries.Values(kFunctionID);
-    FFuncParams.SetCommaText(entries.Values(kParams));
-    FCalcVersion = StrToIntDef(entries.Values(kCalcVersion), -1);
-    const qsizetype column = entries.IndexOfName(kColumnID);
-    if (column >= 0) FColumnID = entries.ValueFromIndex(column);
-    const qsizetype row = entries.IndexOfName(kRowID);
-    if (row >= 0) FRowID = entries.ValueFromIndex(row);
+    const auto values = FirstValuesOf(TStringList::FromCommaText(value), kRecordKeys);
+    FName = values[kName].value_or(QString());
+    FCaption = values[kCaption].value_or(QString());
+    FFunctionID = values[kFunctionID].value_or(QString());
+    FFuncParams.SetCommaText(values[kParams].value_or(QString()));
+    FCalcVersion = StrToIntDef(values[kCalcVersion].value_or(QString()), -1);
+    if (values[kColumnID]) FColumnID = *values[kColumnID];
+    if (values[kRowID]) FRowID = *values[kRowID];
 }
 
 void TSSFunction::CheckFunctionLength(const QString& text) {

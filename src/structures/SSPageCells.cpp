@@ -5,6 +5,7 @@
 #include "engine/Sheet.h"
 #include "engine/Style.h"
 #include "foundation/SSErrors.h"
+#include "foundation/StringList.h"
 
 #include <optional>
 
@@ -56,6 +57,23 @@ engine::Sheet* FindPage(const engine::Book& book, const QString& caption) {
 void ClearPage(engine::Sheet& page) {
     page.clearArea({0, 0, engine::kMaxRows - 1, engine::kMaxColumns - 1});
     page.setExtent(0, 0);
+}
+
+std::vector<std::optional<QString>> FirstValuesOf(const TStringList& entries,
+                                                  std::span<const QString> names) {
+    std::vector<std::optional<QString>> values(names.size());
+    for (qsizetype i = 0; i < entries.Count(); ++i) {
+        const QString& entry = entries.Strings(i);
+        const qsizetype separator = entry.indexOf(u'=');
+        if (separator <= 0) continue;
+        const QStringView name = QStringView(entry).left(separator);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (values[k] || name.compare(names[k], Qt::CaseInsensitive) != 0) continue;
+            values[k] = entry.mid(separator + 1);
+            break;
+        }
+    }
+    return values;
 }
 
 int StrToIntDef(const QString& text, int otherwise) {

@@ -4,7 +4,13 @@
 
 #include <QString>
 
+#include <optional>
+#include <span>
+#include <vector>
+
 namespace tabulon {
+
+class TStringList;
 
 namespace engine {
 class Book;
@@ -45,6 +51,10 @@ engine::Sheet* FindPage(const engine::Book& book, const QString& caption);
 
 // Removes every cell and resets the used extent, so that the page holds exactly what is written next.
 void ClearPage(engine::Sheet& page);
+
+// The values of the first NAME=value entries of the given names (compared without regard to case),
+// found in one pass over the list; a name without entry gives no value.
+std::vector<std::optional<QString>> FirstValuesOf(const TStringList& entries, std::span<const QString> names);
 
 // A decimal integer, blanks around allowed; `otherwise` for any other text.
 int StrToIntDef(const QString& text, int otherwise);

@@ -7,6 +7,7 @@
 
 using namespace tabulon;
 using tabulon::testing::ServicePageFixture;
+using tabulon::testing::SettingsOwner;
 
 namespace {
 
@@ -18,18 +19,6 @@ TSSFunction& addFunction(TSSFunctions& functions, const QString& column, const Q
     function.SetName(name);
     return function;
 }
-
-// The settings side of a sheet model, as the functions see it.
-class SettingsOwner : public ISSFunctionsOwner {
-public:
-    QString GetCustomSettings() const override { return settings.CommaText(); }
-    QString GetCustomSettings(const QString& name) const override { return settings.Values(name); }
-    void SetCustomSettings(const QString& text) override { settings.SetCommaText(text); }
-    void SetFrozenColumns(int count) override { frozen = count; }
-
-    TStringList settings;
-    int frozen = -1;
-};
 
 QString recordOfLength(int length) {
     // "NAME=" + name + ",CALC_VERSION=-1"

@@ -2,6 +2,8 @@
 
 #include "engine/Book.h"
 #include "engine/Sheet.h"
+#include "foundation/StringList.h"
+#include "structures/SSFunction_Object.h"
 #include "structures/SSPageCells.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,18 @@ protected:
 
     engine::Book book;
     engine::Sheet& page;
+};
+
+// The settings side of a sheet model, as the functions see it.
+class SettingsOwner : public ISSFunctionsOwner {
+public:
+    QString GetCustomSettings() const override { return settings.CommaText(); }
+    QString GetCustomSettings(const QString& name) const override { return settings.Values(name); }
+    void SetCustomSettings(const QString& text) override { settings.SetCommaText(text); }
+    void SetFrozenColumns(int count) override { frozen = count; }
+
+    TStringList settings;
+    int frozen = -1;
 };
 
 }  // namespace tabulon::testing
