@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::int64_t kBaseStorageBlocks = 4096;
 constexpr int kMaxMergedAreas = 10000;
+constexpr std::int64_t kMaxColumnSettings = 4 * kMaxColumns;
 // 1904-based serials count from 1904-01-01; the engine's from 1899-12-30.
 constexpr double k1904Offset = 1462;
 
@@ -275,6 +276,9 @@ void XlsxSheetReader::readColumns(XmlScanner& xml) {
         const int last = parseIndex(xml.attribute("max"), 0);
         if (first < 1 || last < first || last > kMaxColumns)
             xml.fail(QStringLiteral("неверный диапазон столбцов"));
+        // Ranges do not overlap in a sound file; a few overlaps are forgiven, endless ones refused.
+        columnSettings_ += last - first + 1;
+        if (columnSettings_ > kMaxColumnSettings) xml.fail(QStringLiteral("диапазоны столбцов пересекаются"));
         double width = 0;
         const bool hasWidth = parseNumber(xml.attribute("width"), width) && width >= 0;
         const int px = hasWidth ? columnPixelsFromWidth(width) : Sheet::kDefaultColumnWidth;

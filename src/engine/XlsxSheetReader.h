@@ -57,6 +57,7 @@ private:
     bool protected_ = false;
     int extentRows_ = 0;
     int extentColumns_ = 0;
+    std::int64_t columnSettings_ = 0;                                 // columns that <col> ranges have set
     std::unordered_map<int, std::shared_ptr<const Formula>> shared_;  // by si
     std::vector<int> lastBlock_;           // per column: the block of its last cell
     std::vector<signed char> dateFormat_;  // per cell format: -1 unknown, 0, 1

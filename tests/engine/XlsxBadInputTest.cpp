@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace tabulon::engine;
@@ -72,6 +74,12 @@ std::vector<BadCase> badCases() {
                      "<worksheet><cols><col min=\"5\" max=\"20000\" "
                      "width=\"3\"/></cols><sheetData/></worksheet>"}}),
          "столбцов"},
+        {"endlessly overlapping column ranges",
+         packageOf({{"xl/worksheets/sheet1.xml",
+                     "<worksheet><cols>" +
+                         QByteArray("<col min=\"1\" max=\"16384\" width=\"3\"/>").repeated(100000) +
+                         "</cols><sheetData/></worksheet>"}}),
+         "пересекаются"},
         {"overlapping merges",
          oneSheet("", "<mergeCells><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"B2:C3\"/></mergeCells>"),
          "пересекаются"},
@@ -132,4 +140,31 @@ TEST(XlsxBadInput, StreamsBeyondTheInputLimitAreRefusedBeforeTheyAreRead) {
     Book book;
     EXPECT_THROW(BookStream::load(book, buffer, limits), EngineError);
     EXPECT_EQ(buffer.pos(), 0);
+}
+
+TEST(XlsxBadInput, ThePartSizesAContainerDeclaresAreNotTrusted) {
+    ZipWriter writer;
+    writer.add("xl/worksheets/sheet1.xml", QByteArray(3 << 20, ' '));
+    QByteArray zip = writer.finish();
+    // Make both headers of the entry claim 100 bytes.
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    const std::uint32_t claimed = 100;
+    int patched = 0;
+    for (qsizetype i = 0; i + 46 < zip.size(); ++i) {
+        std::uint32_t signature;
+        std::memcpy(&signature, zip.constData() + i, 4);
+        const bool local = signature == 0x04034b50, central = signature == 0x02014b50;
+        if (!local && !central) continue;
+        std::uint16_t length;
+        std::memcpy(&length, zip.constData() + i + (local ? 26 : 28), 2);
+        if (QByteArray(zip.constData() + i + (local ? 30 : 46), length) != name) continue;
+        std::memcpy(zip.data() + i + (local ? 22 : 24), &claimed, 4);
+        ++patched;
+    }
+    ASSERT_EQ(patched, 2);
+    ZipLimits limits;
+    limits.maxInflatedBytes = 1 << 20;
+    ZipReader reader(zip, limits);
+    EXPECT_THROW(reader.read(QString::fromLatin1(name)), EngineError);
+    EXPECT_LE(reader.inflatedBytes(), limits.maxInflatedBytes);
 }
