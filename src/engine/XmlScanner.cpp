@@ -173,12 +173,15 @@ void XmlScanner::parseStartTag() {
         if (pos_ >= data_.size() || (data_[pos_] != '"' && data_[pos_] != '\''))
             fail(QStringLiteral("значение атрибута без кавычек"));
         const char quote = data_[pos_++];
-        const std::size_t end = data_.find(quote, pos_);
-        if (end == std::string_view::npos) fail(QStringLiteral("незакрытое значение атрибута"));
-        const std::string_view value = data_.substr(pos_, end - pos_);
-        if (value.find('<') != std::string_view::npos) fail(QStringLiteral("знак < в значении атрибута"));
+        const std::size_t start = pos_;
+        while (pos_ < data_.size() && data_[pos_] != quote) {
+            if (data_[pos_] == '<') fail(QStringLiteral("знак < в значении атрибута"));
+            ++pos_;
+        }
+        if (pos_ >= data_.size()) fail(QStringLiteral("незакрытое значение атрибута"));
+        const std::string_view value = data_.substr(start, pos_ - start);
         attributes_.push_back({localName(attr), value});
-        pos_ = end + 1;
+        ++pos_;
     }
     if (open_.empty()) {
         if (rootSeen_) fail(QStringLiteral("второй корневой элемент"));

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace tabulon::engine;
 using namespace tabulon::engine::testing;
@@ -72,6 +73,15 @@ TEST(XlsxRoundTrip, KeepsValuesExactly) {
     const ErrorCode errors[] = {ErrorCode::Null, ErrorCode::Div0, ErrorCode::Value, ErrorCode::Ref,
                                 ErrorCode::Name, ErrorCode::Num,  ErrorCode::NA};
     for (int i = 0; i < 7; ++i) s.setValue(i, 3, Value::error(errors[i]));
+    // Amounts with few decimals take the reader's fast path, the others the full conversion.
+    std::mt19937_64 random(7);
+    std::vector<double> numbers;
+    for (int i = 0; i < 3000; ++i) {
+        const double scale = std::pow(10.0, static_cast<int>(random() % 30) - 12);
+        const double x = static_cast<double>(random() % 100000000000ULL) * scale * (i % 2 ? 1 : -1);
+        numbers.push_back(i % 3 ? std::round(x * 100) / 100 : x);
+        s.setValue(i, 5, numbers.back());
+    }
     Book loaded;
     saveAndLoad(book, loaded);
     const Sheet& l = loaded.sheet(0);
@@ -87,6 +97,7 @@ TEST(XlsxRoundTrip, KeepsValuesExactly) {
         }
     }
     for (int i = 0; i < 7; ++i) EXPECT_EQ(l.value(i, 3), Value::error(errors[i]));
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(l.value(i, 5), Value(numbers[i])) << i;
 }
 
 TEST(XlsxRoundTrip, KeepsFormulasWithCachedValuesAndInvalidTexts) {
