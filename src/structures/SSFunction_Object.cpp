@@ -63,6 +63,22 @@ int positionOf(const QString& identifier, int lowest) {
     return position;
 }
 
+struct PlacedText {
+    engine::CellPos cell;
+    QString text;
+};
+
+// Every record's text and cell, worked out before anything is written, so that a record that
+// cannot be stored leaves the page as it was.
+template <class CellOf>
+std::vector<PlacedText> placeRecords(const TSSFunctions& functions, CellOf cellOf) {
+    std::vector<PlacedText> records;
+    records.reserve(functions.Count());
+    for (const TSSFunction& function : functions)
+        records.push_back({cellOf(function), function.SaveToString()});
+    return records;
+}
+
 }  // namespace
 
 // --- the record ---------------------------------------------------------------------------------
@@ -206,15 +222,14 @@ void TSSFunctions::SaveToSheet(engine::Sheet& page) const {
     const QString& kind = FFunctionsType == TSSFunctionsType::ftByColumn ? kColumnFunctions
                           : FFunctionsType == TSSFunctionsType::ftByRow  ? kRowFunctions
                                                                          : kCustomFunctions;
+    const std::vector<PlacedText> records = placeRecords(*this, [this](const TSSFunction& function) {
+        if (FFunctionsType == TSSFunctionsType::ftByColumn)
+            return engine::CellPos{kFunctionsRow, positionOf(function.ColumnID(), 0)};
+        return engine::CellPos{kFunctionsRow + positionOf(function.RowID(), 0), 0};
+    });
     SetCellText(page, kKindCol, kKindRow, kind);
     if (FOwner) SetCellText(page, kSettingsCol, kKindRow, FOwner->GetCustomSettings());
-    for (const TSSFunction& function : *this) {
-        const QString text = function.SaveToString();
-        if (FFunctionsType == TSSFunctionsType::ftByColumn)
-            SetCellText(page, positionOf(function.ColumnID(), 0), kFunctionsRow, text);
-        else
-            SetCellText(page, 0, kFunctionsRow + positionOf(function.RowID(), 0), text);
-    }
+    for (const PlacedText& record : records) SetCellText(page, record.cell.col, record.cell.row, record.text);
 }
 
 // --- functions placed in cells ------------------------------------------------------------------
@@ -245,14 +260,14 @@ void TSSPlainFunctions::LoadFromSheet(const engine::Sheet& page) {
 }
 
 void TSSPlainFunctions::SaveToSheet(engine::Sheet& page) const {
-    ClearPage(page);
     const auto cellOf = [](const QString& identifier) {
         return identifier.isEmpty() ? 0 : positionOf(identifier, -1) + 1;
     };
-    for (const TSSFunction& function : *this) {
-        const QString text = function.SaveToString();
-        SetCellText(page, cellOf(function.ColumnID()), cellOf(function.RowID()), text);
-    }
+    const std::vector<PlacedText> records = placeRecords(*this, [&](const TSSFunction& function) {
+        return engine::CellPos{cellOf(function.RowID()), cellOf(function.ColumnID())};
+    });
+    ClearPage(page);
+    for (const PlacedText& record : records) SetCellText(page, record.cell.col, record.cell.row, record.text);
 }
 
 }  // namespace tabulon

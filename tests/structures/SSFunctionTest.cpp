@@ -202,7 +202,7 @@ TEST_F(FunctionsPage, ACustomSheetLoadsNeitherFunctionsNorSettings) {
     EXPECT_TRUE(owner.settings.IsEmpty());
 }
 
-TEST_F(FunctionsPage, APositionThatIsNoSingleCellIsRefused) {
+TEST_F(FunctionsPage, APositionThatIsNoSingleCellIsRefusedBeforeAnythingIsWritten) {
     struct Case {
         TSSFunctionsType type;
         QString column, row;
@@ -213,8 +213,11 @@ TEST_F(FunctionsPage, APositionThatIsNoSingleCellIsRefused) {
         {TSSFunctionsType::ftByRow, "", "x"},
         {TSSFunctionsType::ftByRow, "", "-1"},  // would land on the kind marker
     };
+    put(0, 4, "old marker");
+    put(6, 6, "old cell");
     for (const Case& c : cases) {
         TSSFunctions functions(nullptr, c.type);
+        addFunction(functions, "0", "0", "fine");
         addFunction(functions, c.column, c.row, "F");
         EXPECT_THROW(functions.SaveToSheet(page), EConversionError)
             << c.column.toStdString() << c.row.toStdString();
@@ -222,6 +225,8 @@ TEST_F(FunctionsPage, APositionThatIsNoSingleCellIsRefused) {
     TSSPlainFunctions plain;
     addFunction(plain, "-2", "", "F");
     EXPECT_THROW(plain.SaveToSheet(page), EConversionError);
+    EXPECT_EQ(text(0, 4), "old marker");
+    EXPECT_EQ(text(6, 6), "old cell");
 }
 
 TEST_F(FunctionsPage, PlainFunctionsArePlacedByColumnAndRow) {
