@@ -27,21 +27,24 @@ bool hasWildcards(const QString& pattern) {
     return pattern.contains(u'*') || pattern.contains(u'?') || pattern.contains(u'~');
 }
 
-bool wildcardMatch(const QString& pattern, const QString& text) {
-    const QString p = pattern.toCaseFolded(), t = text.toCaseFolded();
-    // Classic two-pointer matching with one backtrack point per "*": linear in practice.
+bool wildcardMatch(QStringView p, QStringView t, bool prefix) {
+    auto same = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
+    // Two pointers with one backtrack point, the last "*": no allocation, and a pattern that ends
+    // in "*" (or a prefix match) stops as soon as the pattern is used up.
     qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
-    while (ti < t.size()) {
+    for (;;) {
         if (pi < p.size() && p[pi] == u'*') {
             starP = ++pi;
             starT = ti;
             continue;
         }
+        if (pi == p.size() && (prefix || starP == p.size())) return true;
+        if (ti == t.size()) break;
         if (pi < p.size()) {
             const bool escaped =
                 p[pi] == u'~' && pi + 1 < p.size() && (p[pi + 1] == u'*' || p[pi + 1] == u'?');
             const QChar pc = escaped ? p[pi + 1] : p[pi];
-            if ((!escaped && pc == u'?') || pc == t[ti]) {
+            if ((!escaped && pc == u'?') || same(pc, t[ti])) {
                 pi += escaped ? 2 : 1;
                 ++ti;
                 continue;

@@ -44,8 +44,9 @@ private:
     bool wildcards_ = false;
 };
 
-// Text matching with * and ? (and ~ before either to mean itself), ignoring case.
-bool wildcardMatch(const QString& pattern, const QString& text);
+// Text matching with * and ? (and ~ before either to mean itself), ignoring case; with `prefix`
+// the pattern only has to match the start of the text.
+bool wildcardMatch(QStringView pattern, QStringView text, bool prefix = false);
 bool hasWildcards(const QString& pattern);
 
 }  // namespace builtin

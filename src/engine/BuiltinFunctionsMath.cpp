@@ -92,6 +92,9 @@ void average(FunctionCall& call) {
     if (call.check(count > 0, ErrorCode::Div0)) call.setValue(arithmetic::number(total / count));
 }
 
+// SUMPRODUCT: the sum of the products of the arguments' cells at the same place. Only places
+// where the first argument has a number can add anything, so the scan follows its used cells; an
+// error anywhere in any argument is the result.
 void sumProduct(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
     const Area shape = args[0].isReference() ? args[0].area : Area{0, 0, 0, 0};
@@ -100,19 +103,27 @@ void sumProduct(FunctionCall& call) {
         if (!call.check(area.rowCount() == shape.rowCount() && area.columnCount() == shape.columnCount(),
                         ErrorCode::Value))
             return;
+        auto findError = [&](int, int, const Value& v) { return call.check(!v.isError(), v.error()); };
+        call.forEachValue(a, findError);
+        if (call.failed()) return;
     }
     double total = 0;
-    for (int r = 0; r < shape.rowCount(); ++r)
-        for (int c = 0; c < shape.columnCount(); ++c) {
-            double term = 1;
-            for (const Operand& a : args) {
-                const Value& v =
-                    a.isReference() ? call.cellValue(a.sheet, a.area.top + r, a.area.left + c) : a.value;
-                if (v.isError()) return call.setError(v.error());
-                term *= v.isNumber() ? v.number() : 0;
-            }
-            total += term;
+    auto addTerm = [&](int row, int col, const Value& first) {
+        if (!first.isNumber()) return true;
+        double term = first.number();
+        for (const Operand& a : args.subspan(1)) {
+            const Value& v = a.isReference() ? call.cellValue(a.sheet, a.area.top + row - shape.top,
+                                                              a.area.left + col - shape.left)
+                                             : a.value;
+            term *= v.isNumber() ? v.number() : 0;
         }
+        total += term;
+        return true;
+    };
+    if (args[0].isReference())
+        call.forEachValue(args[0], addTerm);
+    else
+        addTerm(0, 0, args[0].value);
     call.setValue(arithmetic::number(total));
 }
 

@@ -115,6 +115,24 @@ void value(FunctionCall& call) {
     if (call.check(v.isText() && convert::textToNumber(v.text(), n), ErrorCode::Value)) call.setNumber(n);
 }
 
+// The first place at or after `from` where a wildcard pattern matches the start of the rest of
+// the text, or -1. Split at its first "*": once the part before it matches somewhere and the rest
+// fails after it, the rest fails after every later place too, so each place is tried at most once.
+qsizetype searchWildcard(QStringView what, QStringView within, qsizetype from) {
+    qsizetype star = 0;
+    while (star < what.size() && what[star] != u'*') star += what[star] == u'~' ? 2 : 1;
+    const QStringView head = what.left(star), rest = what.mid(std::min(star, what.size()));
+    qsizetype used = 0;  // the text units the head takes: one per pattern unit, escapes aside
+    for (qsizetype k = 0; k < head.size(); ++k, ++used)
+        if (head[k] == u'~' && k + 1 < head.size() && (head[k + 1] == u'*' || head[k + 1] == u'?')) ++k;
+    for (qsizetype i = from; i <= within.size(); ++i) {
+        const QStringView tail = within.mid(i);
+        if (!wildcardMatch(head, tail, true)) continue;
+        return rest.isEmpty() || wildcardMatch(rest, tail.mid(std::min(used, tail.size())), true) ? i : -1;
+    }
+    return -1;
+}
+
 // FIND (case-sensitive, literal) and SEARCH (any case, with wildcards): the 1-based position of
 // the first match at or after the start.
 template <bool Search>
@@ -130,10 +148,7 @@ void find(FunctionCall& call) {
     } else if (!hasWildcards(what)) {
         at = within.indexOf(what, from, Qt::CaseInsensitive);
     } else {
-        // A wildcard pattern matches at a position when it matches some prefix of the rest.
-        const QString pattern = what + u'*';
-        for (qsizetype i = from; i <= within.size() && at < 0; ++i)
-            if (wildcardMatch(pattern, within.mid(i))) at = i;
+        at = searchWildcard(what, within, from);
     }
     if (call.check(at >= 0, ErrorCode::Value)) call.setNumber(static_cast<double>(at + 1));
 }

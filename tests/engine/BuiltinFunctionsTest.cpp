@@ -45,6 +45,11 @@ TEST_F(BuiltinFunctionsTest, Aggregates) {
         {"=SUMPRODUCT(A1:A2;B1:B2)", num(50)},
         {"=SUMPRODUCT(A1:A6;B1:B6)", num(350)},
         {"=SUMPRODUCT(A1:A2;B1:B3)", error(ErrorCode::Value)},
+        {"=SUMPRODUCT(B1:B6;A1:A6)", num(350)},
+        {"=SUMPRODUCT(B1:C1;B2:C2)", error(ErrorCode::NA)},
+        {"=SUMPRODUCT(3;4)", num(12)},
+        {"=SUMPRODUCT($A$1:$B$1048576)", num(218)},
+        {"=SUMPRODUCT($A$1:$XFD$1048576)", error(ErrorCode::NA)},  // follows the used cells
     });
 }
 
@@ -181,6 +186,9 @@ TEST_F(BuiltinFunctionsTest, Texts) {
         {"=SEARCH(\"B\";\"abc\")", num(2)},
         {"=SEARCH(\"c?e\";\"abcdef\")", num(3)},
         {"=SEARCH(\"x\";\"abc\")", error(ErrorCode::Value)},
+        {"=SEARCH(\"b*d\";\"abcbd\")", num(2)},
+        {"=SEARCH(\"~*\";\"a*b\")", num(2)},
+        {"=SEARCH(\"*z\";REPT(\"a\";30000))", error(ErrorCode::Value)},  // ends, and soon
         {"=EXACT(\"a\";\"A\")", boolean(false)},
         {"=EXACT(\"a\";\"a\")", boolean(true)},
         {"=LEN(REPT(\"ab\";16383))", num(32766)},
