@@ -28,7 +28,15 @@ constexpr int kSettingsCol = 1;
 constexpr int kKindRow = 4;
 constexpr int kFunctionsRow = 5;
 
+// A text that the comma rules read as itself alone.
+bool isSingleItem(const QString& text) {
+    return !text.isEmpty() && std::none_of(text.begin(), text.end(),
+                                           [](QChar c) { return c == u',' || c == u'"' || c <= u' '; });
+}
+
 bool listContains(const QString& list, const QString& item) {
+    // Most identifiers are one number; they need no list.
+    if (isSingleItem(list)) return list == item;
     const TStringList items = TStringList::FromCommaText(list);
     for (qsizetype i = 0; i < items.Count(); ++i)
         if (items.Strings(i) == item) return true;

@@ -90,7 +90,8 @@ TEST(Function, IdentifierListsMatchWholeItems) {
         QString identifiers;
         bool containsThree;
     };
-    const Case cases[] = {{"3", true}, {"1,3", true}, {"", true}, {"13", false}, {"1, 2", false}};
+    const Case cases[] = {{"3", true},  {"1,3", true},   {"", true},      {"13", false},
+                          {" 3", true}, {"\"3\"", true}, {"1, 2", false}, {"3 4", true}};
     for (const Case& c : cases) {
         TSSFunction function;
         function.SetColumnID(c.identifiers);
