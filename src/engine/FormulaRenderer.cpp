@@ -83,6 +83,24 @@ QString cellText(const RefPart& p, CellPos at, bool& offSheet) {
            (p.rowAbsolute ? QStringLiteral("$") : QString()) + QString::number(row + 1);
 }
 
+// A range over whole columns (A:C) or whole rows (1:3) is written as such.
+bool isWholeColumns(const Token& t) {
+    return t.op == OpCode::Range && t.first.rowAbsolute && t.last.rowAbsolute && t.first.row == 0 &&
+           t.last.row == kMaxRows - 1;
+}
+bool isWholeRows(const Token& t) {
+    return t.op == OpCode::Range && t.first.colAbsolute && t.last.colAbsolute && t.first.col == 0 &&
+           t.last.col == kMaxColumns - 1;
+}
+
+QString lineText(const RefPart& p, CellPos at, bool column, bool& offSheet) {
+    const int line = column ? p.colAt(at.col) : p.rowAt(at.row);
+    const bool absolute = column ? p.colAbsolute : p.rowAbsolute;
+    if (line < 0 || line >= (column ? kMaxColumns : kMaxRows)) offSheet = true;
+    return (absolute ? QStringLiteral("$") : QString()) +
+           (column ? columnLetters(line) : QString::number(line + 1));
+}
+
 QString referenceText(const Token& t, CellPos at, const SheetNames& names) {
     QString prefix;
     bool broken = false;
@@ -91,8 +109,15 @@ QString referenceText(const Token& t, CellPos at, const SheetNames& names) {
         if (caption.isEmpty()) return errorText(ErrorCode::Ref);
         prefix = FormulaRenderer::validSheetName(caption) + u'!';
     }
-    QString cells = cellText(t.first, at, broken);
-    if (t.op == OpCode::Range) cells += u':' + cellText(t.last, at, broken);
+    QString cells;
+    if (isWholeColumns(t)) {
+        cells = lineText(t.first, at, true, broken) + u':' + lineText(t.last, at, true, broken);
+    } else if (isWholeRows(t)) {
+        cells = lineText(t.first, at, false, broken) + u':' + lineText(t.last, at, false, broken);
+    } else {
+        cells = cellText(t.first, at, broken);
+        if (t.op == OpCode::Range) cells += u':' + cellText(t.last, at, broken);
+    }
     return prefix + (broken ? errorText(ErrorCode::Ref) : cells);
 }
 

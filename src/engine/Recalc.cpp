@@ -9,7 +9,7 @@ namespace {
 // Range listeners are filed per column in buckets of this many rows; a range that would need more
 // buckets than kMaxBuckets is kept in a short list that every query scans.
 constexpr int kBucketRows = 256;
-constexpr long long kMaxBuckets = 4096;
+constexpr long long kMaxBuckets = 1024;
 
 std::uint64_t bucketKey(int col, int bucket) {
     return (static_cast<std::uint64_t>(col) << 32) | static_cast<std::uint32_t>(bucket);

@@ -59,6 +59,14 @@ Lexeme Tokenizer::next() {
         return l;
     };
     if (c == separator) return single(Lexeme::Kind::Separator);
+    if (isDigit(c)) {
+        const int start = pos_;
+        Lexeme rows;
+        if (referenceBody(rows)) {
+            pos_ = start;
+            return reference(start, QString(), false);
+        }
+    }
     if (isDigit(c) || (c == u'.' && pos_ + 1 < text_.size() && isDigit(text_[pos_ + 1]))) return number();
     switch (c.unicode()) {
         case u'"':
@@ -203,8 +211,8 @@ Lexeme Tokenizer::word() {
         pos_ = end + 1;
         return l;
     }
-    RefPart probe;
-    if (cellPart(probe) && pos_ == end) {
+    Lexeme probe;
+    if (referenceBody(probe) && pos_ >= end) {
         pos_ = start;
         return reference(start, QString(), false);
     }
@@ -224,19 +232,65 @@ Lexeme Tokenizer::reference(int start, QString sheet, bool hasSheet) {
     l.position = start;
     l.text = std::move(sheet);
     l.hasSheet = hasSheet;
-    if (!cellPart(l.first)) return bad(start, QStringLiteral("Неверная ссылка на ячейку"));
-    if (at(pos_, u':')) {
-        const int colon = pos_++;
-        if (!cellPart(l.last)) {
-            pos_ = colon;
-            return bad(start, QStringLiteral("Неверная ссылка на диапазон"));
-        }
-        l.isRange = true;
-    }
+    if (!referenceBody(l)) return bad(start, QStringLiteral("Неверная ссылка на ячейку"));
     if (pos_ < text_.size() && (isWordChar(text_[pos_]) || text_[pos_] == u'$' || text_[pos_] == u'!'))
         return bad(start, QStringLiteral("Неверная ссылка на ячейку"));
     l.kind = Lexeme::Kind::Reference;
     return l;
+}
+
+bool Tokenizer::referenceBody(Lexeme& l) {
+    const int begin = pos_;
+    if (cellPart(l.first)) {
+        if (!at(pos_, u':')) return true;
+        ++pos_;
+        l.isRange = cellPart(l.last);
+        if (!l.isRange) pos_ = begin;
+        return l.isRange;
+    }
+    // Whole columns (A:C) or whole rows (1:3): ranges that span the other axis entirely.
+    for (const bool columns : {true, false}) {
+        RefPart a, b;
+        pos_ = begin;
+        if (!linePart(a, columns) || !at(pos_, u':')) continue;
+        ++pos_;
+        if (!linePart(b, columns)) continue;
+        if (columns) {
+            l.first = {0, a.col, true, a.colAbsolute};
+            l.last = {kMaxRows - 1, b.col, true, b.colAbsolute};
+        } else {
+            l.first = {a.row, 0, a.rowAbsolute, true};
+            l.last = {b.row, kMaxColumns - 1, b.rowAbsolute, true};
+        }
+        l.isRange = true;
+        return true;
+    }
+    pos_ = begin;
+    return false;
+}
+
+bool Tokenizer::linePart(RefPart& part, bool column) {
+    int p = pos_;
+    const bool absolute = at(p, u'$');
+    if (absolute) ++p;
+    const int from = p;
+    long long n = 0;
+    while (p < text_.size() && p - from < 8 && (column ? isAsciiLetter(text_[p]) : isDigit(text_[p]))) {
+        if (!column) n = n * 10 + (text_[p].unicode() - u'0');
+        ++p;
+    }
+    if (p < text_.size() && (isDigit(text_[p]) || isAsciiLetter(text_[p]))) return false;
+    if (column) {
+        part.col = columnFromLetters(text_.mid(from, p - from));
+        part.colAbsolute = absolute;
+        if (part.col < 0) return false;
+    } else {
+        if (p == from || n < 1 || n > kMaxRows) return false;
+        part.row = static_cast<int>(n - 1);
+        part.rowAbsolute = absolute;
+    }
+    pos_ = p;
+    return true;
 }
 
 bool Tokenizer::cellPart(RefPart& part) {

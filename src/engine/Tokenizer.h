@@ -51,8 +51,13 @@ private:
     Lexeme word();
     Lexeme quotedSheet();
     Lexeme reference(int start, QString sheet, bool hasSheet);
+    // Reads a cell, a range, whole columns or whole rows at pos_ into l; false (pos_ unchanged)
+    // when there is none.
+    bool referenceBody(Lexeme& l);
     // Reads [$]letters[$]digits at pos_; false (pos_ unchanged) when it is not one.
     bool cellPart(RefPart& part);
+    // Reads [$]letters (a column) or [$]digits (a row) that end there.
+    bool linePart(RefPart& part, bool column);
     Lexeme bad(int position, QString why);
 
     QStringView text_;

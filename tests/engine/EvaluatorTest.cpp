@@ -85,7 +85,10 @@ TEST_F(EvaluatorTest, SumsThatCancelToRoundingNoiseAreZero) {
 TEST_F(EvaluatorTest, ReferencesReadTheSheetTheyName) {
     put("A1", num(2));
     put(other, "B2", num(40));
+    put("A1000000", num(1));
     expectAll({
+        {"=SUM(A:A)", num(3)},
+        {"=SUM(2:2;'Лист 2'!B:B)", num(40)},
         {"=A1*'Лист 2'!B2", num(80)},
         {"=SUM('Лист 2'!A1:C3)+A1", num(42)},
     });

@@ -33,6 +33,8 @@ TEST_F(FormulaParserTest, RoundTripsInBothDialects) {
         {"=0.5+1E+20+1.5E-07", "0.5+1E+20+1.5E-07"},
         {"=XFD1048576", "XFD1048576"},
         {"=LOG10(100)", "LOG10(100)"},
+        {"=SUM(A:A;$B:C;Лист!2:$3)", "SUM(A:A,$B:C,Лист!2:$3)"},
+        {"=1:1", "1:1"},
     };
     for (const auto& c : cases) {
         const ParseResult user = parse(QString::fromUtf8(c.user));
