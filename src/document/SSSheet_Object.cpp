@@ -1,5 +1,4 @@
 #include "document/SSSheet_Object.h"
-#include "engine/CellInput.h"
 
 #include "document/SSPages.h"
 #include "document/SpreadSheet_Object.h"
@@ -323,7 +322,7 @@ void TSSSheet::LoadKeyCaptions() {
             const QString value = GetCellText(*FSheet, key.ColumnID(), row);
             auto found = known.constFind(value);
             if (found == known.constEnd()) found = known.insert(value, getKeyCaption(key.Caption(), value));
-            column.rows.emplace_back(value, *found);
+            column.rows.push_back({FSheet->value(row, key.ColumnID()), value, *found});
         }
     }
 }
@@ -340,11 +339,13 @@ void TSSSheet::writeKeyColumns(bool captions) {
             const TSSKeyField* key = FKeyFields.getByCaption(column.caption);
             if (!key) continue;
             for (int row = 0; row < static_cast<int>(column.rows.size()); ++row) {
-                const auto& [value, caption] = column.rows[row];
-                const QString& text = captions ? caption : value;
-                if (GetCellText(*FSheet, key->ColumnID(), row) != text)
-                    engine::cellinput::setText(*FSheet, row, key->ColumnID(), text);
-                if (!captions) continue;
+                const KeyCaptionRow& cached = column.rows[row];
+                const QString shown = GetCellText(*FSheet, key->ColumnID(), row);
+                if (!captions) {
+                    if (shown != cached.value) FSheet->setValue(row, key->ColumnID(), cached.content);
+                    continue;
+                }
+                if (shown != cached.caption) SetCellText(*FSheet, key->ColumnID(), row, cached.caption);
                 const engine::Cell* cell = FSheet->cell(row, key->ColumnID());
                 const std::uint32_t style = cell ? cell->style : 0;
                 auto readOnly = readOnlyStyles.constFind(style);
@@ -375,7 +376,7 @@ QString TSSSheet::getKeyValue(int column, int row) const {
     if (column < 0 || column >= static_cast<int>(FDataKeyCaptions.size())) return {};
     const auto& rows = FDataKeyCaptions[column].rows;
     if (row < 0 || row >= static_cast<int>(rows.size())) return {};
-    return rows[row].first;
+    return rows[row].value;
 }
 
 // --- fields and keys -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/SSCustomProperty_Object.h"
+#include "engine/Value.h"
 #include "foundation/Collection.h"
 #include "foundation/StringList.h"
 #include "structures/SSCaption_Object.h"
@@ -148,10 +149,16 @@ protected:
 
 private:
     int getMaxId(const QString& propertyName) const;
-    // One key field's column as loaded: the raw value and the caption of each row.
+    // One key field's column as loaded. Each row keeps the cell's content as it was, so that the
+    // raw value goes back exactly (a code "0400" stays a text), its text and its caption.
+    struct KeyCaptionRow {
+        engine::Value content;
+        QString value;
+        QString caption;
+    };
     struct KeyCaptionColumn {
         QString caption;
-        std::vector<std::pair<QString, QString>> rows;
+        std::vector<KeyCaptionRow> rows;
     };
     void writeKeyColumns(bool captions);
     void saveRowTemplate(const QString& sheetName, engine::Book& book, QString& messages);

@@ -1,6 +1,7 @@
 #include "DocumentFixture.h"
 
 #include "foundation/SSErrors.h"
+#include "foundation/SSHostServices.h"
 #include "foundation/SSUtils.h"
 
 #include <QBuffer>
@@ -206,6 +207,44 @@ TEST_F(SpreadSheetTest, ParametersAreAnnouncedToTheOwnerAfterALoad) {
     EXPECT_EQ(loaded->getParams(), "YEAR=2027") << "the host's change goes back into the field";
     EXPECT_EQ(loaded->getParamsNamesWithFields(), "YEAR=YEAR_FIELD");
     EXPECT_FALSE(loaded->getPageByName("$Поля")->isVisible());
+}
+
+// Formats budget codes as "<kind> <code>"; nothing else is asked in these tests.
+class CodeHost : public THostServices {
+public:
+    QString ExecXML(const QString&) override { return {}; }
+    QString GetSysParamValue(const QString&, bool, const QString& d) override { return d; }
+    TMessageResult ShowMessage(const QString&, TMessageStyle) override { return TMessageResult::Ok; }
+    void WaitOn() override {}
+    void WaitOff() override {}
+    QString GetFormattedCode(const QString& kind, const QString& code) override { return kind + ' ' + code; }
+    QString Lookup(const THostReference&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+};
+
+class HostOwner : public RecordingOwner {
+public:
+    THostServices* HostServices() override { return &host; }
+    CodeHost host;
+};
+
+TEST_F(SpreadSheetTest, KeyColumnsShowCaptionsWhileTheStreamKeepsRawValues) {
+    put("Лист", 0, 0, "'0400");
+    put("Лист", 0, 1, "'0500");
+    put("Лист", 1, 0, "5");
+    put("$Лист_Параметры", 0, 2, "\"NAME_KFSR,KFSR,KFSR\"");
+    HostOwner owner;
+    const auto shown = reload(saveElement(document), &owner);
+    const engine::Sheet& main = *shown->getPageByName("Лист");
+    EXPECT_EQ(GetCellText(main, 0, 0), "KFSR 0400");
+    EXPECT_TRUE(shown->Book()->styles().at(main.cell(0, 0)->style).readOnly);
+    EXPECT_EQ(shown->Sheets()[0].getKeyValue(0, 1), "0500");
+
+    const auto raw = reload(saveElement(*shown));
+    EXPECT_EQ(GetCellText(*raw->getPageByName("Лист"), 0, 0), "0400") << "the stream holds the raw codes";
+    EXPECT_TRUE(raw->getPageByName("Лист")->value(0, 0).isText()) << "a code stays a text";
+    EXPECT_EQ(GetCellText(main, 0, 1), "KFSR 0500") << "the saved document shows captions again";
 }
 
 TEST_F(SpreadSheetTest, DataExchangeWithoutASynchronizerFailsClearly) {
