@@ -3,7 +3,6 @@
 #include "engine/Book.h"
 #include "engine/BookContext.h"
 #include "engine/Conversion.h"
-#include "engine/Evaluator.h"
 #include "engine/FormatLocale.h"
 #include "engine/FormulaParser.h"
 #include "engine/FormulaRenderer.h"
@@ -61,10 +60,9 @@ void setText(Sheet& sheet, int row, int col, const QString& text) {
     const Cell* cell = sheet.cell(row, col);
     if (hasTextFormat(sheet, cell)) return sheet.setValue(row, col, text.isEmpty() ? Value() : Value(text));
     if (text.startsWith('=') && text.size() > 1) {
-        const BookContext context(sheet.book());
-        ParseResult parsed = FormulaParser::parse(text, Dialect::User, {row, col}, context);
-        // The cell shows its value at once, also where no recalculator watches the book.
-        const Value shown = Evaluator(context).evaluate(*parsed.formula, sheet.id(), {row, col});
+        // The value comes from the book's recalculator; an invalid formula shows #NAME? at once.
+        ParseResult parsed = FormulaParser::parse(text, Dialect::User, {row, col}, BookContext(sheet.book()));
+        const Value shown = parsed.ok() ? Value() : Value::error(ErrorCode::Name);
         return sheet.setFormula(row, col, std::move(parsed.formula), shown);
     }
     sheet.setValue(row, col, parseValue(text));

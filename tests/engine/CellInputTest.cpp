@@ -40,7 +40,7 @@ TEST(CellInput, TypedTextsBecomeValuesAndShowBackUnchanged) {
         EXPECT_TRUE(s.cell(0, 1)->value == before.value) << c.typed.toStdString();
     }
     cellinput::setText(s, 0, 1, "=2*3");
-    EXPECT_EQ(s.value(0, 1), Value(6.0));  // shown at once, before any recalculation
+    EXPECT_EQ(s.value(0, 1), Value(6.0));
     cellinput::setText(s, 0, 1, "=SUM(A1;");
     EXPECT_EQ(s.value(0, 1).error(), ErrorCode::Name);
     ASSERT_TRUE(s.cell(0, 1)->formula);

@@ -1,5 +1,6 @@
 #include "engine/Book.h"
 #include "engine/CellInput.h"
+#include "engine/Recalc.h"
 #include "sheetview/CellEditor.h"
 #include "sheetview/CellText.h"
 #include "sheetview/PageCaptionBar.h"
@@ -45,6 +46,7 @@ protected:
     }
 
     Book book;
+    Recalc recalc{book};
     Sheet* sheet;
     SheetCanvas canvas;
 };
