@@ -4,7 +4,9 @@
 #include "engine/Formula.h"
 #include "engine/Value.h"
 
+#include <cstdint>
 #include <type_traits>
+#include <unordered_map>
 
 namespace tabulon::engine {
 
@@ -43,6 +45,35 @@ public:
     // recalculator), so that a function may keep what it derived from a range for that long. This
     // default promises nothing: every call answers a new stamp.
     virtual std::uint64_t valueStamp() const;
+};
+
+// Another context seen with one cell holding another value, and (for what-if evaluation) formula
+// cells holding values computed for that. Nothing of the base context changes.
+class CellOverlay : public EvaluationContext {
+public:
+    CellOverlay(const EvaluationContext& base, int sheet, CellPos cell, const Value& value)
+        : base_(base), sheet_(sheet), cell_(cell), value_(value) {}
+
+    // Makes a used cell of the base (a formula cell) show another value.
+    void substitute(int sheet, CellPos cell, Value value);
+
+    int sheetIdByCaption(const QString& caption) const override { return base_.sheetIdByCaption(caption); }
+    QString sheetCaption(int id) const override { return base_.sheetCaption(id); }
+    bool hasSheet(int sheetId) const override { return base_.hasSheet(sheetId); }
+    const Value& cellValue(int sheetId, int row, int col) const override;
+    void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override;
+
+private:
+    static std::uint64_t key(int sheet, int row, int col) {
+        return (static_cast<std::uint64_t>(sheet) << 40) | (static_cast<std::uint64_t>(row) << 14) |
+               static_cast<std::uint64_t>(col);
+    }
+
+    const EvaluationContext& base_;
+    int sheet_;
+    CellPos cell_;
+    const Value& value_;
+    std::unordered_map<std::uint64_t, Value> substitutes_;
 };
 
 }  // namespace tabulon::engine

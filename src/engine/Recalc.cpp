@@ -19,11 +19,6 @@ long long bucketCount(const Area& a) {
     return static_cast<long long>(a.columnCount()) * (a.bottom / kBucketRows - a.top / kBucketRows + 1);
 }
 
-std::uint64_t cellKey(int sheet, int row, int col) {
-    return (static_cast<std::uint64_t>(sheet) << 40) | (static_cast<std::uint64_t>(row) << 14) |
-           static_cast<std::uint64_t>(col);
-}
-
 // A slot of a pool: one given back earlier, or a new one at the end.
 template <class T>
 int allocate(std::vector<T>& pool, std::vector<int>& freeSlots) {
@@ -458,43 +453,13 @@ void Recalc::recalculateDirty() {
 
 // The book with one cell holding another value and the formulas that depend on it holding the
 // values computed for that.
-class Recalc::WhatIfContext : public EvaluationContext {
+class Recalc::WhatIfContext : public CellOverlay {
 public:
     WhatIfContext(const Recalc& recalc, int sheet, CellPos cell, const Value& value)
-        : recalc_(recalc), base_(recalc.context_), sheet_(sheet), cell_(cell), value_(value) {}
+        : CellOverlay(recalc.context_, sheet, cell, value), recalc_(recalc) {}
 
     void substitute(const Node& node, Value v) {
-        values_[cellKey(node.sheet, node.pos.row, node.pos.col)] = std::move(v);
-    }
-
-    int sheetIdByCaption(const QString& caption) const override { return base_.sheetIdByCaption(caption); }
-    QString sheetCaption(int id) const override { return base_.sheetCaption(id); }
-    bool hasSheet(int sheetId) const override { return base_.hasSheet(sheetId); }
-    const Value& cellValue(int sheetId, int row, int col) const override {
-        if (sheetId == sheet_ && row == cell_.row && col == cell_.col) return value_;
-        if (!values_.empty()) {
-            const auto it = values_.find(cellKey(sheetId, row, col));
-            if (it != values_.end()) return it->second;
-        }
-        return base_.cellValue(sheetId, row, col);
-    }
-    void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override {
-        bool pending = sheetId == sheet_ && area.contains(cell_.row, cell_.col) && !value_.isEmpty();
-        bool go = true;
-        auto visit = [&](int row, int col, const Value&) {
-            if (!go) return false;
-            // The changed cell comes in its place of the column-by-column order.
-            if (pending && (col > cell_.col || (col == cell_.col && row > cell_.row))) {
-                pending = false;
-                if (!(go = fn(cell_.row, cell_.col, value_))) return false;
-            }
-            if (sheetId == sheet_ && row == cell_.row && col == cell_.col) pending = false;
-            const Value& v = cellValue(sheetId, row, col);
-            if (v.isEmpty()) return true;
-            return go = fn(row, col, v);
-        };
-        base_.forEachValue(sheetId, area, visit);
-        if (go && pending) fn(cell_.row, cell_.col, value_);
+        CellOverlay::substitute(node.sheet, node.pos, std::move(v));
     }
     Value evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet, CellPos cell,
                            const Value& value) const override {
@@ -503,11 +468,6 @@ public:
 
 private:
     const Recalc& recalc_;
-    const BookContext& base_;
-    int sheet_;
-    CellPos cell_;
-    const Value& value_;
-    std::unordered_map<std::uint64_t, Value> values_;
 };
 
 Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSheet, CellPos cell,
