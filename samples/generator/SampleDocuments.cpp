@@ -4,6 +4,7 @@
 #include "engine/Book.h"
 #include "engine/BookStream.h"
 #include "engine/CellInput.h"
+#include "engine/Recalc.h"
 #include "engine/Sheet.h"
 
 #include <QBuffer>
@@ -46,6 +47,7 @@ QString totalFormula(const BudgetRow& row, int r) {
 // The pages as the template designer leaves them. The parameters pages start empty: the
 // structures are written into them when the document is saved.
 void buildPages(engine::Book& book, const std::vector<BudgetRow>& rows) {
+    const engine::Recalc recalc(book);  // the saved book carries the formulas' values
     engine::Sheet& main = book.addSheet(kMainSheet);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const BudgetRow& row = rows[r];
@@ -217,6 +219,7 @@ QByteArray buildDocument(const QByteArray& templateXml, const std::vector<Budget
     document.setParamFieldValue("BUDGET", "7");
 
     engine::Sheet& main = *document.getPageByName(kMainSheet);
+    const engine::Recalc recalc(main.book());
     main.clearArea(engine::Area{0, 0, engine::kMaxRows - 1, engine::kMaxColumns - 1});
     main.setExtent(0, 0);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
