@@ -1,0 +1,572 @@
+#include "sync/SSSynchronizer_Object.h"
+
+#include "engine/Book.h"
+#include "engine/BookContext.h"
+#include "engine/CellInput.h"
+#include "engine/FormulaParser.h"
+#include "foundation/SSDataSet.h"
+#include "foundation/SSErrors.h"
+#include "foundation/SSHostContract.h"
+#include "foundation/SSUtils.h"
+#include "sync/SSRowFormulas.h"
+
+#include <algorithm>
+
+namespace tabulon {
+
+namespace {
+
+// A cell as a row carries it: with getFormulas, a formula as its text and anything else as its
+// plain text (numbers with a point); without, the value as machines read it.
+QString rowCellText(const engine::Sheet& sheet, int row, int col, bool getFormulas) {
+    const engine::Cell* cell = sheet.cell(row, col);
+    if (!cell) return {};
+    if (!getFormulas) return getVarDoubleAsString(TVariant::fromCell(cell->value), FormatSettingsWithPoint());
+    if (!cell->formula && cell->value.isText()) return cell->value.text();
+    return engine::cellinput::text(sheet, row, col);
+}
+
+QString entry(const QString& name, const QString& value) {
+    return name + u'=' + value;
+}
+
+bool isFormula(const QString& value) {
+    return value.startsWith(u'=');
+}
+
+}  // namespace
+
+// --- TSSSyncRow --------------------------------------------------------------------------------
+
+void TSSSyncRow::Assign(const TSSSyncRow& source) {
+    if (&source == this) return;
+    FSheetID = source.FSheetID;
+    FRowID = source.FRowID;
+    FRowKey = source.FRowKey;
+    FColumns.Clear();
+    FColumns.AddStrings(source.FColumns);
+}
+
+void TSSSyncRow::clear() {
+    FSheetID.clear();
+    FRowKey.clear();
+    FRowID = -1;
+    FColumns.Clear();
+}
+
+QString TSSSyncRow::GetAsString() const {
+    TStringList items;
+    items.Add(FSheetID);
+    items.Add(QString::number(FRowID));
+    items.Add(FRowKey);
+    items.Add(FColumns.CommaText());
+    return items.CommaText();
+}
+
+void TSSSyncRow::SetAsString(const QString& text) {
+    clear();
+    const TStringList items = TStringList::FromCommaText(text);
+    if (items.Count() != 4) return;
+    bool ok = false;
+    const int rowID = items.Strings(1).toInt(&ok);
+    if (!ok) throw EConversionError(QStringLiteral("«%1» не является целым числом").arg(items.Strings(1)));
+    FSheetID = items.Strings(0);
+    FRowID = rowID;
+    FRowKey = items.Strings(2);
+    FColumns.SetCommaText(items.Strings(3));
+}
+
+void TSSSyncRow::UpdateValuesFrom(const TSSSyncRow& row, const QString& newKey) {
+    if (!newKey.isEmpty()) FRowKey = newKey;
+    const TIndexStringList& other = row.FColumns;
+    for (qsizetype i = 0; i < FColumns.Count(); ++i) {
+        const QString name = FColumns.Names(i);
+        // Rows of one source list their fields in the same order: look there first.
+        qsizetype found = i < other.Count() && other.Names(i) == name ? i : -1;
+        if (found < 0) found = other.IndexOfName(name);
+        if (found < 0) continue;
+        const QString value = other.ValueFromIndex(found);
+        if (isFormula(FColumns.ValueFromIndex(i)) && !isFormula(value)) continue;
+        FColumns.Put(i, entry(name, value));
+    }
+}
+
+// --- TSSSyncRows -------------------------------------------------------------------------------
+
+TSSSyncRows::TSSSyncRows(const QString& keyFields) : FKeyFields(TStringList::FromCommaText(keyFields)) {
+    resetKeys();
+}
+
+TSSSyncRows::~TSSSyncRows() = default;
+
+std::unique_ptr<TSSSyncRows> TSSSyncRows::CreateFromString(const QString& value) {
+    auto rows = std::make_unique<TSSSyncRows>(QString());
+    rows->SetAsString(value);
+    return rows;
+}
+
+void TSSSyncRows::resetKeys() {
+    FRowKeys = std::make_unique<TSSStdKeyList>(static_cast<int>(FKeyFields.Count()));
+}
+
+TSSSyncRow& TSSSyncRows::Add() {
+    TSSSyncRow& row = TCollection<TSSSyncRow>::Add();
+    row.SetSheetID(FSheetID);
+    FRowKeys->Add(row.RowKey(), &row);
+    return row;
+}
+
+TSSSyncRow& TSSSyncRows::addRow(int rowID, const QStringList& keyValues) {
+    TSSSyncRow& row = TCollection<TSSSyncRow>::Add();
+    row.SetSheetID(FSheetID);
+    row.SetRowID(rowID);
+    row.SetRowKey(TSSStdKey::makeKey(keyValues));
+    FRowKeys->Add(row.RowKey(), &row);
+    return row;
+}
+
+void TSSSyncRows::Delete(qsizetype index) {
+    TSSSyncRow* row = &Items(index);
+    for (qsizetype k = FRowKeys->Count() - 1; k >= 0; --k) {
+        if (FRowKeys->GetItem(k).Obj() == row) {
+            FRowKeys->Delete(k);
+            break;
+        }
+    }
+    TCollection<TSSSyncRow>::Delete(index);
+}
+
+void TSSSyncRows::Clear() {
+    FRowKeys->Clear();
+    TCollection<TSSSyncRow>::Clear();
+}
+
+TSSSyncRow* TSSSyncRows::GetCoincidence(const QString& key) const {
+    const TSSStdKey* found = FRowKeys->GetCoincidence(key);
+    return found ? found->ObjAs<TSSSyncRow>() : nullptr;
+}
+
+TSSSyncRowArray TSSSyncRows::GetContained(const QString& key) const {
+    TSSStdKey query;
+    query.SetKey(key);
+    TSSSyncRowArray rows;
+    for (const TSSStdKey* found : FRowKeys->CoveringKeys(query)) rows.push_back(found->ObjAs<TSSSyncRow>());
+    return rows;
+}
+
+void TSSSyncRows::syncRowKeys() {
+    FRowKeys->Clear();
+    for (TSSSyncRow& row : *this) FRowKeys->Add(row.RowKey(), &row);
+}
+
+QString TSSSyncRows::GetAsString() const {
+    TStringList rows;
+    for (const TSSSyncRow& row : *this) rows.Add(row.GetAsString());
+    TStringList items;
+    items.Add(FSheetID);
+    items.Add(FKeyFields.CommaText());
+    items.Add(rows.CommaText());
+    return items.CommaText();
+}
+
+bool TSSSyncRows::SetAsString(const QString& text) {
+    Clear();
+    const TStringList items = TStringList::FromCommaText(text);
+    if (items.Count() != 3) return false;
+    FSheetID = items.Strings(0);
+    FKeyFields = TStringList::FromCommaText(items.Strings(1));
+    resetKeys();
+    const TStringList rows = TStringList::FromCommaText(items.Strings(2));
+    for (qsizetype i = 0; i < rows.Count(); ++i) TCollection<TSSSyncRow>::Add().SetAsString(rows.Strings(i));
+    syncRowKeys();
+    return true;
+}
+
+void TSSSyncRows::LoadFromSheet(const engine::Sheet* sheet, const QString& fields, bool getFormulas) {
+    const TStringList list = TStringList::FromCommaText(fields);
+    LoadFromSheet(sheet, &list, getFormulas);
+}
+
+void TSSSyncRows::LoadFromSheet(const engine::Sheet* sheet, const TStringList* fields, bool getFormulas) {
+    Clear();
+    if (!sheet || !fields) return;
+    FSheetID = sheet->caption();
+    // A name listed twice maps each key field to the next of its columns.
+    TStringList names = *fields;
+    TKeyFieldsIndexes keyColumns;
+    std::vector<bool> isKeyColumn(static_cast<std::size_t>(std::max(sheet->columnCount(), 0)), false);
+    for (qsizetype k = 0; k < FKeyFields.Count(); ++k) {
+        const qsizetype column = names.IndexOf(FKeyFields.Strings(k));
+        if (column < 0) continue;
+        names.Put(column, QString());
+        keyColumns.push_back(static_cast<int>(column));
+        if (column < static_cast<qsizetype>(isKeyColumn.size())) isKeyColumn[column] = true;
+    }
+    const int columns = sheet->columnCount();
+    QStringList keyValues;
+    for (int r = 0; r < sheet->rowCount(); ++r) {
+        keyValues.clear();
+        for (int column : keyColumns) keyValues << rowCellText(*sheet, r, column, getFormulas);
+        TSSSyncRow& row = addRow(r, keyValues);
+        for (int c = 0; c < columns; ++c) {
+            if (isKeyColumn[c]) continue;
+            const QString name = c < fields->Count() ? fields->Strings(c) : QString();
+            row.Columns().Add(entry(name, rowCellText(*sheet, r, c, getFormulas)));
+        }
+    }
+}
+
+void TSSSyncRows::LoadFromDataSet(TNDataSet* dataSet) {
+    Clear();
+    if (!dataSet) return;
+    TKeyFieldsIndexes keyColumns;
+    for (qsizetype k = 0; k < FKeyFields.Count(); ++k)
+        keyColumns.push_back(dataSet->FieldByName(FKeyFields.Strings(k)));
+    std::vector<int> valueFields;
+    for (int field = 0; field < dataSet->FieldCount(); ++field)
+        if (std::find(keyColumns.begin(), keyColumns.end(), field) == keyColumns.end())
+            valueFields.push_back(field);
+    QStringList names;
+    for (int field : valueFields) names << dataSet->FieldName(field);
+
+    TDataSetWalk walk(*dataSet);
+    QStringList keyValues;
+    int record = 0;
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+        keyValues.clear();
+        for (int field : keyColumns) keyValues << dataSet->FieldText(field);
+        TSSSyncRow& row = addRow(record++, keyValues);
+        for (std::size_t i = 0; i < valueFields.size(); ++i) {
+            QString value = dataSet->FieldText(valueFields[i]);
+            if (value.isEmpty() && IsNumericField(dataSet->FieldType(valueFields[i])))
+                value = QStringLiteral("0");
+            row.Columns().Add(entry(names[i], value));
+        }
+    }
+}
+
+void TSSSyncRows::LoadFromCSV(const QString& csv) {
+    const TStringList lines = TStringList::FromCommaText(csv);
+    LoadFromCSV(&lines);
+}
+
+void TSSSyncRows::LoadFromCSV(const TStringList* lines) {
+    Clear();
+    FSheetID.clear();
+    if (!lines || lines->Count() < 2) return;
+    const TStringList header = TStringList::FromCommaText(lines->Strings(0));
+    TKeyFieldsIndexes keyColumns;
+    for (qsizetype k = 0; k < FKeyFields.Count(); ++k) {
+        const qsizetype column = header.IndexOf(FKeyFields.Strings(k));
+        if (column < 0)
+            throw EListIndexError(
+                QStringLiteral("Ключевое поле «%1» не найдено в заголовке CSV").arg(FKeyFields.Strings(k)));
+        keyColumns.push_back(static_cast<int>(column));
+    }
+    QStringList keyValues;
+    for (qsizetype i = 1; i < lines->Count(); ++i) {
+        const TStringList fields = TStringList::FromCommaText(lines->Strings(i));
+        if (fields.Count() > header.Count())
+            throw EListIndexError(QStringLiteral("В строке %1 CSV полей больше, чем в заголовке").arg(i + 1));
+        keyValues.clear();
+        for (int column : keyColumns)
+            keyValues << (column < fields.Count() ? fields.Strings(column) : QString());
+        TSSSyncRow& row = addRow(static_cast<int>(i), keyValues);
+        for (qsizetype j = 0; j < fields.Count(); ++j)
+            if (std::find(keyColumns.begin(), keyColumns.end(), j) == keyColumns.end())
+                row.Columns().Add(entry(header.Strings(j), fields.Strings(j)));
+    }
+}
+
+void TSSSyncRows::LoadFromFictiveDataSet() {
+    Clear();
+    FSheetID.clear();
+    QStringList zeros;
+    for (qsizetype k = 0; k < FKeyFields.Count(); ++k) zeros << QStringLiteral("0");
+    addRow(0, zeros);
+}
+
+// --- TSSSynchronizer ---------------------------------------------------------------------------
+
+TSSSynchronizer::TSSSynchronizer() = default;
+TSSSynchronizer::~TSSSynchronizer() = default;
+
+void TSSSynchronizer::syncFromDataSet(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
+                                      engine::Sheet* sheetTemplates, TNDataSet* dataSet) {
+    if (keyFields.isEmpty()) return;
+    TSSSyncRows dataRows(keyFields);
+    dataRows.LoadFromDataSet(dataSet);
+    mergeInto(sheet, keyFields, fields, sheetTemplates, dataRows);
+}
+
+void TSSSynchronizer::syncFromCSV(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
+                                  engine::Sheet* sheetTemplates, const QString& csv) {
+    if (keyFields.isEmpty()) return;
+    TSSSyncRows dataRows{QString()};
+    // A text that is no row list would otherwise empty the page as a list without rows does.
+    if (!dataRows.SetAsString(csv)) throw ESSError(QStringLiteral("Текст не является списком строк"));
+    const TStringList wanted = TStringList::FromCommaText(keyFields);
+    const TStringList& given = dataRows.KeyFieldList();
+    for (qsizetype k = 0; k < wanted.Count(); ++k)
+        if (k >= given.Count() || given.Strings(k).compare(wanted.Strings(k), Qt::CaseInsensitive) != 0)
+            throw EListIndexError(
+                QStringLiteral("Ключевое поле «%1» не найдено в списке строк").arg(wanted.Strings(k)));
+    mergeInto(sheet, keyFields, fields, sheetTemplates, dataRows);
+}
+
+void TSSSynchronizer::mergeInto(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
+                                engine::Sheet* sheetTemplates, const TSSSyncRows& dataRows) {
+    if (!sheet) return;
+    TSSSyncRows sheetRows(keyFields);
+    sheetRows.LoadFromSheet(sheet, fields, true);
+    TSSSyncRows templateRows(keyFields);
+    templateRows.LoadFromSheet(sheetTemplates, fields, true);
+    TSSRowFormulas formulas(sheet->book());
+    const std::unique_ptr<TSSSyncRows> rows = syncFromDataSet(sheetRows, templateRows, dataRows, formulas);
+    SaveRowsToSheet(*sheet, *rows);
+}
+
+std::unique_ptr<TSSSyncRows> TSSSynchronizer::syncFromDataSet(const TSSSyncRows& sheetRows,
+                                                              TSSSyncRows& templateRows,
+                                                              const TSSSyncRows& dataRows,
+                                                              TSSRowFormulas& formulas) {
+    auto rows = std::make_unique<TSSSyncRows>(sheetRows.GetKeyFields());
+    rows->SetSheetID(sheetRows.SheetID());
+    for (const TSSSyncRow& record : dataRows) {
+        TSSSyncRow& row = rows->Add();
+        if (const TSSSyncRow* existing = sheetRows.GetCoincidence(record.RowKey())) {
+            row.Assign(*existing);
+            row.UpdateValuesFrom(record, QString());
+            continue;
+        }
+        const TSSSyncRowArray covering = templateRows.GetContained(record.RowKey());
+        if (covering.empty()) {
+            row.Assign(record);
+            continue;
+        }
+        TSSSyncRow& best = *covering.back();
+        MergeColumns(best, covering, static_cast<int>(rows->Count()), formulas);
+        row.Assign(best);
+        row.UpdateValuesFrom(record, record.RowKey());
+    }
+    updateFormulas(*rows, sheetRows.SheetID(), formulas);
+    return rows;
+}
+
+void TSSSynchronizer::MergeColumns(TSSSyncRow& row, const TSSSyncRowArray& rows, int count,
+                                   TSSRowFormulas& formulas) {
+    TIndexStringList& columns = row.Columns();
+    for (qsizetype i = 0; i < columns.Count(); ++i) {
+        if (!columns.ValueFromIndex(i).isEmpty()) continue;
+        for (const TSSSyncRow* other : rows) {
+            if (other->RowID() == row.RowID() || i >= other->Columns().Count()) continue;
+            const QString value = other->Columns().ValueFromIndex(i);
+            if (value.isEmpty()) continue;
+            columns.Put(i, entry(columns.Names(i), formulas.updateFormula(value, other->RowID(), row.RowID(),
+                                                                          row.SheetID(), count)));
+        }
+    }
+}
+
+void TSSSynchronizer::updateFormulas(TSSSyncRows& rows, const QString& sheetID, TSSRowFormulas& formulas) {
+    const int count = static_cast<int>(rows.Count());
+    for (int k = 0; k < count; ++k) {
+        TSSSyncRow& row = rows[k];
+        TIndexStringList& columns = row.Columns();
+        for (qsizetype i = 0; i < columns.Count(); ++i) {
+            const QString value = columns.ValueFromIndex(i);
+            if (!isFormula(value)) continue;
+            columns.Put(
+                i, entry(columns.Names(i), formulas.updateFormula(value, row.RowID(), k, sheetID, count)));
+        }
+    }
+}
+
+namespace {
+
+// Suspends a book's undo history and repainting for a scope, resuming both also on failure.
+class BulkWrite {
+public:
+    explicit BulkWrite(engine::Book& book) : book_(book), bracket_(book) { book_.history().suspend(); }
+    ~BulkWrite() { book_.history().resume(); }
+    BulkWrite(const BulkWrite&) = delete;
+    BulkWrite& operator=(const BulkWrite&) = delete;
+
+private:
+    engine::Book& book_;
+    engine::UpdateBracket bracket_;
+};
+
+engine::Sheet* findPageExactly(const engine::Book& book, const QString& caption) {
+    if (caption.isEmpty()) return nullptr;
+    for (int i = 0; i < book.sheetCount(); ++i)
+        if (book.sheet(i).caption() == caption) return &book.sheet(i);
+    return nullptr;
+}
+
+// The styles of a page's cells, kept while the page itself is rewritten.
+class StyleSnapshot {
+public:
+    explicit StyleSnapshot(const engine::Sheet& sheet) : rows_(sheet.rowCount()) {
+        const int columns = sheet.columnCount();
+        if (rows_ == 0 || columns == 0) return;
+        styles_.resize(static_cast<std::size_t>(columns));
+        sheet.forEachCell({0, 0, rows_ - 1, columns - 1}, [&](int row, int col, const engine::Cell& cell) {
+            if (cell.style == 0) return;
+            std::vector<std::uint32_t>& column = styles_[col];
+            if (column.empty()) column.resize(static_cast<std::size_t>(rows_), 0);
+            column[row] = cell.style;
+        });
+    }
+    std::uint32_t at(int row, int col) const {
+        if (row < 0 || row >= rows_ || col < 0 || col >= static_cast<int>(styles_.size())) return 0;
+        const std::vector<std::uint32_t>& column = styles_[col];
+        return column.empty() ? 0 : column[row];
+    }
+
+private:
+    int rows_;
+    std::vector<std::vector<std::uint32_t>> styles_;
+};
+
+}  // namespace
+
+void TSSSynchronizer::SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& rows) {
+    engine::Book& book = sheet.book();
+    BulkWrite bulk(book);
+    if (rows.IsEmpty()) {
+        if (sheet.rowCount() > 0 && sheet.columnCount() > 0)
+            sheet.clearArea({0, 0, sheet.rowCount() - 1, sheet.columnCount() - 1});
+        sheet.setExtent(0, sheet.columnCount());
+        return;
+    }
+    // The page's old styles are what its own rows keep; they are read before the page is emptied.
+    const StyleSnapshot oldStyles(sheet);
+    const QStringList firstKey = TSSStdKey::KeyElements(rows[0].RowKey());
+    const int width = static_cast<int>(firstKey.size() + rows[0].Columns().Count());
+    if (sheet.rowCount() > 0 && sheet.columnCount() > 0)
+        sheet.clearArea({0, 0, sheet.rowCount() - 1, sheet.columnCount() - 1});
+    sheet.setExtent(static_cast<int>(rows.Count()), width);
+
+    const engine::BookContext names(book);
+    const engine::StyleTable& styles = book.styles();
+    const engine::Sheet* lastSource = nullptr;
+    QString lastSourceID;
+    for (int k = 0; k < static_cast<int>(rows.Count()); ++k) {
+        const TSSSyncRow& row = rows[k];
+        if (k == 0 || row.SheetID() != lastSourceID) {
+            lastSourceID = row.SheetID();
+            lastSource = findPageExactly(book, row.SheetID());
+        }
+        const bool fromItself = lastSource == &sheet;
+        const auto styleOf = [&](int col) -> std::uint32_t {
+            if (!lastSource) return 0;
+            if (fromItself) return oldStyles.at(row.RowID(), col);
+            const engine::Cell* source = lastSource->cell(row.RowID(), col);
+            return source ? source->style : 0;
+        };
+        const auto write = [&](int col, const QString& text, bool isKey) {
+            engine::Cell cell;
+            cell.style = styleOf(col);
+            if (!isKey && text.size() > 1 && isFormula(text)) {
+                cell.formula =
+                    engine::FormulaParser::parse(text, engine::Dialect::User, {k, col}, names).formula;
+            } else if (isKey || text.startsWith(u'\'') ||
+                       styles.at(cell.style).numberFormat == QLatin1String("@")) {
+                // Keys are codes: "0101" must stay "0101".
+                if (!text.isEmpty()) cell.value = engine::Value(text);
+            } else {
+                cell.value = engine::cellinput::parseValue(text);
+            }
+            if (!cell.isBlank()) sheet.setCell(k, col, std::move(cell));
+        };
+        const QStringList keyValues = TSSStdKey::KeyElements(row.RowKey());
+        for (int i = 0; i < keyValues.size(); ++i) write(i, keyValues[i], true);
+        const TIndexStringList& columns = row.Columns();
+        for (qsizetype i = 0; i < columns.Count(); ++i)
+            write(static_cast<int>(keyValues.size() + i), columns.ValueFromIndex(i), false);
+    }
+}
+
+void TSSSynchronizer::syncDataSetWithSheet(engine::Sheet* sheet, const QString& keyFields,
+                                           const QString& fields, TNDataSet* dataSet,
+                                           ISpreadSheetCallback* document) {
+    if (!sheet) return;
+    TSSSyncRows rows(keyFields);
+    rows.LoadFromSheet(sheet, fields, false);
+    syncDataSetWithSheet(&rows, dataSet, document);
+}
+
+void TSSSynchronizer::syncDataSetWithSheet(const QString& sheet, TNDataSet* dataSet,
+                                           ISpreadSheetCallback* document) {
+    const std::unique_ptr<TSSSyncRows> rows = TSSSyncRows::CreateFromString(sheet);
+    syncDataSetWithSheet(rows.get(), dataSet, document);
+}
+
+void TSSSynchronizer::syncDataSetWithSheet(const TSSSyncRows* sheet, TNDataSet* dataSet,
+                                           ISpreadSheetCallback* document) {
+    if (!sheet || !dataSet) return;
+    const TStringList& keyFields = sheet->KeyFieldList();
+    TKeyFieldsIndexes keyColumns;
+    for (qsizetype k = 0; k < keyFields.Count(); ++k)
+        keyColumns.push_back(dataSet->FieldByName(keyFields.Strings(k)));
+
+    TDataSetWalk walk(*dataSet);
+    std::vector<TBookmark> bookmarks;
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) bookmarks.push_back(dataSet->GetBookmark());
+    // The fields of the page's columns, found once: every row lists the same names.
+    QHash<QString, int> fieldOfName;
+    const auto fieldOf = [&](const QString& name) {
+        auto found = fieldOfName.constFind(name);
+        if (found == fieldOfName.constEnd()) found = fieldOfName.insert(name, dataSet->FindField(name));
+        return *found;
+    };
+    QStringList keyValues;
+    try {
+        for (TBookmark bookmark : bookmarks) {
+            dataSet->GotoBookmark(bookmark);
+            keyValues.clear();
+            for (int field : keyColumns) keyValues << dataSet->FieldText(field);
+            const TSSSyncRow* row = sheet->GetCoincidence(TSSStdKey::makeKey(keyValues));
+            if (!row) continue;
+            const TIndexStringList& columns = row->Columns();
+            for (qsizetype i = 0; i < columns.Count(); ++i) {
+                const QString name = columns.Names(i);
+                if (name.isEmpty() || keyFields.IndexOf(name) >= 0) continue;
+                const QString value = columns.ValueFromIndex(i);
+                const int field = fieldOf(name);
+                if (field < 0) {
+                    if (document) document->SetCustomValue(name, value);
+                } else if (dataSet->FieldText(field) != value) {
+                    dataSet->Edit();
+                    dataSet->SetFieldText(field, value);
+                }
+            }
+        }
+        if (dataSet->Editing()) dataSet->Post();
+    } catch (...) {
+        if (dataSet->Editing()) dataSet->Cancel();
+        throw;
+    }
+}
+
+QString TSSSynchronizer::getSheetAsString(const engine::Sheet* sheet, const QString& keyFields,
+                                          const QString& fields) {
+    TSSSyncRows rows(keyFields);
+    rows.LoadFromSheet(sheet, fields, true);
+    return rows.GetAsString();
+}
+
+QString TSSSynchronizer::getDataSetAsString(TNDataSet* dataSet, const QString& keyFields) {
+    TSSSyncRows rows(keyFields);
+    rows.LoadFromDataSet(dataSet);
+    return rows.GetAsString();
+}
+
+QString TSSSynchronizer::getFictiveDataSetAsString(const QString& keyFields) {
+    TSSSyncRows rows(keyFields);
+    rows.LoadFromFictiveDataSet();
+    return rows.GetAsString();
+}
+
+}  // namespace tabulon
