@@ -3,6 +3,7 @@
 #include "data/MemoryDataSet.h"
 #include "engine/Book.h"
 #include "engine/CellInput.h"
+#include "engine/Recalc.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostContract.h"
 
@@ -54,6 +55,7 @@ public:
 class SaveBack : public ::testing::Test {
 protected:
     engine::Book book;
+    engine::Recalc recalc{book};
     engine::Sheet& page = book.addSheet(QStringLiteral("Лист"));
     TMemoryDataSet data{{{"KD", TFieldType::Text}, {"SUM", TFieldType::Float}, {"NOTE", TFieldType::Text}}};
     const QString fields = QStringLiteral("KD,SUM,EXTRA");

@@ -2,6 +2,7 @@
 
 #include "engine/Book.h"
 #include "engine/CellInput.h"
+#include "engine/Recalc.h"
 #include "foundation/SSErrors.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using engine::cellinput::setText;
 
 TEST(SSSyncRows, PageRowsCarryTheirKeysInKeyOrderAndFormulasOnRequest) {
     engine::Book book;
+    engine::Recalc recalc{book};
     engine::Sheet& page = book.addSheet(QStringLiteral("Лист"));
     // Columns: KFSR, SUM, KD; the key order is KD, KFSR.
     page.setValue(0, 0, engine::Value(QStringLiteral("0102")));
