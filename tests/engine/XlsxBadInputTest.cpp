@@ -5,6 +5,7 @@
 #include <QBuffer>
 
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,62 @@ TEST(XlsxBadInput, ThePartSizesAContainerDeclaresAreNotTrusted) {
     ZipReader reader(zip, limits);
     EXPECT_THROW(reader.read(QString::fromLatin1(name)), EngineError);
     EXPECT_LE(reader.inflatedBytes(), limits.maxInflatedBytes);
+}
+
+TEST(XlsxBadInput, MangledPartsLoadOrFailCleanly) {
+    Book book;
+    Sheet& s = book.addSheet("Лист");
+    Sheet& other = book.addSheet("Другой");
+    Style style;
+    style.font.bold = true;
+    style.readOnly = true;
+    for (int r = 0; r < 40; ++r) {
+        s.setValue(r, 0, r * 1.5);
+        s.setValue(r, 1, QString("текст %1").arg(r % 7));
+        s.setFormula(r, 2, userFormula(book, "=A1*2+Другой!B1", r, 2), Value(1.0));
+        s.setStyle(r, 3, book.styles().intern(style));
+    }
+    s.addMergedArea({50, 0, 51, 3});
+    s.setColumnWidth(2, 90);
+    other.setValue(0, 1, 1.0);
+    const QByteArray valid = BookStream::save(book);
+    const QStringList names = {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+                               "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
+    std::map<QString, QByteArray> parts;
+    ZipReader reader(valid);
+    for (const QString& name : names) parts[name] = reader.read(name);
+    parts["xl/worksheets/sheet2.xml"] = reader.read("xl/worksheets/sheet2.xml");
+
+    std::mt19937 random(11);
+    const char noise[] = "<>/\"'&;=:# x0-9AZ\n";
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        auto mangled = parts;
+        QByteArray& part = mangled[names[random() % names.size()]];
+        for (int edit = 0, edits = 1 + random() % 4; edit < edits && !part.isEmpty(); ++edit) {
+            const qsizetype at = random() % part.size();
+            switch (random() % 4) {
+                case 0:
+                    part.truncate(at);
+                    break;
+                case 1:
+                    part.remove(at, 1 + random() % 20);
+                    break;
+                case 2:
+                    part.insert(at, noise[random() % (sizeof noise - 1)]);
+                    break;
+                case 3:
+                    part.insert(at, part.mid(random() % part.size(), 1 + random() % 40));
+                    break;
+            }
+        }
+        Book target;
+        try {
+            BookStream::load(target, packageOf(mangled, {}));
+        } catch (const EngineError&) {
+            ++refused;
+            EXPECT_EQ(target.sheetCount(), 0);
+        }
+    }
+    EXPECT_GT(refused, 100);
 }
