@@ -5,6 +5,7 @@
 #include "engine/XlsxFormulas.h"
 #include "engine/XlsxSheetReader.h"
 #include "engine/XlsxStyles.h"
+#include "engine/XlsxText.h"
 #include "engine/XmlScanner.h"
 #include "engine/XmlWriter.h"
 
@@ -15,10 +16,6 @@
 namespace tabulon::engine {
 
 namespace {
-
-QString toQString(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 std::string_view view(const QByteArray& a) {
     return {a.constData(), static_cast<std::size_t>(a.size())};
@@ -103,13 +100,9 @@ WorkbookInfo readWorkbook(XmlScanner& xml) {
     while (xml.nextStartWithin(0)) {
         const std::string_view n = xml.name();
         if (n == "workbookPr") {
-            const std::string_view d = xml.attribute("date1904");
-            info.date1904 = d == "1" || d == "true";
+            info.date1904 = isTrue(xml.attribute("date1904"));
         } else if (n == "workbookView") {
-            int tab = 0;
-            const std::string_view a = xml.attribute("activeTab");
-            std::from_chars(a.data(), a.data() + a.size(), tab);
-            info.activeTab = tab;
+            info.activeTab = parseInt(xml.attribute("activeTab"), 0);
         } else if (n == "sheet") {
             SheetEntry& e = info.sheets.emplace_back();
             e.caption = toQString(xml.attribute("name"));

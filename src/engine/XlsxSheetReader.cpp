@@ -7,6 +7,7 @@
 #include "engine/XlsxFormulas.h"
 #include "engine/XlsxGeometry.h"
 #include "engine/XlsxStyles.h"
+#include "engine/XlsxText.h"
 #include "engine/XmlScanner.h"
 #include "engine/XmlWriter.h"
 
@@ -24,57 +25,6 @@ constexpr int kMaxMergedAreas = 10000;
 constexpr std::int64_t kMaxColumnSettings = 4 * kMaxColumns;
 // 1904-based serials count from 1904-01-01; the engine's from 1899-12-30.
 constexpr double k1904Offset = 1462;
-
-QString toQString(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// Plain decimals of up to 15 digits are an exact integer divided by an exact power of ten, which
-// the division rounds correctly; everything else goes to the full conversion.
-bool parsePlainDecimal(std::string_view text, double& out) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative) ++i;
-    std::uint64_t digits = 0;
-    int count = 0, decimals = -1;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            if (++count > 15) return false;
-            if (decimals >= 0) ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
-    }
-    if (count == 0) return false;
-    const double magnitude = static_cast<double>(digits) / kPowers[std::max(decimals, 0)];
-    out = negative ? -magnitude : magnitude;
-    return true;
-}
-
-bool parseNumber(std::string_view text, double& out) {
-    if (parsePlainDecimal(text, out)) return true;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\n')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-}
-
-int parseIndex(std::string_view text, int fallback) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() && end == text.data() + text.size() ? v : fallback;
-}
-
-bool isTrue(std::string_view v) {
-    return v == "1" || v == "true";
-}
 
 // An ISO 8601 date, time or both as a serial day number.
 std::optional<double> isoDateSerial(const QString& text) {
@@ -162,12 +112,12 @@ void XlsxSheetReader::readRow(XmlScanner& xml, int& row) {
     if (r.empty()) {
         ++row;
     } else {
-        row = parseIndex(r, 0) - 1;
+        row = parseInt(r, 0) - 1;
     }
     if (row < 0 || row >= kMaxRows) xml.fail(QStringLiteral("номер строки вне листа"));
     if (const std::string_view ht = xml.attribute("ht"); !ht.empty()) {
-        double points = 0;
-        if (parseNumber(ht, points) && points >= 0) sheet_.setRowHeight(row, rowPixelsFromPoints(points));
+        if (const auto points = parseDouble(ht); points && *points >= 0)
+            sheet_.setRowHeight(row, rowPixelsFromPoints(*points));
     }
     if (isTrue(xml.attribute("hidden"))) sheet_.setRowHidden(row, true);
     int col = -1;
@@ -208,7 +158,7 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
     } else if (!parseCellName(r, cellRow, col)) {
         xml.fail(QStringLiteral("неверный адрес ячейки %1").arg(toQString(r)));
     }
-    const int format = parseIndex(xml.attribute("s"), 0);
+    const int format = parseInt(xml.attribute("s"), 0);
     const std::string_view typeAttr = xml.attribute("t");
     enum class Kind { Number, Shared, Text, Inline, Boolean, Error, Date } kind = Kind::Number;
     if (typeAttr == "s")
@@ -234,17 +184,16 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
             const std::string_view v = xml.elementText();
             switch (kind) {
                 case Kind::Number: {
-                    double number = 0;
                     if (v.empty()) break;
-                    if (!parseNumber(v, number))
+                    const auto number = parseDouble(v);
+                    if (!number)
                         xml.fail(
                             QStringLiteral("неверное число %1 в ячейке").arg(toQString(v.substr(0, 40))));
-                    if (book_.date1904 && isDate(format)) number += k1904Offset;
-                    cell.value = number;
+                    cell.value = book_.date1904 && isDate(format) ? *number + k1904Offset : *number;
                     break;
                 }
                 case Kind::Shared: {
-                    const int index = parseIndex(v, -1);
+                    const int index = parseInt(v, -1);
                     if (index < 0 || index >= static_cast<int>(book_.sharedStrings.size()))
                         xml.fail(QStringLiteral("ссылка на несуществующую строку"));
                     cell.value = book_.sharedStrings[index];
@@ -277,7 +226,7 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
                 continue;
             }
             const bool shared = ft == "shared";
-            const int si = shared ? parseIndex(xml.attribute("si"), -1) : -1;
+            const int si = shared ? parseInt(xml.attribute("si"), -1) : -1;
             const std::string_view text = xml.elementText();
             if (!text.empty()) {
                 cell.formula = book_.formulas.parse(toQString(text), at);
@@ -301,16 +250,16 @@ void XlsxSheetReader::readColumns(XmlScanner& xml) {
     const int level = xml.depth();
     while (xml.nextStartWithin(level)) {
         if (xml.name() != "col") continue;
-        const int first = parseIndex(xml.attribute("min"), 0);
-        const int last = parseIndex(xml.attribute("max"), 0);
+        const int first = parseInt(xml.attribute("min"), 0);
+        const int last = parseInt(xml.attribute("max"), 0);
         if (first < 1 || last < first || last > kMaxColumns)
             xml.fail(QStringLiteral("неверный диапазон столбцов"));
         // Ranges do not overlap in a sound file; a few overlaps are forgiven, endless ones refused.
         columnSettings_ += last - first + 1;
         if (columnSettings_ > kMaxColumnSettings) xml.fail(QStringLiteral("диапазоны столбцов пересекаются"));
-        double width = 0;
-        const bool hasWidth = parseNumber(xml.attribute("width"), width) && width >= 0;
-        const int px = hasWidth ? columnPixelsFromWidth(width) : Sheet::kDefaultColumnWidth;
+        const auto width = parseDouble(xml.attribute("width"));
+        const bool hasWidth = width && *width >= 0;
+        const int px = hasWidth ? columnPixelsFromWidth(*width) : Sheet::kDefaultColumnWidth;
         // A width that is not marked custom only counts where it differs from the default.
         const bool setWidth =
             hasWidth && (isTrue(xml.attribute("customWidth")) || px != Sheet::kDefaultColumnWidth);
@@ -330,10 +279,9 @@ void XlsxSheetReader::readView(XmlScanner& xml) {
     while (xml.nextStartWithin(level)) {
         if (xml.name() == "pane") {
             const std::string_view state = xml.attribute("state");
-            double split = 0;
-            if ((state == "frozen" || state == "frozenSplit") &&
-                parseNumber(xml.attribute("xSplit"), split) && split >= 1)
-                sheet_.setFrozenColumns(static_cast<int>(std::min<double>(split, kMaxColumns)));
+            const auto split = parseDouble(xml.attribute("xSplit"));
+            if ((state == "frozen" || state == "frozenSplit") && split && *split >= 1)
+                sheet_.setFrozenColumns(static_cast<int>(std::min<double>(*split, kMaxColumns)));
         } else if (xml.name() == "selection") {
             CellPos active;
             if (parseCellName(xml.attribute("activeCell"), active.row, active.col)) view.activeCell = active;

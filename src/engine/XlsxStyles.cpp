@@ -1,6 +1,7 @@
 #include "engine/XlsxStyles.h"
 
 #include "engine/Book.h"
+#include "engine/XlsxText.h"
 #include "engine/XmlScanner.h"
 #include "engine/XmlWriter.h"
 
@@ -43,18 +44,6 @@ int nameIndex(const std::array<std::string_view, N>& names, std::string_view nam
     return it == names.end() ? fallback : static_cast<int>(it - names.begin());
 }
 
-int toInt(std::string_view text, int fallback) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() && end == text.data() + text.size() ? v : fallback;
-}
-
-double toDouble(std::string_view text, double fallback) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(v) ? v : fallback;
-}
-
 std::optional<Rgb> parseRgb(std::string_view hex) {
     if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
     std::uint32_t v = 0;
@@ -66,11 +55,7 @@ std::optional<Rgb> parseRgb(std::string_view hex) {
 // An on/off element such as <b/>, <b val="0"/>.
 bool flagValue(XmlScanner& xml) {
     const std::string_view v = xml.attribute("val");
-    return v.empty() || v == "1" || v == "true";
-}
-
-QString toQString(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return v.empty() || isTrue(v);
 }
 
 // Lightens or darkens a colour the way the book format defines a tint: in HLS, towards white for
@@ -319,22 +304,22 @@ XlsxStyleReader::XlsxStyleReader() {
 }
 
 Color XlsxStyleReader::readColor(XmlScanner& xml) const {
-    if (xml.attribute("auto") == "1" || xml.attribute("auto") == "true") return {};
+    if (isTrue(xml.attribute("auto"))) return {};
     Color color;
     if (const std::string_view rgb = xml.attribute("rgb"); !rgb.empty()) {
         if (const auto v = parseRgb(rgb)) color = Color::rgb(*v);
     } else if (const std::string_view theme = xml.attribute("theme"); !theme.empty()) {
-        const int t = toInt(theme, -1);
+        const int t = parseInt(theme, -1);
         if (t >= 0 && t < static_cast<int>(theme_.size()) && theme_[t]) color = Color::rgb(*theme_[t]);
     } else if (const std::string_view indexed = xml.attribute("indexed"); !indexed.empty()) {
-        const int i = toInt(indexed, -1);
+        const int i = parseInt(indexed, -1);
         if (i >= 0 && i < 8)
             color = Color::indexed(i);
         else if (i >= 8 && i < 66)
             color = Color::indexed(i - 8);
     }
     if (color.kind == Color::Kind::Rgb)
-        if (const double tint = toDouble(xml.attribute("tint"), 0); tint != 0)
+        if (const double tint = parseDouble(xml.attribute("tint")).value_or(0); tint != 0)
             color = Color::rgb(applyTint(color.value, std::clamp(tint, -1.0, 1.0)));
     return color;
 }
@@ -358,7 +343,7 @@ void XlsxStyleReader::readFonts(XmlScanner& xml, std::vector<Font>& fonts) const
         } else if (n == "u") {
             font->underline = xml.attribute("val") != "none";
         } else if (n == "sz") {
-            font->size = std::clamp(toDouble(xml.attribute("val"), 11), 1.0, 409.0);
+            font->size = std::clamp(parseDouble(xml.attribute("val")).value_or(11), 1.0, 409.0);
         } else if (n == "color") {
             font->color = readColor(xml);
         } else if (n == "name" || n == "rFont") {
@@ -443,7 +428,7 @@ XlsxStyleReader::XlsxStyleReader(XmlScanner& xml, const ThemeColors& theme, Pale
         if (t != XmlScanner::Token::StartElement) continue;
         const std::string_view n = xml.name();
         if (n == "numFmt") {
-            const int id = toInt(xml.attribute("numFmtId"), -1);
+            const int id = parseInt(xml.attribute("numFmtId"), -1);
             if (id >= 0) numberFormats_.define(id, toQString(xml.attribute("formatCode")));
         } else if (n == "fonts") {
             readFonts(xml, fonts);
@@ -457,10 +442,10 @@ XlsxStyleReader::XlsxStyleReader(XmlScanner& xml, const ThemeColors& theme, Pale
             inCellFormats = true;
         } else if (inCellFormats && n == "xf") {
             RawFormat& f = raw.emplace_back();
-            f.numFmt = toInt(xml.attribute("numFmtId"), 0);
-            f.font = toInt(xml.attribute("fontId"), 0);
-            f.fill = toInt(xml.attribute("fillId"), 0);
-            f.border = toInt(xml.attribute("borderId"), 0);
+            f.numFmt = parseInt(xml.attribute("numFmtId"), 0);
+            f.font = parseInt(xml.attribute("fontId"), 0);
+            f.fill = parseInt(xml.attribute("fillId"), 0);
+            f.border = parseInt(xml.attribute("borderId"), 0);
         } else if (inCellFormats && n == "alignment" && !raw.empty()) {
             const std::string_view h = xml.attribute("horizontal");
             raw.back().horizontal = h == "centerContinuous" ? HAlign::Center
@@ -470,8 +455,7 @@ XlsxStyleReader::XlsxStyleReader(XmlScanner& xml, const ThemeColors& theme, Pale
             const std::string_view v = xml.attribute("vertical");
             raw.back().vertical =
                 v == "distributed" ? VAlign::Justify : static_cast<VAlign>(nameIndex(kVerticalNames, v, 2));
-            const std::string_view w = xml.attribute("wrapText");
-            raw.back().wrap = w == "1" || w == "true";
+            raw.back().wrap = isTrue(xml.attribute("wrapText"));
         } else if (inCellFormats && n == "protection" && !raw.empty()) {
             const std::string_view l = xml.attribute("locked");
             raw.back().locked = !(l == "0" || l == "false");
