@@ -61,6 +61,15 @@ TEST_F(RecalcTest, RangesListenAsRectanglesAndOrderFormulasInsideThem) {
     EXPECT_EQ(at("C1"), num(207));
 }
 
+TEST_F(RecalcTest, AFormulaThatDoesNotParseShowsNameAndPassesItOn) {
+    const ParseResult bad = parse("=SUM(A1;", pos("B1"));
+    sheet.setFormula(0, 1, bad.formula, Value(5.0));
+    formula("C1", "=B1+1");
+    EXPECT_EQ(at("B1"), error(ErrorCode::Name));
+    EXPECT_EQ(at("C1"), error(ErrorCode::Name));
+    EXPECT_EQ(render(*sheet.cell(0, 1)->formula, pos("B1")), "=SUM(A1;");
+}
+
 TEST_F(RecalcTest, CyclesEndWithRefInTheCellsOnThem) {
     formula("A1", "=B1+1");
     formula("B1", "=A1+1");
