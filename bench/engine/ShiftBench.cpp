@@ -1,6 +1,7 @@
 #include "engine/Book.h"
 #include "engine/BookContext.h"
 #include "engine/FormulaParser.h"
+#include "engine/Recalc.h"
 #include "engine/SheetStructure.h"
 
 #include <benchmark/benchmark.h>
@@ -11,13 +12,16 @@ namespace {
 
 constexpr int kRows = 100000;
 
-// W1: a value and three formulas per row, each column's formula one shared object.
+// W1: a value and three formulas per row, each column's formula one shared object, kept up to date
+// by the recalculator.
 struct W1 {
     Book book;
     Sheet& sheet = book.addSheet("W1");
+    Recalc recalc{book};
 
     W1() {
         BookContext names(book);
+        book.beginUpdate();
         const char* texts[] = {"=A1*2", "=B1+A1*0.5", "=IF(C1>100;C1-100;0)"};
         std::shared_ptr<const Formula> formulas[3];
         for (int i = 0; i < 3; ++i)
@@ -26,6 +30,7 @@ struct W1 {
             sheet.setValue(row, 0, double(row % 500));
             for (int i = 0; i < 3; ++i) sheet.setFormula(row, i + 1, formulas[i]);
         }
+        book.endUpdate();
     }
 };
 

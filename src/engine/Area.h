@@ -41,6 +41,11 @@ struct Area {
         return {std::max(top, o.top), std::max(left, o.left), std::min(bottom, o.bottom),
                 std::min(right, o.right)};
     }
+    // The smallest area that covers both.
+    Area united(const Area& o) const {
+        return {std::min(top, o.top), std::min(left, o.left), std::max(bottom, o.bottom),
+                std::max(right, o.right)};
+    }
     bool operator==(const Area&) const = default;
 };
 

@@ -20,6 +20,10 @@ inline int& along(Axis axis, CellPos& pos) {
 inline int along(Axis axis, const CellPos& pos) {
     return axis == Axis::Rows ? pos.row : pos.col;
 }
+// The whole lines first..last of an axis.
+inline Area linesArea(Axis axis, int first, int last) {
+    return axis == Axis::Rows ? Area::rows(first, last) : Area::columns(first, last);
+}
 
 // Where the lines of one axis of a sheet go when whole rows or columns are inserted, removed or
 // moved: the one description that the cell storage, the references of every formula, merges and

@@ -326,10 +326,6 @@ void remapLines(std::vector<T>& items, const LineShift& shift, Dropped dropped) 
         items[*to] = std::move(taken[i]);
     }
 }
-
-Area linesArea(Axis axis, int first, int last) {
-    return axis == Axis::Rows ? Area::rows(first, last) : Area::columns(first, last);
-}
 }  // namespace
 
 void Sheet::checkShift(const LineShift& shift) const {

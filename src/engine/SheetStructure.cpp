@@ -3,6 +3,8 @@
 #include "engine/Book.h"
 #include "engine/ReferenceShift.h"
 
+#include <unordered_map>
+
 namespace tabulon::engine {
 
 namespace {
@@ -70,9 +72,24 @@ private:
                 r.formula = sheet->exchangeFormula(r.pos.row, r.pos.col, std::move(r.formula));
     }
 
-    static void notify(Sheet& sheet, const LineShift& shift) {
-        sheet.book().notifyStructureChanged(sheet, shift);
-        sheet.book().notifyLayoutChanged(sheet);
+    // Listeners that keep cells by position learn of the structure; those that only follow cell
+    // changes (views, the recalculator) see every moved line and every rewritten formula change.
+    void notify(Sheet& sheet, const LineShift& shift) {
+        Book& book = sheet.book();
+        book.notifyStructureChanged(sheet, shift);
+        const auto [lo, hi] = shift.touched();
+        const Area touched = linesArea(shift.axis, lo, hi);
+        book.notifyCellsChanged(sheet, touched);
+        std::unordered_map<int, Area> rewritten;
+        for (const Rewrite& r : rewrites_) {
+            if (r.sheetId == sheetId_ && touched.contains(r.pos.row, r.pos.col)) continue;
+            const Area cell = Area::cell(r.pos.row, r.pos.col);
+            const auto [it, added] = rewritten.try_emplace(r.sheetId, cell);
+            if (!added) it->second = it->second.united(cell);
+        }
+        for (const auto& [id, area] : rewritten)
+            if (Sheet* s = book.sheetById(id)) book.notifyCellsChanged(*s, area);
+        book.notifyLayoutChanged(sheet);
     }
 
     int sheetId_;

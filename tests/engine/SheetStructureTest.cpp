@@ -2,6 +2,7 @@
 
 #include "engine/ClipRecord.h"
 #include "engine/EngineError.h"
+#include "engine/Recalc.h"
 #include "engine/SheetStructure.h"
 #include "engine/Tokenizer.h"
 
@@ -19,10 +20,7 @@ protected:
     }
     void typeAt(int line, int across, const QString& text) {
         const CellPos p = at(line, across);
-        if (text.startsWith(u'='))
-            sheet.setFormula(p.row, p.col, parse(text, p).formula);
-        else
-            sheet.setValue(p.row, p.col, text);
+        cellinput::setText(sheet, p.row, p.col, text);
     }
     QString textOf(int line, int across) const { return textAt(sheet, at(line, across)); }
     // A reference to the cell of `line` at position 0 across, relative.
@@ -186,5 +184,48 @@ TEST_P(SheetStructureTest, InnerAndOuterShiftsComposeToAMove) {
 
 INSTANTIATE_TEST_SUITE_P(BothAxes, SheetStructureTest, ::testing::Values(Axis::Rows, Axis::Columns),
                          [](const auto& info) { return info.param == Axis::Rows ? "Rows" : "Columns"; });
+
+}  // namespace
+
+namespace {
+
+class StructureRecalcTest : public StructureTestBook {
+protected:
+    Recalc recalc{book};
+    double number(const Sheet& s, const char* cell) const {
+        const CellPos p = pos(cell);
+        return s.value(p.row, p.col).number();
+    }
+};
+
+TEST_F(StructureRecalcTest, ResultsFollowTheChangeAndItsUndo) {
+    type("A1", "10");
+    for (const char* cell : {"A2", "A3", "A4", "A5"}) type(cell, "1");
+    type("C7", "=SUM(A1:A5)");
+    type("C8", "=A2*3+1");
+    type(other, "A1", "=Лист!C7*2");
+    {
+        UndoAction action(book.history(), "Удаление строк");
+        SheetStructure::removeLines(sheet, Axis::Rows, 1, 2);
+    }
+    EXPECT_EQ(number(sheet, "C5"), 12);
+    EXPECT_EQ(textAt("C6").toStdString(), "=#REF!*3+1");
+    EXPECT_EQ(sheet.value(5, 2), error(ErrorCode::Ref));
+    EXPECT_EQ(number(other, "A1"), 24);
+    book.history().undo();
+    EXPECT_EQ(number(sheet, "C7"), 14);
+    EXPECT_EQ(number(sheet, "C8"), 4);
+    EXPECT_EQ(number(other, "A1"), 28);
+
+    SheetStructure::insertLines(sheet, Axis::Rows, 0);
+    EXPECT_EQ(number(sheet, "C9"), 4);
+    EXPECT_EQ(number(other, "A1"), 28);
+    SheetStructure::moveLines(sheet, Axis::Columns, 0, 3);
+    EXPECT_EQ(textAt("B8").toStdString(), "=SUM(D2:D6)");
+    type("D3", "100");
+    EXPECT_EQ(number(sheet, "B8"), 113);
+    EXPECT_EQ(number(sheet, "B9"), 301);
+    EXPECT_EQ(number(other, "A1"), 226);
+}
 
 }  // namespace

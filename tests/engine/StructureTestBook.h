@@ -2,7 +2,7 @@
 
 #include "FormulaTestBook.h"
 
-#include "engine/FormulaRenderer.h"
+#include "engine/CellInput.h"
 
 #include <QStringList>
 
@@ -11,23 +11,14 @@ namespace tabulon::engine::testing {
 // A formula book with helpers to write cells as typed and read them back as the formula bar shows.
 class StructureTestBook : public FormulaTestBook {
 protected:
-    void type(Sheet& s, const char* cell, const char* text) {
+    static void type(Sheet& s, const char* cell, const char* text) {
         const CellPos p = pos(cell);
-        const QString t = QString::fromUtf8(text);
-        if (t.startsWith(u'='))
-            s.setFormula(p.row, p.col, parse(t, p).formula);
-        else
-            s.setValue(p.row, p.col, t);
+        cellinput::setText(s, p.row, p.col, QString::fromUtf8(text));
     }
     void type(const char* cell, const char* text) { type(sheet, cell, text); }
 
-    QString textAt(const Sheet& s, CellPos p) const {
-        const Cell* c = s.cell(p.row, p.col);
-        if (!c) return QString();
-        if (c->formula) return render(*c->formula, p);
-        return c->value.isNumber() ? FormulaRenderer::numberText(c->value.number()) : c->value.text();
-    }
-    QString textAt(const Sheet& s, const char* cell) const { return textAt(s, pos(cell)); }
+    static QString textAt(const Sheet& s, CellPos p) { return cellinput::text(s, p.row, p.col); }
+    static QString textAt(const Sheet& s, const char* cell) { return textAt(s, pos(cell)); }
     QString textAt(const char* cell) const { return textAt(sheet, cell); }
 
     // Everything a structure change may touch, as text: cells with styles, sizes, merges, extents.
