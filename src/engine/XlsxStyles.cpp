@@ -427,9 +427,16 @@ XlsxStyleReader::XlsxStyleReader(XmlScanner& xml, const ThemeColors& theme, Pale
         }
         if (t != XmlScanner::Token::StartElement) continue;
         const std::string_view n = xml.name();
-        if (n == "numFmt") {
-            const int id = parseInt(xml.attribute("numFmtId"), -1);
-            if (id >= 0) numberFormats_.define(id, toQString(xml.attribute("formatCode")));
+        if (n == "numFmts") {
+            // Differential formats have number formats of their own; only these are the book's.
+            const int level = xml.depth();
+            while (xml.nextStartWithin(level)) {
+                const int id = parseInt(xml.attribute("numFmtId"), -1);
+                if (xml.name() == "numFmt" && id >= 0)
+                    numberFormats_.define(id, toQString(xml.attribute("formatCode")));
+            }
+        } else if (n == "dxfs") {
+            xml.skipElement();
         } else if (n == "fonts") {
             readFonts(xml, fonts);
         } else if (n == "fills") {

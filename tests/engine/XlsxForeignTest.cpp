@@ -102,7 +102,10 @@ TEST(XlsxForeign, ResolvesThemeIndexedAndRgbColoursAndTakesLocksOnlyOnProtectedP
         "horizontal=\"centerContinuous\" "
         "vertical=\"top\" wrapText=\"1\"/></xf>"
         "<xf numFmtId=\"14\" fontId=\"0\" fillId=\"3\" borderId=\"0\"><protection "
-        "locked=\"0\"/></xf></cellXfs></styleSheet>";
+        "locked=\"0\"/></xf></cellXfs>"
+        // differential formats have parts of the same names that are not the cells' own
+        "<dxfs><dxf><font><b/></font><numFmt numFmtId=\"170\" formatCode=\"0%\"/>"
+        "<fill><patternFill><bgColor rgb=\"FFFF0000\"/></patternFill></fill></dxf></dxfs></styleSheet>";
     const QByteArray cells =
         "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"2\"><v>2</v></c><c "
         "r=\"C1\"><v>3</v></c></row>";
