@@ -37,7 +37,7 @@ void BM_MergeRecordsIntoPage(benchmark::State& state) {
         }
         TSSSynchronizer sync;
         state.ResumeTiming();
-        sync.syncFromDataSet(&page, QStringLiteral("KD,KFSR"), fields, &templates, &data);
+        sync.syncFromDataSet(&page, QStringLiteral("KD,KFSR"), fields, &templates, data);
         benchmark::DoNotOptimize(page.rowCount());
     }
 }

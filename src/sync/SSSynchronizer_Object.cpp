@@ -1,5 +1,7 @@
 #include "sync/SSSynchronizer_Object.h"
 
+#include "document/SSExtraSection_Object.h"
+#include "document/SpreadSheet_Object.h"
 #include "engine/Book.h"
 #include "engine/BookContext.h"
 #include "engine/CellInput.h"
@@ -8,6 +10,7 @@
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostContract.h"
 #include "foundation/SSUtils.h"
+#include "structures/SSPageCells.h"
 #include "sync/SSRowFormulas.h"
 
 #include <algorithm>
@@ -16,14 +19,15 @@ namespace tabulon {
 
 namespace {
 
+// A cell's value as machines read it: numbers with a point, an error as the empty text.
+QString cellValueText(const engine::Sheet& sheet, int row, int col) {
+    return getVarDoubleAsString(TVariant::fromCell(sheet.value(row, col)), FormatSettingsWithPoint());
+}
+
 // A cell as a row carries it: with getFormulas, a formula as its text and anything else as its
-// plain text (numbers with a point); without, the value as machines read it.
+// plain text; without, its value.
 QString rowCellText(const engine::Sheet& sheet, int row, int col, bool getFormulas) {
-    const engine::Cell* cell = sheet.cell(row, col);
-    if (!cell) return {};
-    if (!getFormulas) return getVarDoubleAsString(TVariant::fromCell(cell->value), FormatSettingsWithPoint());
-    if (!cell->formula && cell->value.isText()) return cell->value.text();
-    return engine::cellinput::text(sheet, row, col);
+    return getFormulas ? GetCellText(sheet, col, row) : cellValueText(sheet, row, col);
 }
 
 QString entry(const QString& name, const QString& value) {
@@ -288,14 +292,19 @@ void TSSSyncRows::LoadFromFictiveDataSet() {
 
 // --- TSSSynchronizer ---------------------------------------------------------------------------
 
-TSSSynchronizer::TSSSynchronizer() = default;
+TSSSynchronizer::TSSSynchronizer(TSpreadSheet* owner) : FOwner(owner) {}
 TSSSynchronizer::~TSSSynchronizer() = default;
 
+void TSSSynchronizer::Register() {
+    TSpreadSheet::SetSynchronizerFactory(
+        [](TSpreadSheet& owner) { return std::make_unique<TSSSynchronizer>(&owner); });
+}
+
 void TSSSynchronizer::syncFromDataSet(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
-                                      engine::Sheet* sheetTemplates, TNDataSet* dataSet) {
+                                      engine::Sheet* sheetTemplates, TNDataSet& dataSet) {
     if (keyFields.isEmpty()) return;
     TSSSyncRows dataRows(keyFields);
-    dataRows.LoadFromDataSet(dataSet);
+    dataRows.LoadFromDataSet(&dataSet);
     mergeInto(sheet, keyFields, fields, sheetTemplates, dataRows);
 }
 
@@ -397,13 +406,6 @@ private:
     engine::UpdateBracket bracket_;
 };
 
-engine::Sheet* findPageExactly(const engine::Book& book, const QString& caption) {
-    if (caption.isEmpty()) return nullptr;
-    for (int i = 0; i < book.sheetCount(); ++i)
-        if (book.sheet(i).caption() == caption) return &book.sheet(i);
-    return nullptr;
-}
-
 // The styles of a page's cells, kept while the page itself is rewritten.
 class StyleSnapshot {
 public:
@@ -435,17 +437,14 @@ void TSSSynchronizer::SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& r
     engine::Book& book = sheet.book();
     BulkWrite bulk(book);
     if (rows.IsEmpty()) {
-        if (sheet.rowCount() > 0 && sheet.columnCount() > 0)
-            sheet.clearArea({0, 0, sheet.rowCount() - 1, sheet.columnCount() - 1});
-        sheet.setExtent(0, sheet.columnCount());
+        ClearPage(sheet);
         return;
     }
     // The page's old styles are what its own rows keep; they are read before the page is emptied.
     const StyleSnapshot oldStyles(sheet);
     const QStringList firstKey = TSSStdKey::KeyElements(rows[0].RowKey());
     const int width = static_cast<int>(firstKey.size() + rows[0].Columns().Count());
-    if (sheet.rowCount() > 0 && sheet.columnCount() > 0)
-        sheet.clearArea({0, 0, sheet.rowCount() - 1, sheet.columnCount() - 1});
+    ClearPage(sheet);
     sheet.setExtent(static_cast<int>(rows.Count()), width);
 
     const engine::BookContext names(book);
@@ -456,7 +455,7 @@ void TSSSynchronizer::SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& r
         const TSSSyncRow& row = rows[k];
         if (k == 0 || row.SheetID() != lastSourceID) {
             lastSourceID = row.SheetID();
-            lastSource = findPageExactly(book, row.SheetID());
+            lastSource = row.SheetID().isEmpty() ? nullptr : FindPage(book, row.SheetID());
         }
         const bool fromItself = lastSource == &sheet;
         const auto styleOf = [&](int col) -> std::uint32_t {
@@ -489,12 +488,12 @@ void TSSSynchronizer::SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& r
 }
 
 void TSSSynchronizer::syncDataSetWithSheet(engine::Sheet* sheet, const QString& keyFields,
-                                           const QString& fields, TNDataSet* dataSet,
+                                           const QString& fields, TNDataSet& dataSet,
                                            ISpreadSheetCallback* document) {
     if (!sheet) return;
     TSSSyncRows rows(keyFields);
     rows.LoadFromSheet(sheet, fields, false);
-    syncDataSetWithSheet(&rows, dataSet, document);
+    syncDataSetWithSheet(&rows, &dataSet, document);
 }
 
 void TSSSynchronizer::syncDataSetWithSheet(const QString& sheet, TNDataSet* dataSet,
@@ -548,6 +547,51 @@ void TSSSynchronizer::syncDataSetWithSheet(const TSSSyncRows* sheet, TNDataSet* 
         if (dataSet->Editing()) dataSet->Cancel();
         throw;
     }
+}
+
+void TSSSynchronizer::takeHostValue(engine::Sheet& page, int col, int row, const QString& fieldName) {
+    const QString text = GetCellText(page, col, row);
+    if (!FOwner || isFormula(text)) return;
+    QString answer = text;
+    FOwner->GetCallbackCustomValues(fieldName, answer);
+    if (answer != text) engine::cellinput::setText(page, row, col, answer);
+}
+
+void TSSSynchronizer::syncSheetWithDocument(TSSExtraSection& sheet) {
+    engine::Sheet* page = sheet.Sheet();
+    if (!page) return;
+    for (const TSSAmountField& field : sheet.AmountFields())
+        takeHostValue(*page, 1, field.ColumnID(), field.FieldName());
+}
+
+void TSSSynchronizer::syncDocumentWithSheet(TSSExtraSection& sheet, ISpreadSheetCallback* document) {
+    const engine::Sheet* page = sheet.Sheet();
+    if (!page || !document) return;
+    for (const TSSAmountField& field : sheet.AmountFields())
+        document->SetCustomValue(field.FieldName(), cellValueText(*page, field.ColumnID(), 1));
+}
+
+std::vector<std::pair<int, QString>> TSSSynchronizer::totalsFields(const TSSSheet& sheet) {
+    std::vector<std::pair<int, QString>> fields;
+    if (dynamic_cast<const TSSExtraSection*>(&sheet)) return fields;
+    const int columns = static_cast<int>(sheet.Captions().Count());
+    for (int col = 0; col < columns; ++col) {
+        QString name = sheet.getProperties().getPropertyValue(col, QStringLiteral("TOTALS_FIELDNAME"));
+        if (!name.isEmpty()) fields.emplace_back(col, std::move(name));
+    }
+    return fields;
+}
+
+void TSSSynchronizer::syncTotalsWithDocument(TSSSheet& sheet, engine::Sheet* totals) {
+    if (!totals) return;
+    for (const auto& [col, name] : totalsFields(sheet)) takeHostValue(*totals, col, 0, name);
+}
+
+void TSSSynchronizer::syncDocumentWithTotals(TSSSheet& sheet, engine::Sheet* totals,
+                                             ISpreadSheetCallback* document) {
+    if (!totals || !document) return;
+    for (const auto& [col, name] : totalsFields(sheet))
+        document->SetCustomValue(name, cellValueText(*totals, 0, col));
 }
 
 QString TSSSynchronizer::getSheetAsString(const engine::Sheet* sheet, const QString& keyFields,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/SSDocumentSynchronizer.h"
 #include "foundation/Collection.h"
 #include "foundation/StringList.h"
 #include "sync/SSStdKey_Object.h"
@@ -20,6 +21,9 @@ namespace tabulon {
 class ISpreadSheetCallback;
 class TNDataSet;
 class TSSRowFormulas;
+class TSSExtraSection;
+class TSSSheet;
+class TSpreadSheet;
 
 // One row read from a page, a dataset or a text: where it came from, its key text and its other
 // values as NAME=value entries in source column order.
@@ -118,28 +122,41 @@ private:
 
 // Moves data between the host and a document's pages: records of a dataset or a row-list text are
 // merged into a page by key (existing rows keep their formulas and formats, new keys take the row
-// template that covers them best), and a page is written back into a dataset.
-class TSSSynchronizer {
+// template that covers them best), a page is written back into a dataset, and the extra section and
+// the totals exchange single named values with the host.
+class TSSSynchronizer : public TSSDocumentSynchronizer {
 public:
-    TSSSynchronizer();
-    virtual ~TSSSynchronizer();
+    // The owner answers the host's values; without one nothing is asked.
+    explicit TSSSynchronizer(TSpreadSheet* owner = nullptr);
+    ~TSSSynchronizer() override;
     TSSSynchronizer(const TSSSynchronizer&) = delete;
     TSSSynchronizer& operator=(const TSSSynchronizer&) = delete;
+
+    // Makes every document exchange its data through a synchronizer of this class.
+    static void Register();
 
     // The page is left as it was when anything fails before it is written (a key field that the
     // source lacks, a malformed row text).
     void syncFromDataSet(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
-                         engine::Sheet* sheetTemplates, TNDataSet* dataSet);
+                         engine::Sheet* sheetTemplates, TNDataSet& dataSet) override;
     // The rows come as the text form of a row list; a text that is none raises ESSError.
     void syncFromCSV(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
-                     engine::Sheet* sheetTemplates, const QString& csv);
+                     engine::Sheet* sheetTemplates, const QString& csv) override;
 
     // Writes the page's values into the matching records; values without a field of the dataset
     // go to the callback. Records without a row and rows without a record are left alone.
     void syncDataSetWithSheet(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
-                              TNDataSet* dataSet, ISpreadSheetCallback* document);
+                              TNDataSet& dataSet, ISpreadSheetCallback* document) override;
     void syncDataSetWithSheet(const TSSSyncRows* sheet, TNDataSet* dataSet, ISpreadSheetCallback* document);
     void syncDataSetWithSheet(const QString& sheet, TNDataSet* dataSet, ISpreadSheetCallback* document);
+
+    // The extra section's amount fields and the totals columns named by "TOTALS_FIELDNAME": cells
+    // without a formula take the host's values, and every value is reported to the callback.
+    void syncSheetWithDocument(TSSExtraSection& sheet) override;
+    void syncDocumentWithSheet(TSSExtraSection& sheet, ISpreadSheetCallback* document) override;
+    void syncTotalsWithDocument(TSSSheet& sheet, engine::Sheet* totals) override;
+    void syncDocumentWithTotals(TSSSheet& sheet, engine::Sheet* totals,
+                                ISpreadSheetCallback* document) override;
 
     QString getSheetAsString(const engine::Sheet* sheet, const QString& keyFields, const QString& fields);
     QString getDataSetAsString(TNDataSet* dataSet, const QString& keyFields);
@@ -157,6 +174,12 @@ private:
     void updateFormulas(TSSSyncRows& rows, const QString& sheetID, TSSRowFormulas& formulas);
     void mergeInto(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
                    engine::Sheet* sheetTemplates, const TSSSyncRows& dataRows);
+    // The totals columns that name a host field, as (column, field name).
+    static std::vector<std::pair<int, QString>> totalsFields(const TSSSheet& sheet);
+    // Asks the host for the value of a cell that holds no formula and writes a changed answer.
+    void takeHostValue(engine::Sheet& page, int col, int row, const QString& fieldName);
+
+    TSpreadSheet* FOwner;
 };
 
 }  // namespace tabulon

@@ -80,7 +80,7 @@ protected:
 TEST_F(SaveBack, ValuesGoToMatchingRecordsAndTheRestToTheHost) {
     RecordingCallback host;
     TSSSynchronizer sync;
-    sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), fields, &data, &host);
+    sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), fields, data, &host);
     EXPECT_EQ(record(0), QStringList({"101", "1.5", "x"}));
     EXPECT_EQ(record(1), QStringList({"102", "3", "y"})) << "a formula row saves its value";
     EXPECT_EQ(record(2), QStringList({"103", "5", "z"})) << "a record without a row is left alone";
@@ -89,14 +89,14 @@ TEST_F(SaveBack, ValuesGoToMatchingRecordsAndTheRestToTheHost) {
     EXPECT_FALSE(data.ControlsDisabled());
 
     // Without a callback the values without a field are dropped.
-    EXPECT_NO_THROW(sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), fields, &data, nullptr));
+    EXPECT_NO_THROW(sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), fields, data, nullptr));
 }
 
 TEST_F(SaveBack, AKeyFieldMissingFromTheDataSetChangesNothing) {
     RecordingCallback host;
     TSSSynchronizer sync;
     EXPECT_THROW(sync.syncDataSetWithSheet(&page, QStringLiteral("KD,KFSR"), QStringLiteral("KD,SUM,KFSR"),
-                                           &data, &host),
+                                           data, &host),
                  EListIndexError);
     EXPECT_EQ(record(0), QStringList({"101", "7", "x"}));
     EXPECT_TRUE(host.received.isEmpty());
@@ -104,7 +104,7 @@ TEST_F(SaveBack, AKeyFieldMissingFromTheDataSetChangesNothing) {
 
 TEST_F(SaveBack, DataSetRecordsMergeIntoThePage) {
     TSSSynchronizer sync;
-    sync.syncFromDataSet(&page, QStringLiteral("KD"), fields, nullptr, &data);
+    sync.syncFromDataSet(&page, QStringLiteral("KD"), fields, nullptr, data);
     ASSERT_EQ(page.rowCount(), 3);
     EXPECT_EQ(engine::cellinput::text(page, 0, 1), QStringLiteral("7"));
     EXPECT_EQ(engine::cellinput::text(page, 1, 1), QStringLiteral("=B1*2")) << "the page's formula stays";
@@ -112,8 +112,7 @@ TEST_F(SaveBack, DataSetRecordsMergeIntoThePage) {
     EXPECT_EQ(engine::cellinput::text(page, 2, 2), QStringLiteral("z"));
 
     const QString before = sync.getSheetAsString(&page, QStringLiteral("KD"), fields);
-    EXPECT_THROW(sync.syncFromDataSet(&page, QStringLiteral("KFSR"), fields, nullptr, &data),
-                 EListIndexError);
+    EXPECT_THROW(sync.syncFromDataSet(&page, QStringLiteral("KFSR"), fields, nullptr, data), EListIndexError);
     EXPECT_EQ(sync.getSheetAsString(&page, QStringLiteral("KD"), fields), before);
 }
 
