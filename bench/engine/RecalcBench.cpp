@@ -109,13 +109,40 @@ void W3FullRecalculation(benchmark::State& state) {
 }
 BENCHMARK(W3FullRecalculation)->Unit(benchmark::kMillisecond);
 
+// Per-row look-ups into one key column, as budgets total by key: 20,000 rows with a SUMIF and a
+// VLOOKUP each over all rows. One scan per recalculation serves all of them.
+void PerRowSumIfAndLookup(benchmark::State& state) {
+    constexpr int kRows = 20000;
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    BookContext names(book);
+    book.setAutoRecalc(false);
+    const auto sumIf = parse(names, "=SUMIF($A$1:$A$20000;A1;$B$1:$B$20000)", {0, 2});
+    const auto lookup = parse(names, "=VLOOKUP(A1;$A$1:$B$20000;2;FALSE)", {0, 3});
+    for (int r = 0; r < kRows; ++r) {
+        sheet.setValue(r, 0, Value(QString("код %1").arg(r % 1000)));
+        sheet.setValue(r, 1, Value(double(r)));
+        sheet.setFormula(r, 2, sumIf);
+        sheet.setFormula(r, 3, lookup);
+    }
+    Recalc recalc(book);
+    for (auto _ : state) recalc.recalculate();
+    if (sheet.value(1, 3).number() != 1) state.SkipWithError("wrong result");
+    state.SetItemsProcessed(state.iterations() * kRows * 2);
+}
+BENCHMARK(PerRowSumIfAndLookup)->Unit(benchmark::kMillisecond);
+
 void ParseMillionFormulas(benchmark::State& state) {
     Book book;
     book.addSheet("Лист");
     book.addSheet("Лист 2");
     BookContext names(book);
-    const QString texts[] = {"=A1*2", "=B1+A1*0.5", "=IF(C1>100;C1-100;0)", "=SUM($A$1:$A$65536)",
-                             "=ROUND('Лист 2'!B7/3;2)+\"1\"&\"шт\"", "=VLOOKUP(A1;Лист!$A$1:$D$500;3;FALSE)"};
+    const QString texts[] = {"=A1*2",
+                             "=B1+A1*0.5",
+                             "=IF(C1>100;C1-100;0)",
+                             "=SUM($A$1:$A$65536)",
+                             "=ROUND('Лист 2'!B7/3;2)+\"1\"&\"шт\"",
+                             "=VLOOKUP(A1;Лист!$A$1:$D$500;3;FALSE)"};
     constexpr int kTexts = 1000000;
     for (auto _ : state) {
         for (int i = 0; i < kTexts; ++i) {

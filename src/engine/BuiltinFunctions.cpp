@@ -87,6 +87,16 @@ Criterion::Criterion(const Value& criterion) {
     wildcards_ = !numeric_ && (op_ == Op::Equal || op_ == Op::NotEqual) && hasWildcards(text_);
 }
 
+bool Criterion::isPlainEquality() const {
+    return op_ == Op::Equal && !wildcards_ && (numeric_ || boolean_ || !text_.isEmpty());
+}
+
+ValueKey Criterion::equalityKey() const {
+    if (numeric_) return ValueKey::of(Value(number_));
+    if (boolean_) return ValueKey::of(Value::boolean(number_ != 0));
+    return {ValueKey::Kind::Text, 0, text_};
+}
+
 bool Criterion::matches(const Value& v) const {
     int order = 0;  // v compared with the criterion; 2 when they cannot be compared
     if (numeric_) {

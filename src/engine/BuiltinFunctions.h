@@ -3,6 +3,7 @@
 #include "engine/FunctionCall.h"
 #include "engine/FunctionRegistry.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace tabulon::engine {
@@ -28,11 +29,28 @@ struct Entry {
 };
 void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::span<const Entry> entries);
 
+// A value as exact matching sees it: numbers, texts without regard to case, Booleans.
+struct ValueKey {
+    enum class Kind : std::uint8_t { Number, Text, Boolean } kind = Kind::Number;
+    double number = 0;
+    QString text;  // case-folded
+
+    static ValueKey of(const Value& v);
+    bool operator==(const ValueKey&) const = default;
+};
+struct ValueKeyHash {
+    std::size_t operator()(const ValueKey& k) const;
+};
+
 // A criterion of COUNTIF and SUMIF: "=5", ">=10", "<>a*", or a plain value.
 class Criterion {
 public:
     explicit Criterion(const Value& criterion);
     bool matches(const Value& v) const;
+    // A criterion that some non-blank values meet exactly (no operator but "=", no wildcards):
+    // then `matches` means having this value as one of its equality keys (see ValueKey).
+    bool isPlainEquality() const;
+    ValueKey equalityKey() const;
 
 private:
     enum class Op : std::uint8_t { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
@@ -43,6 +61,28 @@ private:
     QString text_;  // case-folded
     bool wildcards_ = false;
 };
+
+// What one scan of a range tells, kept for one recalculation pass (as long as the context's value
+// stamp stays), so that many formulas looking into the same range scan it once.
+namespace rangeindex {
+// The first place along a line of cells (0-based) of every distinct value in it.
+using FirstPlaces = std::unordered_map<ValueKey, int, ValueKeyHash>;
+const FirstPlaces& firstPlaces(const FunctionCall& call, int sheet, const Area& line);
+
+// Per distinct value of a range: how many cells hold it and the sum of their partners in a sum
+// range (the cell itself without one), with the first error among those partners. A text that
+// reads as a number counts under both.
+struct Totals {
+    double count = 0;
+    double sum = 0;
+    double largest = 0;  // the largest magnitude added, for the rounding-noise rule
+    ErrorCode error = ErrorCode::None;
+};
+using EqualityTotals = std::unordered_map<ValueKey, Totals, ValueKeyHash>;
+// `sumSheet` < 0: the range's own cells are the partners.
+const EqualityTotals& equalityTotals(const FunctionCall& call, int sheet, const Area& range, int sumSheet,
+                                     int rowShift, int colShift);
+}  // namespace rangeindex
 
 // Text matching with * and ? (and ~ before either to mean itself), ignoring case; with `prefix`
 // the pattern only has to match the start of the text.

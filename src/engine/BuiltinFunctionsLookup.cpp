@@ -18,6 +18,12 @@ bool sameKind(const Value& a, const Value& b) {
 int position(const FunctionCall& call, int sheet, const Area& line, const Value& key, int matchType) {
     const bool vertical = line.columnCount() == 1;
     const bool wildcards = matchType == 0 && key.isText() && hasWildcards(key.text());
+    if (matchType == 0 && !wildcards) {
+        // Many formulas usually look up different keys in the same line: one scan serves them.
+        const rangeindex::FirstPlaces& places = rangeindex::firstPlaces(call, sheet, line);
+        const auto it = places.find(ValueKey::of(key));
+        return it == places.end() ? -1 : it->second;
+    }
     int found = -1;
     auto visit = [&](int row, int col, const Value& v) {
         const int index = vertical ? row - line.top : col - line.left;

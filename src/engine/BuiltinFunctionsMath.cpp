@@ -284,6 +284,17 @@ void conditional(FunctionCall& call, bool summing) {
     const int sumSheet = sumRange.isReference() ? sumRange.sheet : sheet;
     const int rowShift = sumRange.isReference() ? sumRange.area.top - range.top : 0;
     const int colShift = sumRange.isReference() ? sumRange.area.left - range.left : 0;
+    if (criterion.isPlainEquality()) {
+        // Many formulas usually ask the same range for different values: one scan serves them.
+        const rangeindex::EqualityTotals& totals = rangeindex::equalityTotals(
+            call, sheet, range, summing && sumRange.isReference() ? sumSheet : -1, rowShift, colShift);
+        const auto it = totals.find(criterion.equalityKey());
+        if (it == totals.end()) return call.setNumber(0);
+        if (!summing) return call.setNumber(it->second.count);
+        if (it->second.error != ErrorCode::None) return call.setError(it->second.error);
+        return call.setValue(
+            arithmetic::number(arithmetic::isNoise(it->second.sum, it->second.largest) ? 0 : it->second.sum));
+    }
     const bool blanksMatch = criterion.matches(Value());
     double total = 0, largest = 0, used = 0;
     ErrorCode error = ErrorCode::None;

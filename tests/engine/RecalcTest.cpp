@@ -70,6 +70,42 @@ TEST_F(RecalcTest, AFormulaThatDoesNotParseShowsNameAndPassesItOn) {
     EXPECT_EQ(render(*sheet.cell(0, 1)->formula, pos("B1")), "=SUM(A1;");
 }
 
+TEST_F(RecalcTest, LookupsIntoOneRangeSeeEveryChangeAndFormulasInside) {
+    const char* keys[] = {"k", "m", "k", "n"};
+    for (int r = 0; r < 4; ++r) {
+        sheet.setValue(r, 0, Value(QString(keys[r])));
+        sheet.setValue(r, 1, Value(r + 1.0));
+    }
+    formula("A5", "=A1&\"x\"");  // a key computed inside the looked-up range
+    put("B5", num(100));
+    for (int r = 0; r < 5; ++r) {
+        const QString row = QString::number(r + 1);
+        const CellPos c = {r, 2}, d = {r, 3};
+        sheet.setFormula(c.row, c.col, parse("=SUMIF($A$1:$A$5;A" + row + ";$B$1:$B$5)", c).formula);
+        sheet.setFormula(d.row, d.col, parse("=MATCH(A" + row + ";$A$1:$A$5;0)", d).formula);
+    }
+    formula("E1", "=VLOOKUP(\"kx\";A1:B5;2;FALSE)");
+    formula("E2", "=COUNTIF(A1:A5;\"K\")");
+    EXPECT_EQ(at("C1"), num(4));
+    EXPECT_EQ(at("C2"), num(2));
+    EXPECT_EQ(at("D3"), num(1));
+    EXPECT_EQ(at("E1"), num(100));
+    EXPECT_EQ(at("E2"), num(2));
+    put("A1", text("m"));  // one change: every lookup sees it, also through A5
+    EXPECT_EQ(at("C1"), num(3));
+    EXPECT_EQ(at("C3"), num(3));
+    EXPECT_EQ(at("D2"), num(1));
+    EXPECT_EQ(at("D5"), num(5));
+    EXPECT_EQ(at("E1"), error(ErrorCode::NA));
+    EXPECT_EQ(at("E2"), num(1));
+    put("B3", num(30));
+    EXPECT_EQ(at("C3"), num(30));
+    put("B1", num(10));
+    EXPECT_EQ(at("C2"), num(12));
+    recalc.recalculate();
+    EXPECT_EQ(at("C1"), num(12));
+}
+
 TEST_F(RecalcTest, CyclesEndWithRefInTheCellsOnThem) {
     formula("A1", "=B1+1");
     formula("B1", "=A1+1");
