@@ -9,15 +9,18 @@ using namespace tabulon::engine;
 
 namespace {
 
-// W1: 100,000 rows of a value and three formulas over it, each column filled from its first cell.
-void fillW1(Book& book) {
+// W1: 100,000 rows of a value and three formulas over it, each column filled from its first cell
+// (one formula object per column). Typed one by one instead, every cell has its own object, as in
+// files of programs that write no shared formulas.
+void fillW1(Book& book, bool typedOneByOne = false) {
     Sheet& s = book.addSheet("W1");
     const BookContext names(book);
     const char* texts[] = {"=A1*2", "=B1+A1*0.5", "=IF(C1>100;C1-100;0)"};
     std::shared_ptr<const Formula> formulas[3];
-    for (int i = 0; i < 3; ++i)
-        formulas[i] = FormulaParser::parse(texts[i], Dialect::User, {0, i + 1}, names).formula;
     for (int r = 0; r < 100000; ++r) {
+        if (r == 0 || typedOneByOne)
+            for (int i = 0; i < 3; ++i)
+                formulas[i] = FormulaParser::parse(texts[i], Dialect::User, {0, i + 1}, names).formula;
         const double a = r * 1.25;
         const double b = a * 2, c = b + a * 0.5;
         s.setValue(r, 0, a);
@@ -27,13 +30,10 @@ void fillW1(Book& book) {
     }
 }
 
-const QByteArray& w1File() {
-    static const QByteArray data = [] {
-        Book book;
-        fillW1(book);
-        return BookStream::save(book);
-    }();
-    return data;
+QByteArray w1File(bool typedOneByOne) {
+    Book book;
+    fillW1(book, typedOneByOne);
+    return BookStream::save(book);
 }
 
 void BM_SaveW1(benchmark::State& state) {
@@ -48,7 +48,7 @@ void BM_SaveW1(benchmark::State& state) {
 BENCHMARK(BM_SaveW1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadW1(benchmark::State& state) {
-    const QByteArray& data = w1File();
+    static const QByteArray data = w1File(false);
     for (auto _ : state) {
         Book book;
         BookStream::load(book, data);
@@ -56,6 +56,17 @@ void BM_LoadW1(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadW1)->Unit(benchmark::kMillisecond);
+
+// The same book with 300,000 formulas written one by one: every text is parsed.
+void BM_LoadW1WithoutSharedFormulas(benchmark::State& state) {
+    static const QByteArray data = w1File(true);
+    for (auto _ : state) {
+        Book book;
+        BookStream::load(book, data);
+        benchmark::DoNotOptimize(book.sheet(0).usedCellCount());
+    }
+}
+BENCHMARK(BM_LoadW1WithoutSharedFormulas)->Unit(benchmark::kMillisecond);
 
 void BM_LoadNumbers20000x20(benchmark::State& state) {
     static const QByteArray data = [] {
