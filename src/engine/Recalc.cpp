@@ -1,6 +1,7 @@
 #include "engine/Recalc.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tabulon::engine {
 
@@ -17,6 +18,13 @@ std::uint64_t bucketKey(int col, int bucket) {
 
 long long bucketCount(const Area& a) {
     return static_cast<long long>(a.columnCount()) * (a.bottom / kBucketRows - a.top / kBucketRows + 1);
+}
+
+// Stamps are unique in the process, so that what a function kept for one recalculator's pass is
+// never taken for another's (a later recalculator may live at the same address).
+std::uint64_t freshStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
 }
 
 // A slot of a pool: one given back earlier, or a new one at the end.
@@ -297,7 +305,7 @@ void Recalc::markListenersDirty(int sheetId, const Area& area) {
 }
 
 void Recalc::cellsChanged(Sheet& sheet, const Area& area) {
-    ++stamp_;
+    stamp_ = freshStamp();
     SheetGraph& g = graphFor(sheet);
     // Formula cells in the area: drop the nodes whose formula went or changed, add the new ones.
     std::vector<int> gone;
@@ -404,7 +412,7 @@ void Recalc::evaluate(int n) {
 }
 
 void Recalc::recalculateDirty() {
-    ++stamp_;
+    stamp_ = freshStamp();
     const std::size_t base = work_.size();
     for (int n : volatile_) markDirty(n);
     propagate(base);

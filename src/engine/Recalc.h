@@ -149,7 +149,7 @@ private:
     std::vector<int> volatile_;  // nodes whose formula is volatile (may hold freed nodes)
     std::vector<int> dirty_;
     std::vector<int> work_;    // scratch for marking and ordering
-    std::uint64_t stamp_ = 0;  // counts changes and passes: see EvaluationContext::valueStamp
+    std::uint64_t stamp_ = 0;  // new with every change and pass: see EvaluationContext::valueStamp
 };
 
 }  // namespace tabulon::engine
