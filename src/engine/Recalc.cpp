@@ -101,6 +101,7 @@ Recalc::~Recalc() {
 }
 
 void Recalc::rebuild() {
+    stamp_ = freshStamp();
     sheets_.clear();
     nodes_.clear();
     state_.clear();
@@ -357,6 +358,7 @@ void Recalc::sheetsChanged(Book&) {
 }
 
 void Recalc::sheetRemoving(Sheet& sheet) {
+    stamp_ = freshStamp();
     SheetGraph* g = graph(sheet.id());
     if (!g) return;
     std::vector<int> own;
