@@ -7,6 +7,7 @@
 #include "engine/BookContext.h"
 #include "engine/FormulaParser.h"
 #include "engine/Recalc.h"
+#include "engine/SheetStructure.h"
 #include "engine/Tokenizer.h"
 
 #include <benchmark/benchmark.h>
@@ -154,4 +155,20 @@ void ParseMillionFormulas(benchmark::State& state) {
 }
 BENCHMARK(ParseMillionFormulas)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+// Inserting and removing a row in W1 with automatic recalculation: the graph is rebuilt and every
+// formula recomputed (no goal; it shows what a structure change costs on a large sheet).
+void W1InsertRow(benchmark::State& state) {
+    W1 w;
+    w.book.setAutoRecalc(true);
+    Recalc recalc(w.book);
+    recalc.recalculate();
+    for (auto _ : state) {
+        SheetStructure::insertLines(w.sheet, Axis::Rows, 500);
+        SheetStructure::removeLines(w.sheet, Axis::Rows, 500);
+    }
+}
+BENCHMARK(W1InsertRow)->Unit(benchmark::kMillisecond);
 }  // namespace
