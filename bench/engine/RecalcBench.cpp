@@ -155,9 +155,6 @@ void ParseMillionFormulas(benchmark::State& state) {
 }
 BENCHMARK(ParseMillionFormulas)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-namespace {
 // Inserting and removing a row in W1 with automatic recalculation: the graph is rebuilt and every
 // formula recomputed (no goal; it shows what a structure change costs on a large sheet).
 void W1InsertRow(benchmark::State& state) {
@@ -171,4 +168,5 @@ void W1InsertRow(benchmark::State& state) {
     }
 }
 BENCHMARK(W1InsertRow)->Unit(benchmark::kMillisecond);
+
 }  // namespace
