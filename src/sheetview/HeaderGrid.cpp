@@ -80,6 +80,11 @@ void HeaderGrid::setColumnTitle(int index, const QString& title) {
     update();
 }
 
+void HeaderGrid::setGridLineWidth(int pixels) {
+    gridLine_ = std::max(pixels, 0);
+    update();
+}
+
 void HeaderGrid::setFrozenColumns(int count) {
     frozen_ = std::clamp(count, 0, columnCount());
     setFirstScrolledColumn(firstScrolled_);
@@ -105,8 +110,8 @@ void HeaderGrid::setCurrentColumn(int index) {
             int first = firstScrolled_;
             auto rightEdge = [&](int from) {
                 int x = 0;
-                for (int c = 0; c < frozen_; ++c) x += isColumnShown(c) ? columns_[c].width : 0;
-                for (int c = from; c <= index; ++c) x += isColumnShown(c) ? columns_[c].width : 0;
+                for (int c = 0; c < frozen_; ++c) x += span(c);
+                for (int c = from; c <= index; ++c) x += span(c);
                 return x;
             };
             while (first < index && rightEdge(first) > width()) ++first;
@@ -118,6 +123,10 @@ void HeaderGrid::setCurrentColumn(int index) {
 
 bool HeaderGrid::isColumnShown(int index) const {
     return columns_[index].visible && columns_[index].width > 0;
+}
+
+int HeaderGrid::span(int index) const {
+    return isColumnShown(index) ? columns_[index].width + gridLine_ : 0;
 }
 
 int HeaderGrid::levelCount() const {
@@ -178,18 +187,18 @@ std::vector<int> HeaderGrid::columnLefts() const {
     for (int c = 0; c < frozen_ && c < columnCount(); ++c) {
         if (!isColumnShown(c)) continue;
         lefts[c] = x;
-        x += columns_[c].width;
+        x += span(c);
     }
     const int scrolledLeft = x;
     for (int c = firstScrolled_; c < columnCount(); ++c) {
         if (!isColumnShown(c)) continue;
         lefts[c] = x;
-        x += columns_[c].width;
+        x += span(c);
     }
     x = scrolledLeft;
     for (int c = firstScrolled_ - 1; c >= frozen_; --c) {
         if (!isColumnShown(c)) continue;
-        x -= columns_[c].width;
+        x -= span(c);
         lefts[c] = x;
     }
     return lefts;
@@ -200,7 +209,7 @@ QRect HeaderGrid::columnRect(int index) const {
     const int left = columnLefts()[index];
     if (index >= frozen_ && index < firstScrolled_) return {};
     if (left >= width()) return {};
-    return QRect(left, 0, columns_[index].width, titlesHeight());
+    return QRect(left, 0, span(index), titlesHeight());
 }
 
 int HeaderGrid::columnAt(int x) const {
@@ -224,13 +233,13 @@ void HeaderGrid::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().window());
     const std::vector<int> lefts = columnLefts();
     int frozenWidth = 0;
-    for (int c = 0; c < frozen_; ++c) frozenWidth += isColumnShown(c) ? columns_[c].width : 0;
+    for (int c = 0; c < frozen_; ++c) frozenWidth += span(c);
     const int lh = levelHeight();
     for (const TitleCell& cell : titleCells()) {
         const bool frozen = cell.firstColumn < frozen_;
         if (!frozen && cell.lastColumn < firstScrolled_) continue;
         const int left = lefts[cell.firstColumn];
-        const int right = lefts[cell.lastColumn] + columns_[cell.lastColumn].width;
+        const int right = lefts[cell.lastColumn] + span(cell.lastColumn);
         if (left >= width()) continue;
         const QRect r(left, cell.level * lh, right - left, cell.levelSpan * lh);
         p.save();
@@ -291,7 +300,7 @@ void HeaderGrid::mouseMoveEvent(QMouseEvent* event) {
             setCursor(edgeAt(x) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
             return;
         case Drag::Resize: {
-            const int width = std::max(0, x - dragOrigin_);
+            const int width = std::max(0, x - dragOrigin_ - gridLine_);
             if (width == columns_[dragColumn_].width) return;
             columns_[dragColumn_].width = width;
             update();

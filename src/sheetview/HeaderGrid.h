@@ -40,6 +40,10 @@ public:
     void setColumnWidth(int index, int width);
     void setColumnVisible(int index, bool visible);
     void setColumnTitle(int index, const QString& title);
+    // Pixels drawn after every shown column for the line between titles, outside its width (as
+    // grids that keep the line out of the column's width do): a column then takes width + line.
+    int gridLineWidth() const { return gridLine_; }
+    void setGridLineWidth(int pixels);
 
     int frozenColumns() const { return frozen_; }
     void setFrozenColumns(int count);
@@ -83,9 +87,11 @@ private:
     std::vector<int> columnLefts() const;  // x of every column, -1 when it is not drawn
     int edgeAt(int x) const;               // the column whose right edge is under x, or -1
     bool isColumnShown(int index) const;
+    int span(int index) const;  // the pixels a column takes: 0 when it is not shown
 
     std::vector<HeaderColumn> columns_;
     int frozen_ = 0;
+    int gridLine_ = 0;
     int firstScrolled_ = 0;
     int current_ = -1;
     Drag drag_ = Drag::None;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "foundation/SSHostContract.h"
+
+#include <QString>
+#include <QStringList>
+
+class QDomElement;
+class QIODevice;
+
+namespace tabulon::engine {
+class Book;
+class Sheet;
+}  // namespace tabulon::engine
+
+namespace tabulon {
+
+// What the spreadsheet control asks of the document that it shows: the sheet models with their
+// columns, captions and key columns, the totals page of each main sheet, and the extra section
+// with its pane width and state. Sheet models are named by their main page's caption; the extra
+// section answers under the caption of its page like a sheet model. The document fills the
+// control's book when it loads and writes it when it saves.
+class ControlDocument {
+public:
+    virtual ~ControlDocument() = default;
+
+    virtual void LoadFromXML(const QDomElement& xml) = 0;
+    virtual void SaveToXML(QDomElement& xml, QString& messages) = 0;
+    virtual void LoadFromStream(QIODevice& stream) = 0;
+    virtual void SaveToStream(QIODevice& stream, QString& messages) = 0;
+
+    // The main sheet models in document order.
+    virtual QStringList sheetNames() const = 0;
+    bool hasSheet(const QString& name) const { return sheetNames().contains(name); }
+    // The book page with that caption, or nullptr.
+    virtual engine::Sheet* page(const QString& caption) const = 0;
+    virtual QString totalsPageName(const QString& sheetName) const = 0;
+
+    // Columns of a sheet model: how many are captioned, their titles ("upper|lower"), how many
+    // leading ones hold key fields. Unknown names answer 0 and empty titles.
+    virtual int columnCount(const QString& sheetName) const = 0;
+    virtual QString columnCaption(const QString& sheetName, int column) const = 0;
+    virtual int keyColumnCount(const QString& sheetName) const = 0;
+    // A column of the model moved: its structures follow (the book's cells are moved already).
+    virtual void columnMoved(const QString& sheetName, int from, int to) = 0;
+
+    virtual QString extraSectionPageName() const = 0;
+    virtual int extraSectionWidth() const = 0;
+    virtual TExtraSectionState extraSectionState() const = 0;
+    virtual void setExtraSection(TExtraSectionState state, int width) = 0;
+};
+
+}  // namespace tabulon

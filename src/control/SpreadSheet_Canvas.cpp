@@ -1,0 +1,27 @@
+#include "control/SpreadSheet_Canvas.h"
+
+#include "engine/Sheet.h"
+
+namespace tabulon {
+
+TSpreadSheetCanvas::TSpreadSheetCanvas(QWidget* parent, engine::Sheet& sheet)
+    : sheetview::SheetCanvas(parent), FSheet(&sheet) {
+    showPages(&sheet.book(), {&sheet});
+    setCaptionBarShown(false);
+}
+
+TSpreadSheetExtraSection::TSpreadSheetExtraSection(QWidget* parent, engine::Sheet& sheet)
+    : TSpreadSheetCanvas(parent, sheet) {
+    setScrollBarsShown(false, true);
+}
+
+TSpreadSheetTotals::TSpreadSheetTotals(QWidget* parent, engine::Sheet& sheet)
+    : TSpreadSheetCanvas(parent, sheet) {
+    setScrollBarsShown(false, false);
+    setColumnHeaderHeight(0);
+    headerText = [](Qt::Orientation orientation, int index, QString& text) {
+        if (orientation == Qt::Vertical && index == 0) text = kFirstRowTitle;
+    };
+}
+
+}  // namespace tabulon
