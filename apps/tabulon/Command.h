@@ -25,6 +25,7 @@ struct Command {
     const char* summary;    // one line for --help
     // Gets the arguments after the name and appends its output to `out`.
     int (*run)(const QStringList& args, std::string& out);
+    bool needsWidgets = false;  // runs widgets: the tool then starts a widget application
 };
 
 const std::vector<Command>& commands();

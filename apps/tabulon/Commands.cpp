@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "DocRenderCommand.h"
 #include "EvalCommand.h"
 
 namespace tabulon::app {
@@ -6,6 +7,7 @@ namespace tabulon::app {
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         evalCommand(),
+        docCommand(),
     };
     return table;
 }

@@ -1,9 +1,11 @@
 #include "Command.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 
 using namespace tabulon::app;
@@ -22,11 +24,21 @@ void write(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// Commands that run widgets get a widget application, off screen unless a platform is asked for.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    for (const Command& c : commands())
+        if (argc > 1 && c.needsWidgets && std::strcmp(argv[1], c.name) == 0) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::make_unique<QApplication>(argc, argv);
+        }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    QStringList args = app->arguments().mid(1);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         write(stdout, usage());
         return kExitOk;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QDomElement;
 class QIODevice;
 
@@ -14,6 +16,9 @@ class Sheet;
 }  // namespace tabulon::engine
 
 namespace tabulon {
+
+class TSpreadSheet;
+class TSpreadSheetOwner;
 
 // What the spreadsheet control asks of the document that it shows: the sheet models with their
 // columns, captions and key columns, the totals page of each main sheet, and the extra section
@@ -48,6 +53,36 @@ public:
     virtual int extraSectionWidth() const = 0;
     virtual TExtraSectionState extraSectionState() const = 0;
     virtual void setExtraSection(TExtraSectionState state, int width) = 0;
+
+    // The package's document behind the queries, when there is one.
+    virtual TSpreadSheet* SpreadSheet() { return nullptr; }
+};
+
+// The queries answered by the package's document, which fills the given book.
+class TSSControlDocument : public ControlDocument {
+public:
+    TSSControlDocument(engine::Book& book, TSpreadSheetOwner* owner);
+    ~TSSControlDocument() override;
+
+    void LoadFromXML(const QDomElement& xml) override;
+    void SaveToXML(QDomElement& xml, QString& messages) override;
+    void LoadFromStream(QIODevice& stream) override;
+    void SaveToStream(QIODevice& stream, QString& messages) override;
+    QStringList sheetNames() const override;
+    engine::Sheet* page(const QString& caption) const override;
+    QString totalsPageName(const QString& sheetName) const override;
+    int columnCount(const QString& sheetName) const override;
+    QString columnCaption(const QString& sheetName, int column) const override;
+    int keyColumnCount(const QString& sheetName) const override;
+    void columnMoved(const QString& sheetName, int from, int to) override;
+    QString extraSectionPageName() const override;
+    int extraSectionWidth() const override;
+    TExtraSectionState extraSectionState() const override;
+    void setExtraSection(TExtraSectionState state, int width) override;
+    TSpreadSheet* SpreadSheet() override { return FDocument.get(); }
+
+private:
+    std::unique_ptr<TSpreadSheet> FDocument;
 };
 
 }  // namespace tabulon

@@ -353,7 +353,7 @@ void TSpreadSheetControl::attachCanvas(SheetCanvas& canvas) {
 // --- loading and saving ---------------------------------------------------------------------------
 
 std::unique_ptr<ControlDocument> TSpreadSheetControl::CreateDocument() {
-    return nullptr;
+    return std::make_unique<TSSControlDocument>(*FBook, FDocumentOwner);
 }
 
 void TSpreadSheetControl::BeforeLoad() {
@@ -480,17 +480,15 @@ QString TSpreadSheetControl::activeSheetName() const {
 void TSpreadSheetControl::onActiveSheetChanged() {
     Sheet* page = FMainBook->activeSheet();
     if (!page || !FBookObject) return;
-    if (FTotalsSheet) {
-        Sheet* totals = totalsPageOf(page->caption());
-        // A sheet without a totals page shows an empty pane rather than another sheet's totals.
-        FTotalsSheet->setVisible(totals != nullptr);
-        if (totals) {
-            FTotalsSheet->setActivePage(FTotalsSheet->pageIndex(*totals));
-            int height = FTotalsSheet->columnHeaderHeight() + 1;
-            for (int r = 0; r < totals->rowCount(); ++r) height += totals->rowHeight(r);
-            syncTotalsCaptions(*page);
-            FTotalsSplitter->setFixedSize(height);
-        }
+    Sheet* totals = FTotalsSheet ? totalsPageOf(page->caption()) : nullptr;
+    // A sheet without a totals page shows no pane rather than another sheet's totals.
+    FpnlTotals->setVisible(totals != nullptr);
+    if (totals) {
+        FTotalsSheet->setActivePage(FTotalsSheet->pageIndex(*totals));
+        int height = FTotalsSheet->columnHeaderHeight() + 1;
+        for (int r = 0; r < totals->rowCount(); ++r) height += totals->rowHeight(r);
+        syncTotalsCaptions(*page);
+        FTotalsSplitter->setFixedSize(height);
     }
     if (isVisible()) FMainBook->setFocus();
     syncGridCaptions(*page);

@@ -63,6 +63,8 @@ public:
 
     engine::Book& Book() { return *FBook; }
     ControlDocument* Document() const { return FBookObject.get(); }
+    // Who answers the documents' questions to the host; documents made from now on ask it.
+    void SetDocumentOwner(TSpreadSheetOwner* owner) { FDocumentOwner = owner; }
 
     // --- loading and saving --------------------------------------------------------------------
     // A load that fails keeps the document shown before; the error passes on to the caller.
@@ -200,6 +202,7 @@ private:
     std::unique_ptr<TSpreadSheetExtraSection> FExtraSectionSheet;
     std::unique_ptr<TSpreadSheetTotals> FTotalsSheet;
     std::unique_ptr<ControlDocument> FBookObject;
+    TSpreadSheetOwner* FDocumentOwner = nullptr;
 
     TExtraSectionState FExtraSectionState = TExtraSectionState::essHidden;
     int FExtraSectionWidth = 0;

@@ -371,9 +371,9 @@ TEST_F(ControlTest, SheetSwitchRebuildsGridTotalsAndScrollBars) {
     EXPECT_EQ(control.CaptionsGrid().columnCount(), 4);
     EXPECT_EQ(control.ScrollBarVer().maximum(), 5);
     // The second sheet has no totals page: the pane shows none rather than the first one's.
-    EXPECT_TRUE(control.TotalsCanvas()->isHidden());
+    EXPECT_TRUE(control.TotalsPanel().isHidden());
     control.MainBook().setActivePage(0);
-    EXPECT_FALSE(control.TotalsCanvas()->isHidden());
+    EXPECT_FALSE(control.TotalsPanel().isHidden());
     EXPECT_EQ(control.CaptionsGrid().columnCount(), 7);
     EXPECT_EQ(control.ScrollBarVer().maximum(), 40);
 }

@@ -1,0 +1,113 @@
+#include "DocRenderCommand.h"
+
+#include "control/SpreadSheet_Control.h"
+#include "foundation/SSErrors.h"
+
+#include <QApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace tabulon::app {
+
+namespace {
+
+struct RenderOptions {
+    QString document;
+    QString picture;
+    QSize size{1280, 800};
+    QString sheet;
+    std::optional<TExtraSectionState> extraSection;
+};
+
+QString valueAfter(const QStringList& args, qsizetype& i) {
+    if (++i >= args.size()) throw BadUsage{};
+    return args[i];
+}
+
+RenderOptions parseOptions(const QStringList& args) {
+    if (args.isEmpty() || args[0] != QLatin1String("render")) throw BadUsage{};
+    RenderOptions options;
+    QStringList files;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--size")) {
+            static const QRegularExpression form(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+            const QRegularExpressionMatch m = form.match(valueAfter(args, i));
+            if (!m.hasMatch()) throw BadUsage{};
+            options.size = {m.captured(1).toInt(), m.captured(2).toInt()};
+            if (options.size.width() < 100 || options.size.height() < 100 || options.size.width() > 8000 ||
+                options.size.height() > 8000)
+                throw BadInput{QStringLiteral("размер картинки должен быть от 100x100 до 8000x8000")};
+        } else if (arg == QLatin1String("--sheet")) {
+            options.sheet = valueAfter(args, i);
+        } else if (arg == QLatin1String("--extra-section")) {
+            const QString state = valueAfter(args, i);
+            if (state == QLatin1String("visible"))
+                options.extraSection = TExtraSectionState::essVisible;
+            else if (state == QLatin1String("hidden"))
+                options.extraSection = TExtraSectionState::essHidden;
+            else
+                throw BadUsage{};
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            throw BadUsage{};
+        } else {
+            files << arg;
+        }
+    }
+    if (files.size() != 2) throw BadUsage{};
+    options.document = files[0];
+    options.picture = files[1];
+    return options;
+}
+
+QDomDocument readDocument(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BadInput{QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString())};
+    QDomDocument dom;
+    QString error;
+    int line = 0;
+    if (!dom.setContent(&file, &error, &line))
+        throw BadInput{
+            QStringLiteral("%1 не является XML-документом: %2 (строка %3)").arg(path, error).arg(line)};
+    return dom;
+}
+
+int runRender(const QStringList& args, std::string&) {
+    const RenderOptions options = parseOptions(args);
+    const QDomDocument dom = readDocument(options.document);
+    TSpreadSheetControl control;
+    control.resize(options.size);
+    try {
+        control.LoadFromXML(dom.documentElement());
+    } catch (const ESSError& e) {
+        throw BadInput{QStringLiteral("документ %1 не загружен: %2").arg(options.document, e.message())};
+    }
+    if (!options.sheet.isEmpty()) {
+        sheetview::SheetCanvas& book = control.MainBook();
+        int page = -1;
+        for (int i = 0; i < book.pageCount(); ++i)
+            if (book.page(i)->caption() == options.sheet) page = i;
+        if (page < 0) throw BadInput{QStringLiteral("в документе нет листа \"%1\"").arg(options.sheet)};
+        book.setActivePage(page);
+    }
+    if (options.extraSection) control.SetExtraSectionState(*options.extraSection);
+    control.show();
+    QApplication::processEvents();
+    const QImage picture = control.grab().toImage();
+    if (!picture.save(options.picture, "PNG"))
+        throw BadInput{QStringLiteral("не удалось записать картинку %1").arg(options.picture)};
+    return kExitOk;
+}
+
+}  // namespace
+
+Command docCommand() {
+    return {"doc", "render DOC.xml OUT.png [--size ШxВ] [--sheet ЛИСТ] [--extra-section visible|hidden]",
+            "показать документ в таблице и сохранить её картинку PNG (по умолчанию 1280x800)", runRender,
+            true};
+}
+
+}  // namespace tabulon::app
