@@ -95,6 +95,12 @@ void TMemoryDataSet::Post() {
     if (!editBuffer_) return;
     records_[current_].values = std::move(*editBuffer_);
     editBuffer_.reset();
+    recordPosted(current_);
+}
+
+const QStringList& TMemoryDataSet::RecordValues(qsizetype record) const {
+    if (record < 0 || record >= RecordCount()) throw EListIndexError(record);
+    return records_[record].values;
 }
 
 void TMemoryDataSet::storeFieldText(int field, const QString& text) {

@@ -25,6 +25,8 @@ public:
     // current record. A wrong number of values or a bad number raises and appends nothing.
     void AppendRecord(const QStringList& values);
     qsizetype RecordCount() const { return static_cast<qsizetype>(records_.size()); }
+    // The stored values of a record, by its place in the dataset.
+    const QStringList& RecordValues(qsizetype record) const;
 
     int FieldCount() const override { return static_cast<int>(fields_.size()); }
     QString FieldName(int field) const override;
@@ -46,6 +48,8 @@ public:
 
 protected:
     void storeFieldText(int field, const QString& text) override;
+    // Told after an edited record's values were stored, with the record's place.
+    virtual void recordPosted(qsizetype /*record*/) {}
 
 private:
     struct Record {

@@ -1,0 +1,102 @@
+#include "data/SQLDataSet.h"
+
+#include "foundation/SSErrors.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tabulon {
+namespace {
+
+class SQLiteTable : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<TSQLConnection> connection;
+
+    void SetUp() override {
+        path = dir.filePath(QStringLiteral("budget.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(
+                q.exec("CREATE TABLE budget (KD TEXT, KFSR TEXT, PLAN REAL, QTY INTEGER, NOTE TEXT)"));
+            ASSERT_TRUE(q.exec("INSERT INTO budget VALUES ('0102', '01', 1.5, 3, NULL)"));
+            ASSERT_TRUE(q.exec("INSERT INTO budget VALUES ('0101', '02', NULL, NULL, 'x')"));
+            ASSERT_TRUE(q.exec("CREATE TABLE keyed (ID INTEGER PRIMARY KEY, NAME TEXT)"));
+            ASSERT_TRUE(q.exec("INSERT INTO keyed VALUES (7, 'a')"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        connection = std::make_unique<TSQLConnection>(QStringLiteral("sqlite:") + path);
+    }
+
+    QList<QVariantList> rows(const QString& select) {
+        QSqlQuery q(connection->database());
+        EXPECT_TRUE(q.exec(select));
+        QList<QVariantList> result;
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < q.record().count(); ++c) row << q.value(c);
+            result << row;
+        }
+        return result;
+    }
+};
+
+TEST_F(SQLiteTable, ReadsRecordsInTheirOrderWithTypedFields) {
+    TSQLDataSet data(connection->database(), QStringLiteral("BUDGET"));
+    ASSERT_EQ(data.FieldCount(), 5);
+    EXPECT_EQ(data.FieldType(2), TFieldType::Float);
+    EXPECT_EQ(data.FieldType(3), TFieldType::Integer);
+    EXPECT_EQ(data.RecordValues(0), QStringList({"0102", "01", "1.5", "3", ""}));
+    EXPECT_EQ(data.RecordValues(1), QStringList({"0101", "02", "", "", "x"}));
+    EXPECT_FALSE(data.HasUpdates());
+}
+
+TEST_F(SQLiteTable, AppliesChangedRecordsOnlyAndKeepsUntouchedNulls) {
+    TSQLDataSet data(connection->database(), QStringLiteral("budget"));
+    data.First();
+    data.Edit();
+    data.SetFieldText(2, QStringLiteral("2,25"));
+    data.SetFieldText(1, QStringLiteral("it's; DROP TABLE budget"));
+    data.Post();
+    ASSERT_TRUE(data.HasUpdates());
+    data.ApplyUpdates();
+    EXPECT_FALSE(data.HasUpdates());
+    const auto stored =
+        rows(QStringLiteral("SELECT KD, KFSR, PLAN, QTY, NOTE IS NULL FROM budget ORDER BY rowid"));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0], (QVariantList{"0102", "it's; DROP TABLE budget", 2.25, 3, 1}));
+    EXPECT_TRUE(stored[1][2].isNull());
+
+    TSQLDataSet keyed(connection->database(), QStringLiteral("keyed"));
+    keyed.Edit();
+    keyed.SetFieldText(1, QStringLiteral("b"));
+    keyed.Post();
+    keyed.ApplyUpdates();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, NAME FROM keyed")), (QList<QVariantList>{{7, "b"}}));
+}
+
+TEST_F(SQLiteTable, OnlyTablesOfTheCatalogueAreRead) {
+    for (const char* table : {"missing", "budget; DROP TABLE budget", "budget\" --"})
+        EXPECT_THROW((TSQLDataSet{connection->database(), QString::fromUtf8(table)}), ESSError) << table;
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM budget")), (QList<QVariantList>{{2}}));
+}
+
+TEST_F(SQLiteTable, ConnectionsNeedAKnownDriverAndAnExistingFile) {
+    const QString missing = dir.filePath(QStringLiteral("none.db"));
+    EXPECT_THROW(TSQLConnection{QStringLiteral("sqlite:") + missing}, ESSError);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_THROW(TSQLConnection{QStringLiteral("oracle:x")}, ESSError);
+    EXPECT_THROW(TSQLConnection{path}, ESSError);
+}
+
+}  // namespace
+}  // namespace tabulon
