@@ -21,6 +21,20 @@ std::string_view view(const QByteArray& a) {
     return {a.constData(), static_cast<std::size_t>(a.size())};
 }
 
+// A part as UTF-8: the format also allows UTF-16 parts, which start with their byte order mark.
+QByteArray readXmlPart(ZipReader& zip, const QString& name) {
+    QByteArray data = zip.read(name);
+    const bool littleEndian = data.startsWith("\xFF\xFE"), bigEndian = data.startsWith("\xFE\xFF");
+    if (!littleEndian && !bigEndian) return data;
+    QString text(data.size() / 2 - 1, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto a = static_cast<unsigned char>(data[2 + 2 * i]),
+                   b = static_cast<unsigned char>(data[3 + 2 * i]);
+        text[i] = QChar(static_cast<char16_t>(littleEndian ? a | (b << 8) : (a << 8) | b));
+    }
+    return text.toUtf8();
+}
+
 struct Relationship {
     QString type;  // the last segment of the type URI: "worksheet", "styles", ...
     QString target;
@@ -54,7 +68,7 @@ QHash<QString, Relationship> readRelationships(ZipReader& zip, const QString& pa
     QHash<QString, Relationship> rels;
     const QString relsPart = relationshipsPartOf(part);
     if (!zip.contains(relsPart)) return rels;
-    const QByteArray data = zip.read(relsPart);
+    const QByteArray data = readXmlPart(zip, relsPart);
     XmlScanner xml(view(data), relsPart);
     const QString base = folderOf(part);
     while (xml.nextStartWithin(0)) {
@@ -126,7 +140,7 @@ void XlsxReader::read(QByteArray data, Book& book) const {
         throw EngineError(QStringLiteral("Файл книги не читается: в нём нет книги"));
     const auto rels = readRelationships(zip, workbookPart);
 
-    const QByteArray workbookData = zip.read(workbookPart);
+    const QByteArray workbookData = readXmlPart(zip, workbookPart);
     XmlScanner workbookXml(view(workbookData), workbookPart);
     const WorkbookInfo info = readWorkbook(workbookXml);
     if (info.sheets.empty()) throw EngineError(QStringLiteral("Файл книги не читается: в книге нет листов"));
@@ -134,14 +148,14 @@ void XlsxReader::read(QByteArray data, Book& book) const {
     XlsxStyleReader::ThemeColors theme;
     if (const QString part = partOfType(rels, QLatin1String("theme"));
         !part.isEmpty() && zip.contains(part)) {
-        const QByteArray bytes = zip.read(part);
+        const QByteArray bytes = readXmlPart(zip, part);
         XmlScanner xml(view(bytes), part);
         theme = XlsxStyleReader::readTheme(xml);
     }
     std::unique_ptr<XlsxStyleReader> styles;
     if (const QString part = partOfType(rels, QLatin1String("styles"));
         !part.isEmpty() && zip.contains(part)) {
-        const QByteArray bytes = zip.read(part);
+        const QByteArray bytes = readXmlPart(zip, part);
         XmlScanner xml(view(bytes), part);
         styles = std::make_unique<XlsxStyleReader>(xml, theme, book.palette());
     } else {
@@ -150,7 +164,7 @@ void XlsxReader::read(QByteArray data, Book& book) const {
     std::vector<QString> strings;
     if (const QString part = partOfType(rels, QLatin1String("sharedStrings"));
         !part.isEmpty() && zip.contains(part)) {
-        const QByteArray bytes = zip.read(part);
+        const QByteArray bytes = readXmlPart(zip, part);
         XmlScanner xml(view(bytes), part);
         strings = readSharedStrings(xml);
     }
@@ -174,7 +188,7 @@ void XlsxReader::read(QByteArray data, Book& book) const {
                 QStringLiteral("Файл книги не читается: нет части листа \"%1\"").arg(e.caption));
         // Pages of other kinds (charts, dialogs) keep their place and caption, without cells.
         if (rel->type == QLatin1String("worksheet")) {
-            const QByteArray bytes = zip.read(rel->target);
+            const QByteArray bytes = readXmlPart(zip, rel->target);
             XlsxSheetReader(context, sheet).read(view(bytes), rel->target);
         }
         if (!e.visible) book.setSheetVisible(static_cast<int>(i), false);

@@ -159,11 +159,18 @@ TEST(XlsxForeign, MovesDatesOfThe1904SystemAndReadsWithoutOptionalParts) {
     EXPECT_EQ(book.sheet(0).value(0, 0), Value(1462.5));
     EXPECT_EQ(book.sheet(0).value(0, 1), Value(0.5));
 
-    // No package relationships, no styles, no strings, no dimension: all optional.
+    // No package relationships, no styles, no strings, no dimension: all optional. The sheet
+    // comes in UTF-16, which the format allows as well.
     parts.erase("xl/styles.xml");
+    const QString utf16 =
+        QString::fromUtf8(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ёж</t></is></c></row>"));
+    QByteArray encoded = "\xFF\xFE";
+    for (const QChar c : utf16)
+        encoded.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+    parts["xl/worksheets/sheet1.xml"] = encoded;
     const auto plainOwner = loadParts(parts);
     const Book& plain = *plainOwner;
-    EXPECT_EQ(plain.sheet(0).value(0, 0), Value(0.5));
+    EXPECT_EQ(plain.sheet(0).value(0, 0), Value(QString("ёж")));
     EXPECT_EQ(plain.styles().at(plain.sheet(0).cell(0, 0)->style), Style{});
 }
 
