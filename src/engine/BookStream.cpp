@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 
+#include <exception>
 #include <new>
 
 namespace tabulon::engine {
@@ -31,8 +32,12 @@ void BookStream::load(Book& book, QByteArray data, const ZipLimits& limits) {
     Book fresh;
     try {
         XlsxReader(limits).read(std::move(data), fresh);
+    } catch (const EngineError&) {
+        throw;
     } catch (const std::bad_alloc&) {
         throw EngineError(QStringLiteral("Файл книги не читается: недостаточно памяти"));
+    } catch (const std::exception& e) {
+        throw EngineError(QStringLiteral("Файл книги не читается: %1").arg(QString::fromLocal8Bit(e.what())));
     }
     book.swapContent(fresh);
 }
