@@ -1,5 +1,5 @@
 #include "Command.h"
-#include "DocRenderCommand.h"
+#include "DocCommand.h"
 #include "EvalCommand.h"
 
 namespace tabulon::app {

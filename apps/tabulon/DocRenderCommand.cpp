@@ -104,7 +104,7 @@ int runRender(const QStringList& args, std::string&) {
 
 }  // namespace
 
-Command docCommand() {
+Command docRenderCommand() {
     return {"doc", "render DOC.xml OUT.png [--size ШxВ] [--sheet ЛИСТ] [--extra-section visible|hidden]",
             "показать документ в таблице и сохранить её картинку PNG (по умолчанию 1280x800)", runRender,
             true};

@@ -1,5 +1,8 @@
 #include "document/SSExtraSection_Object.h"
 
+#include "document/SSCoord_Object.h"
+#include "document/SpreadSheet_Object.h"
+#include "engine/CellInput.h"
 #include "engine/Sheet.h"
 #include "foundation/SSUtils.h"
 #include "structures/SSPageCells.h"
@@ -34,6 +37,55 @@ void TSSExtraSection::changeRowID(int oldRowID, int newRowID) {
 
 void TSSExtraSection::fillPropertyIds(bool isTemplate, bool isStdTemplate) {
     TSSSheet::fillPropertyIds(GetRowCount(), isTemplate, isStdTemplate);
+}
+
+void TSSExtraSection::syncCoords(const QString& strCoords, bool isTemplate, bool isStdTemplate) {
+    fillPropertyIds(isTemplate, isStdTemplate);
+    TSSCoords coords;
+    coords.LoadFromString(strCoords);
+    TSSStdCustomProperties& properties = *FProperties;
+    engine::Sheet* page = FDocument ? FDocument->getPageByName(kExtraSectionPageName) : Sheet();
+    const auto present = [](const QString& value) { return TSSCoord::IsValueAssigned(value); };
+    for (const TSSCoord& c : coords) {
+        const int n = c.Column();
+        if (present(c.PropertyId()) && !properties.getByPropertyID(StrToInt(c.PropertyId())))
+            properties.setPropertyValue(n, TSSStdCustomProperty::kPropertyId, c.PropertyId());
+        if (!isTemplate) {
+            if (c.IsReadOnlyAssigned())
+                properties.setPropertyValue(n, TSSStdCustomProperty::kReadOnly, SSBoolToStr(c.ReadOnly()));
+            continue;
+        }
+        if (n > 0 && (present(c.KeyName()) || present(c.KeyField()) || present(c.KeyDBField())))
+            applyKeyField(c, n, n, true);
+        if (present(c.Caption()) && n >= 0) applyCaption(c, n, n, true);
+        if (present(c.AmountField()) || present(c.AmountDBField())) applyAmountField(c, n, n);
+        if (present(c.Func())) {
+            const TSSStdCustomProperty* byId = isStdTemplate ? nullptr : properties.getByPropertyID(n);
+            const int row = isStdTemplate ? n : (byId ? byId->ID() : -1);
+            TSSFunction* function = FFunctions->GetByRowID(row);
+            if (!function) {
+                function = &FFunctions->Add();
+                function->SetRowID(QString::number(n));
+            }
+            function->LoadFromString(c.Func());
+            if (isStdTemplate && properties.getPropertyValue(n, TSSStdCustomProperty::kPropertyId).isEmpty())
+                properties.setPropertyValue(n, TSSStdCustomProperty::kPropertyId,
+                                            QString::number(getMaxPropertyId() + 1));
+            if (properties.getPropertyValue(n, TSSStdCustomProperty::kTemplatePropertyId).isEmpty())
+                properties.setPropertyValue(n, TSSStdCustomProperty::kTemplatePropertyId,
+                                            QString::number(getMaxTemplatePropertyId() + 1));
+        }
+        if (c.IsReadOnlyAssigned())
+            properties.setPropertyValue(n, TSSStdCustomProperty::kReadOnly, SSBoolToStr(c.ReadOnly()));
+        if (TSSCoord::IsValueAssigned(c.PropertyType()))
+            properties.setPropertyValue(n, QStringLiteral("PROPERTY_TYPE"),
+                                        QString::number(c.PropertyType()));
+        // Rows before the first have no cells to write.
+        if (!page || n < 0) continue;
+        if (const TSSFunction* function = FFunctions->GetByRowID(n))
+            SetCellText(*page, 0, n, function->Caption());
+        if (present(c.Formula())) engine::cellinput::setText(*page, n, 1, c.Formula());
+    }
 }
 
 void TSSExtraSection::OnSaveToSheet(const QString& /*name*/, engine::Sheet& page) {

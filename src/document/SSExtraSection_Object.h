@@ -25,6 +25,8 @@ public:
     void changeRowID(int oldRowID, int newRowID) override;
     // Per row of the page "$БК".
     void fillPropertyIds(bool isTemplate, bool isStdTemplate) override;
+    // The coordinates describe rows: their COLUMN is the row of the page "$БК".
+    void syncCoords(const QString& strCoords, bool isTemplate, bool isStdTemplate) override;
     TSSExtraSectionCustomProperties& getProperties() {
         return static_cast<TSSExtraSectionCustomProperties&>(*FProperties);
     }

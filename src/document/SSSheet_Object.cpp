@@ -1,8 +1,12 @@
 #include "document/SSSheet_Object.h"
 
+#include "document/SSCoord_Object.h"
 #include "document/SSPages.h"
+#include "document/SSStyleText.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Book.h"
+#include "engine/CellInput.h"
+#include "engine/FormulaRenderer.h"
 #include "engine/Sheet.h"
 #include "foundation/SSUtils.h"
 #include "structures/SSPageCells.h"
@@ -478,6 +482,242 @@ int TSSSheet::getMaxPropertyId() const {
 
 int TSSSheet::getMaxTemplatePropertyId() const {
     return getMaxId(TSSStdCustomProperty::kTemplatePropertyId);
+}
+
+// --- coordinates -------------------------------------------------------------------------------
+
+TSSStdCustomProperty* TSSSheet::propertyOfColumn(int column) const {
+    const QString id = FProperties->getPropertyValue(column, TSSStdCustomProperty::kPropertyId);
+    return FProperties->getByPropertyID(StrToIntDef(id, column));
+}
+
+// Applies one set of coordinates to a main sheet: the structures, and in templates the row
+// templates and totals of the sheet's pages.
+class TSSSheet::CoordsApplier {
+public:
+    CoordsApplier(TSSSheet& sheet, bool isTemplate, bool isStdTemplate)
+        : sheet_(sheet), isTemplate_(isTemplate), isStdTemplate_(isStdTemplate) {
+        if (sheet.FBook) {
+            templates_ = FindPage(*sheet.FBook, sheet.getTemplatesSheetName());
+            totals_ = FindPage(*sheet.FBook, sheet.getTotalsSheetName());
+        }
+        if (isTemplate && templates_) {
+            for (int row = 0; row < templates_->rowCount(); ++row) templateKeys_.push_back(rowText(row));
+        }
+    }
+
+    void placeNewColumns(TSSCoords& coords) const {
+        int count = sheet_.GetColumnCount();
+        for (const TSSCoord& coord : coords) count = std::max(count, coord.Column() + 1);
+        for (TSSCoord& coord : coords) {
+            if (coord.Column() >= 0) continue;
+            const int column = count - coord.Column() - 1;
+            const QString placeholder = u'%' + QString::number(coord.Column()) + u'%';
+            const QString letters = getColumnLetterByNumber(column + 1);
+            for (TSSCoord& other : coords) {
+                other.SetFormula(QString(other.Formula()).replace(placeholder, letters));
+                other.SetTotalsFormula(QString(other.TotalsFormula()).replace(placeholder, letters));
+                other.SetRowFormulas(QString(other.RowFormulas()).replace(placeholder, letters));
+            }
+            coord.SetColumn(column);
+        }
+    }
+
+    void apply(const TSSCoord& c) {
+        TSSStdCustomProperties& properties = *sheet_.FProperties;
+        const int n = c.Column();
+        const TSSStdCustomProperty* byId = isStdTemplate_ ? nullptr : properties.getByPropertyID(n);
+        const int col = isStdTemplate_ ? n : (byId ? byId->ID() : -1);
+        const auto present = [](const QString& value) { return TSSCoord::IsValueAssigned(value); };
+        const auto hasPropertyId = [&] {
+            return !properties.getPropertyValue(n, TSSStdCustomProperty::kPropertyId).isEmpty();
+        };
+
+        if (present(c.PropertyId()) && !properties.getByPropertyID(StrToInt(c.PropertyId())))
+            properties.setPropertyValue(n, TSSStdCustomProperty::kPropertyId, c.PropertyId());
+
+        if (isTemplate_ && c.IsKeyColumn() &&
+            (present(c.KeyName()) || present(c.KeyField()) || present(c.KeyDBField())))
+            sheet_.applyKeyField(c, col, n, false);
+        if (isTemplate_ && !c.IsKeyColumn() && (present(c.AmountField()) || present(c.AmountDBField())))
+            sheet_.applyAmountField(c, col, n);
+
+        if ((isTemplate_ || c.IsKeyColumn() || hasPropertyId()) && present(c.Caption())) {
+            sheet_.applyCaption(c, col, n, c.IsKeyColumn());
+            if (isStdTemplate_ && !hasPropertyId())
+                properties.setPropertyValue(n, TSSStdCustomProperty::kPropertyId,
+                                            QString::number(sheet_.getMaxPropertyId() + 1));
+            if (isTemplate_ &&
+                properties.getPropertyValue(n, TSSStdCustomProperty::kTemplatePropertyId).isEmpty())
+                properties.setPropertyValue(n, TSSStdCustomProperty::kTemplatePropertyId,
+                                            QString::number(sheet_.getMaxTemplatePropertyId() + 1));
+        }
+
+        if ((isTemplate_ || hasPropertyId()) && present(c.Func())) {
+            TSSFunction* function = sheet_.FFunctions->GetByColumnID(col);
+            if (!function) {
+                function = &sheet_.FFunctions->Add();
+                function->SetColumnID(QString::number(n));
+            }
+            function->LoadFromString(c.Func());
+        }
+
+        const auto setFlag = [&](bool assigned, const QString& name, bool on) {
+            if (!assigned) return;
+            if (TSSStdCustomProperty* target = sheet_.propertyOfColumn(n))
+                target->setPropertyValue(name, SSBoolToStr(on));
+        };
+        setFlag(c.IsReadOnlyAssigned(), TSSStdCustomProperty::kReadOnly, c.ReadOnly());
+        setFlag(c.IsVisibleAssigned(), TSSStdCustomProperty::kVisible, c.Visible());
+        setFlag(c.IsHideFooterAssigned(), QStringLiteral("HIDEFOOTER"), c.HideFooter());
+
+        if (isTemplate_ && TSSCoord::IsValueAssigned(c.PropertyType()) && col >= 0)
+            properties.setPropertyValue(col, QStringLiteral("PROPERTY_TYPE"),
+                                        QString::number(c.PropertyType()));
+
+        if (present(c.TotalsFieldName()))
+            if (TSSStdCustomProperty* target = sheet_.propertyOfColumn(n))
+                target->setPropertyValue(QStringLiteral("TOTALS_FIELDNAME"), c.TotalsFieldName());
+
+        if (!isTemplate_ || col < 0) return;
+        applyTemplateFormulas(c, col);
+        applyStyles(c, col);
+        applyTotals(c, col, n);
+    }
+
+private:
+    QString rowText(int row) const {
+        TStringList texts;
+        for (int column = 0; column < templates_->columnCount(); ++column)
+            texts.Add(GetCellText(*templates_, column, row));
+        return texts.CommaText();
+    }
+
+    static QString withRowIndex(QString text, int row) {
+        return text.replace(QStringLiteral("%ROW_INDEX%"), QString::number(row + 1), Qt::CaseInsensitive);
+    }
+
+    // Rows of the templates page for a list of keys=text entries: every row whose key cells start
+    // with the entry's keys, or a new row with those keys when none does.
+    std::vector<std::pair<int, QString>> matchTemplateRows(const QString& entriesText) {
+        std::vector<std::pair<int, QString>> matched;
+        const TStringList entries = TStringList::FromCommaText(entriesText);
+        for (qsizetype i = 0; i < entries.Count(); ++i) {
+            const TStringList keys = TStringList::FromCommaText(entries.Names(i));
+            const QString keysText = keys.CommaText();
+            const QString text = entries.ValueFromIndex(i);
+            bool found = false;
+            for (int row = 0; row < static_cast<int>(templateKeys_.size()); ++row) {
+                const QString& rowKeys = templateKeys_[row];
+                // Whole cells only: the keys "A" do not pick a row whose key is "AB"; no keys pick all.
+                if (!keysText.isEmpty() && rowKeys != keysText && !rowKeys.startsWith(keysText + u','))
+                    continue;
+                matched.emplace_back(row, withRowIndex(text, row));
+                found = true;
+            }
+            if (found || !templates_) continue;
+            const int row = static_cast<int>(templateKeys_.size());
+            templateKeys_.push_back(keysText);
+            for (qsizetype k = 0; k < keys.Count(); ++k)
+                engine::cellinput::setText(*templates_, row, static_cast<int>(k), keys.Strings(k));
+            for (int column = 0; column < templates_->columnCount(); ++column) {
+                const engine::Cell* model = templates_->cell(0, column);
+                templates_->setStyle(row, column, model ? model->style : 0);
+            }
+            matched.emplace_back(row, withRowIndex(text, row));
+        }
+        return matched;
+    }
+
+    void applyTemplateFormulas(const TSSCoord& c, int col) {
+        if (!templates_) return;
+        std::vector<std::pair<int, QString>> rows;
+        if (TSSCoord::IsValueAssigned(c.Formula())) rows.emplace_back(0, withRowIndex(c.Formula(), 0));
+        if (TSSCoord::IsValueAssigned(c.RowFormulas())) {
+            const auto matched = matchTemplateRows(c.RowFormulas());
+            rows.insert(rows.end(), matched.begin(), matched.end());
+        }
+        for (const auto& [row, text] : rows) engine::cellinput::setText(*templates_, row, col, text);
+    }
+
+    void applyStyles(const TSSCoord& c, int col) {
+        if (!templates_) return;
+        if (TSSCoord::IsValueAssigned(c.RowStyle())) {
+            for (const auto& [row, style] : matchTemplateRows(c.RowStyle()))
+                for (int column = 0; column < templates_->columnCount(); ++column)
+                    applyStyleText(*templates_, column, row, style);
+        }
+        if (TSSCoord::IsValueAssigned(c.CellStyle()))
+            for (const auto& [row, style] : matchTemplateRows(c.CellStyle()))
+                applyStyleText(*templates_, col, row, style);
+    }
+
+    void applyTotals(const TSSCoord& c, int col, int n) {
+        if (!totals_) return;
+        QString formula;
+        if (TSSCoord::IsValueAssigned(c.TotalsFormula())) {
+            formula = c.TotalsFormula();
+        } else if (GetCellText(*totals_, col, 0).isEmpty()) {
+            const QString letters = getColumnLetterByNumber(n + 1);
+            formula = QStringLiteral("=SUM(%1!$%2$1:$%2$65536)")
+                          .arg(engine::FormulaRenderer::validSheetName(sheet_.FSheetName), letters);
+        } else {
+            return;
+        }
+        engine::cellinput::setText(*totals_, 0, col, formula);
+        if (templates_) {
+            const engine::Cell* model = templates_->cell(0, col);
+            totals_->setStyle(0, col, model ? model->style : 0);
+        }
+    }
+
+    TSSSheet& sheet_;
+    bool isTemplate_;
+    bool isStdTemplate_;
+    engine::Sheet* templates_ = nullptr;
+    engine::Sheet* totals_ = nullptr;
+    std::vector<QString> templateKeys_;
+};
+
+void TSSSheet::applyKeyField(const TSSCoord& c, int found, int column, bool withValue) {
+    TSSKeyField* key = FKeyFields.getByColumnID(found);
+    if (!key) {
+        key = &FKeyFields.Add();
+        key->SetColumnID(column);
+    }
+    if (TSSCoord::IsValueAssigned(c.KeyName())) key->SetCaption(c.KeyName());
+    if (TSSCoord::IsValueAssigned(c.KeyField())) key->SetFieldName(c.KeyField());
+    if (TSSCoord::IsValueAssigned(c.KeyDBField())) key->SetDBFieldName(c.KeyDBField());
+    if (withValue && TSSCoord::IsValueAssigned(c.KeyValue())) key->SetValue(c.KeyValue());
+}
+
+void TSSSheet::applyAmountField(const TSSCoord& c, int found, int column) {
+    TSSAmountField* amount = FAmountFields.getByColumnID(found);
+    if (!amount) {
+        amount = &FAmountFields.Add();
+        amount->SetColumnID(column);
+    }
+    if (TSSCoord::IsValueAssigned(c.AmountField())) amount->SetFieldName(c.AmountField());
+    if (TSSCoord::IsValueAssigned(c.AmountDBField())) amount->SetDBFieldName(c.AmountDBField());
+}
+
+void TSSSheet::applyCaption(const TSSCoord& c, int found, int column, bool isKeyColumn) {
+    TSSCaption* caption = FCaptions.GetByColumnID(found);
+    if (!caption) {
+        caption = &FCaptions.Add();
+        caption->SetColumnID(column);
+        caption->SetIsKeyColumn(isKeyColumn);
+    }
+    caption->SetCaption(c.Caption());
+}
+
+void TSSSheet::syncCoords(const QString& strCoords, bool isTemplate, bool isStdTemplate) {
+    fillPropertyIds(GetColumnCount(), isTemplate, isStdTemplate);
+    TSSCoords coords;
+    coords.LoadFromString(QString(strCoords).replace(QStringLiteral("%PRIMARY_SHEET%"), FSheetName));
+    CoordsApplier applier(*this, isTemplate, isStdTemplate);
+    applier.placeNewColumns(coords);
+    for (const TSSCoord& coord : coords) applier.apply(coord);
 }
 
 // --- identifiers ---------------------------------------------------------------------------------

@@ -22,6 +22,7 @@ class Sheet;
 
 namespace tabulon {
 
+class TSSCoord;
 class TSpreadSheet;
 
 // How the cells of one column relate to the column's first data row, for the default row template.
@@ -122,6 +123,9 @@ public:
     int getMaxPropertyId() const;
     int getMaxTemplatePropertyId() const;
 
+    // --- coordinates from the host: columns described by the host or the template designer -----
+    virtual void syncCoords(const QString& strCoords, bool isTemplate, bool isStdTemplate);
+
     // --- identifiers follow moves, inserts (old past the end) and deletes (new = -1) -------------
     void changeColumnID(int oldColumnID, int newColumnID);
     virtual void changeRowID(int oldRowID, int newRowID);
@@ -134,6 +138,12 @@ protected:
     virtual void OnLoadFromSheet(const QString& name, engine::Sheet& page);
     // Amount fields serve the extra section per row.
     static void changeRowIDInList(int oldRowID, int newRowID, TSSAmountFields& list);
+
+    // What a coordinate says of a column's (or row's) key field, amount field and caption: the
+    // item found at `found`, or a new one at `column`, takes the values the coordinate holds.
+    void applyKeyField(const TSSCoord& coord, int found, int column, bool withValue);
+    void applyAmountField(const TSSCoord& coord, int found, int column);
+    void applyCaption(const TSSCoord& coord, int found, int column, bool isKeyColumn);
 
     TSpreadSheet* FDocument;
     // The book of the last load or save, where coordinates find the sheet's pages.
@@ -149,6 +159,9 @@ protected:
 
 private:
     int getMaxId(const QString& propertyName) const;
+    // The property found by a column's PROPERTY_ID (or the column itself when it has none).
+    TSSStdCustomProperty* propertyOfColumn(int column) const;
+    class CoordsApplier;
     // One key field's column as loaded. Each row keeps the cell's content as it was, so that the
     // raw value goes back exactly (a code "0400" stays a text), its text and its caption.
     struct KeyCaptionRow {

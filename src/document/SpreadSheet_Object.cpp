@@ -186,17 +186,21 @@ void TSpreadSheet::SaveToXML(QDomElement& xml, QString& messages) {
     writeAttributes(xml);
 }
 
+std::vector<std::pair<QString, QString>> TSpreadSheet::getAttributes() const {
+    return {{AttributeNames::Caption, FCaption},
+            {AttributeNames::CaptionRule, FCaptionRule},
+            {AttributeNames::IsTemplate, SSBoolToStr(FIsTemplate)},
+            {AttributeNames::Name, FSheetName},
+            {AttributeNames::FactTable, FFactTable},
+            {AttributeNames::ParentTemplate, FParentTemplate},
+            {AttributeNames::BudgetID, FBudgetID},
+            {AttributeNames::KeyFields, FKeyFields},
+            {AttributeNames::ParentID, FParentTemplateID}};
+}
+
 void TSpreadSheet::writeAttributes(QDomElement& xml) {
     FKeyFields = FSheets->IsEmpty() ? QString() : (*FSheets)[0].getKeyFields();
-    xml.setAttribute(AttributeNames::Caption, FCaption);
-    xml.setAttribute(AttributeNames::CaptionRule, FCaptionRule);
-    xml.setAttribute(AttributeNames::IsTemplate, SSBoolToStr(FIsTemplate));
-    xml.setAttribute(AttributeNames::Name, FSheetName);
-    xml.setAttribute(AttributeNames::FactTable, FFactTable);
-    xml.setAttribute(AttributeNames::ParentTemplate, FParentTemplate);
-    xml.setAttribute(AttributeNames::BudgetID, FBudgetID);
-    xml.setAttribute(AttributeNames::KeyFields, FKeyFields);
-    xml.setAttribute(AttributeNames::ParentID, FParentTemplateID);
+    for (const auto& [name, value] : getAttributes()) xml.setAttribute(name, value);
 }
 
 // --- the document stream -----------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QDomElement;
 class QIODevice;
@@ -99,6 +101,9 @@ public:
     const QString& ParentTemplateID() const { return FParentTemplateID; }
     void SetParentTemplateID(const QString& value) { FParentTemplateID = value; }
     bool IsStdTemplate() const { return FIsTemplate && FSheetName == FParentTemplate; }
+
+    // The nine identifying texts as the element carries them, in the order a save writes them.
+    std::vector<std::pair<QString, QString>> getAttributes() const;
 
     // The caption rule with every %NAME% replaced by the caption of that parameter's value and
     // every "|" by a line break.

@@ -4,29 +4,18 @@
 #include "engine/FormulaParser.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "ToolRun.h"
+
 using namespace tabulon::engine;
 
+using tabulon::testing::runTool;
+using tabulon::testing::ToolRun;
+
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(TABULON_BINARY_DIR "/apps/tabulon"), args);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 class TabulonEval : public ::testing::Test {
 protected:

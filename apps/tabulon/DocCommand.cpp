@@ -1,0 +1,80 @@
+#include "DocCommand.h"
+#include "DocRenderCommand.h"
+
+#include "document/SpreadSheet_Object.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace tabulon::app {
+
+namespace {
+
+struct Action {
+    const char* name;
+    int (*run)(const QStringList& args, std::string& out);
+};
+
+// Rendering takes its own name among its arguments.
+int runDocRender(const QStringList& args, std::string& out) {
+    return docRenderCommand().run(QStringList{QStringLiteral("render")} + args, out);
+}
+
+const Action kActions[] = {
+    {"info", runDocInfo}, {"cells", runDocCells},   {"save", runDocSave},     {"book", runDocBook},
+    {"new", runDocNew},   {"coords", runDocCoords}, {"render", runDocRender},
+};
+
+int runDoc(const QStringList& args, std::string& out) {
+    if (args.isEmpty()) throw BadUsage{};
+    for (const Action& action : kActions)
+        if (args.first() == QLatin1String(action.name)) return action.run(args.mid(1), out);
+    throw BadUsage{};
+}
+
+}  // namespace
+
+DocumentFile loadDocumentFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw BadInput{path + QStringLiteral(": ") + file.errorString()};
+    DocumentFile loaded;
+    QString error;
+    int line = 0, column = 0;
+    if (!loaded.xml.setContent(&file, &error, &line, &column))
+        throw BadInput{QStringLiteral("%1:%2:%3: %4").arg(path).arg(line).arg(column).arg(error)};
+    loaded.document = std::make_unique<TSpreadSheet>(nullptr, true);
+    forInput(path, [&] { loaded.document->LoadFromXML(loaded.xml.documentElement()); });
+    return loaded;
+}
+
+QString saveDocumentFile(TSpreadSheet& document, const QString& elementName, const QString& path) {
+    QDomDocument xml;
+    QDomElement element = xml.createElement(elementName);
+    xml.appendChild(element);
+    QString messages;
+    document.SaveToXML(element, messages);
+    QSaveFile file(path);
+    const QByteArray bytes = xml.toByteArray(1);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw BadInput{path + QStringLiteral(": ") + file.errorString()};
+    return messages;
+}
+
+void appendMessages(const QString& messages, std::string& out) {
+    if (!messages.isEmpty()) out += messages.toStdString() + '\n';
+}
+
+Command docCommand() {
+    static const std::string arguments =
+        std::string(
+            "info DOC.xml | cells DOC.xml [--sheet ЛИСТ] | save IN.xml OUT.xml | book DOC.xml OUT.xlsx | "
+            "new BOOK.xlsx OUT.xml [--attr ИМЯ=ЗНАЧЕНИЕ]... | coords DOC.xml COORDS.txt OUT.xml | ") +
+        docRenderCommand().arguments;
+    // Rendering runs widgets, so the whole command gets a widget application.
+    return {"doc", arguments.c_str(),
+            "показать документ (атрибуты и структуры, ячейки), пересохранить его, выгрузить книгу, собрать "
+            "документ из книги, применить координаты, нарисовать его в таблице",
+            runDoc, true};
+}
+
+}  // namespace tabulon::app

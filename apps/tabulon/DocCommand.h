@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Command.h"
+
+#include <QDomDocument>
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+namespace tabulon {
+class TSpreadSheet;
+}
+
+namespace tabulon::app {
+
+// `tabulon doc ДЕЙСТВИЕ …`: makes a document inspectable and convertible from outside.
+Command docCommand();
+
+// The actions of `doc`, each in a unit of its own.
+int runDocInfo(const QStringList& args, std::string& out);
+int runDocCells(const QStringList& args, std::string& out);
+int runDocSave(const QStringList& args, std::string& out);
+int runDocBook(const QStringList& args, std::string& out);
+int runDocNew(const QStringList& args, std::string& out);
+int runDocCoords(const QStringList& args, std::string& out);
+
+// A document file: the XML whose root element is the document element, and the document loaded
+// from it (without a host, so key columns show their values).
+struct DocumentFile {
+    QDomDocument xml;
+    std::unique_ptr<TSpreadSheet> document;
+};
+DocumentFile loadDocumentFile(const QString& path);
+
+// Saves the document into a fresh element of that name, as the only content of a new file.
+// Answers the save's messages.
+QString saveDocumentFile(TSpreadSheet& document, const QString& elementName, const QString& path);
+
+// The messages of a save, one line, when there are any.
+void appendMessages(const QString& messages, std::string& out);
+
+// Runs `work`; any error it raises becomes bad input, named after the file it concerns.
+template <class Work>
+auto forInput(const QString& path, Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const BadInput&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw BadInput{path + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+    }
+}
+
+}  // namespace tabulon::app

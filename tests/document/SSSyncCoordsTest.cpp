@@ -1,0 +1,134 @@
+#include "DocumentFixture.h"
+
+#include "document/SSCoord_Object.h"
+#include "foundation/SSUtils.h"
+
+using namespace tabulon;
+using tabulon::testing::DocumentFixture;
+
+namespace {
+
+// A template sheet with captions in columns 0 to 4, a key column 0 and a templates page whose row 1
+// is the cell template of the key "A".
+class SSSyncCoordsTest : public DocumentFixture {
+protected:
+    TSSSheet& loadTemplate() {
+        for (int col = 0; col < 5; ++col) put("$Лист_Параметры", col, 0, QString("К%1").arg(col));
+        put("$Лист_Параметры", 0, 2, "\"NAME_KD,KD,KD\"");
+        put("$Лист_Параметры", 0, 4, "COLUMN FUNCTIONS");
+        put("Лист", 0, 0, "'A");
+        put("$Лист_Шаблоны", 0, 1, "'A");
+        page("$Лист_Итоги");
+        document.Sheets().LoadFromBook(book);
+        return document.Sheets()[0];
+    }
+};
+
+TEST_F(SSSyncCoordsTest, ANewColumnGoesAfterTheLastAndFormulasNameItsLetters) {
+    TSSSheet& sheet = loadTemplate();
+    TSSCoords coords;
+    TSSCoord& added = coords.Add(-1);
+    added.SetCaption("Новая");
+    added.SetAmountField("NEW");
+    added.SetFormula("=B%ROW_INDEX%*2");
+    coords.Add(2).SetFormula("=%-1%1+1");
+    sheet.syncCoords(coords.SaveToString(), true, true);
+
+    ASSERT_NE(sheet.Captions().GetByColumnID(5), nullptr);
+    EXPECT_EQ(sheet.Captions().GetByColumnID(5)->Caption(), "Новая");
+    EXPECT_EQ(sheet.AmountFields().getByColumnID(5)->FieldName(), "NEW");
+    EXPECT_EQ(text("$Лист_Шаблоны", 5, 0), "=B1*2");
+    EXPECT_EQ(text("$Лист_Шаблоны", 2, 0), "=F1+1");
+    EXPECT_EQ(text("$Лист_Итоги", 5, 0), "=SUM(Лист!$F$1:$F$65536)");
+    const TSSStdCustomProperties& properties = sheet.getProperties();
+    EXPECT_EQ(properties.getPropertyValue(5, "PROPERTY_ID"), "5") << "numbered after the largest";
+    EXPECT_EQ(properties.getPropertyValue(5, "TEMPLATE_PROPERTY_ID"), "5");
+}
+
+TEST_F(SSSyncCoordsTest, TotalsCellsThatHoldAFormulaStayAsTheyAre) {
+    TSSSheet& sheet = loadTemplate();
+    put("$Лист_Итоги", 1, 0, "=1+1");
+    TSSCoords coords;
+    coords.Add(1).SetCaption("Сумма");
+    coords.Add(3).SetTotalsFormula("=42");
+    sheet.syncCoords(coords.SaveToString(), true, true);
+    EXPECT_EQ(text("$Лист_Итоги", 1, 0), "=1+1");
+    EXPECT_EQ(text("$Лист_Итоги", 3, 0), "=42");
+    EXPECT_EQ(sheet.Captions().GetByColumnID(1)->Caption(), "Сумма");
+}
+
+TEST_F(SSSyncCoordsTest, TemplateRowsAreFoundByTheirKeysOrAppended) {
+    TSSSheet& sheet = loadTemplate();
+    engine::Style bold;
+    bold.font.bold = true;
+    book.sheet(2).setStyle(0, 3, book.styles().intern(bold));  // row 0 of the templates page
+    TSSCoords coords;
+    TStringList rows;
+    rows.Add("A==C%ROW_INDEX%*3");
+    rows.Add("B==C%ROW_INDEX%*4");
+    rows.Add("==C%ROW_INDEX%*9");  // no keys: every row
+    coords.Add(3).SetRowFormulas(rows.CommaText());
+    TStringList styles;
+    styles.Add("B=STYLE_FONT_COLOR=10,STYLE_FONT_STYLE=STYLE_FONT_STYLE_ITALIC");
+    coords.Add(4).SetCellStyle(styles.CommaText());
+    sheet.syncCoords(coords.SaveToString(), true, true);
+
+    EXPECT_EQ(text("$Лист_Шаблоны", 3, 1), "=C2*9") << "the later entry for a row replaces the earlier";
+    EXPECT_EQ(text("$Лист_Шаблоны", 0, 2), "B") << "a row for keys no row has";
+    EXPECT_EQ(text("$Лист_Шаблоны", 3, 2), "=C3*9");
+    const engine::Sheet& templates = *FindPage(book, "$Лист_Шаблоны");
+    ASSERT_NE(templates.cell(2, 3), nullptr);
+    ASSERT_NE(templates.cell(2, 4), nullptr);
+    EXPECT_EQ(templates.rowCount(), 3) << "one new row, for the keys B";
+    EXPECT_TRUE(book.styles().at(templates.cell(2, 3)->style).font.bold) << "new rows take row 0's styles";
+    const engine::Style& styled = book.styles().at(templates.cell(2, 4)->style);
+    EXPECT_TRUE(styled.font.italic);
+    EXPECT_FALSE(styled.font.bold);
+    EXPECT_EQ(styled.font.color, engine::Color::indexed(10));
+}
+
+TEST_F(SSSyncCoordsTest, OutsideAStandardTemplateColumnsAreNamedByPropertyIdentifiers) {
+    TSSSheet& sheet = loadTemplate();
+    sheet.getProperties().setPropertyValue(3, "PROPERTY_ID", "30");
+    TSSCoords coords;
+    TSSCoord& known = coords.Add(30);
+    known.SetCaption("По идентификатору");
+    known.SetReadOnly(true);
+    known.SetTotalsFieldName("T30");
+    TSSCoord& unknown = coords.Add(77);
+    unknown.SetCaption("Нигде");
+    unknown.SetFormula("=1");
+    sheet.syncCoords(coords.SaveToString(), true, false);
+    EXPECT_EQ(sheet.Captions().GetByColumnID(3)->Caption(), "По идентификатору");
+    EXPECT_TRUE(sheet.getProperties().IsReadOnly(3));
+    EXPECT_EQ(sheet.getProperties().getPropertyValue(3, "TOTALS_FIELDNAME"), "T30");
+    EXPECT_EQ(FindPage(book, "$Лист_Шаблоны")->usedCellCount(), 1) << "no formula for an unknown identifier";
+}
+
+TEST_F(SSSyncCoordsTest, ExtraSectionCoordinatesDescribeRows) {
+    put("$БК", 0, 0, "Население");
+    put("$БК", 0, 1, "Цены");
+    page("$$БК_Параметры");
+    TSSExtraSection& section = document.ExtraSection();
+    section.LoadFromBook(book);
+    TSSCoords coords;
+    coords.Add(0).SetKeyField("NOT_FOR_ROW_0");
+    TSSCoord& prices = coords.Add(1);
+    prices.SetKeyField("CPI_KEY");
+    prices.SetFormula("=2*3");
+    TSSFunction record;
+    record.SetCaption("Индекс цен");
+    prices.SetFunc(record.SaveToString());
+    section.syncCoords(coords.SaveToString(), false, false);
+    EXPECT_EQ(text("$БК", 1, 1), "") << "not a template: no formula";
+    EXPECT_TRUE(section.KeyFields().IsEmpty());
+
+    section.syncCoords(coords.SaveToString(), true, true);
+    EXPECT_EQ(section.KeyFields().Count(), 1) << "rows from 1 only";
+    EXPECT_EQ(section.KeyFields()[0].ColumnID(), 1);
+    EXPECT_EQ(text("$БК", 1, 1), "=2*3");
+    EXPECT_EQ(text("$БК", 0, 1), "Индекс цен");
+    EXPECT_EQ(section.getProperties().getPropertyValue(1, "PROPERTY_ID"), "1");
+}
+
+}  // namespace
