@@ -26,6 +26,9 @@ struct Command {
     // Gets the arguments after the name and appends its output to `out`.
     int (*run)(const QStringList& args, std::string& out);
     bool needsWidgets = false;  // runs widgets: the tool then starts a widget application
+    // With needsWidgets: only this action (the argument after the name) runs widgets, so the other
+    // actions stay headless and quiet.
+    const char* widgetsAction = nullptr;
 };
 
 const std::vector<Command>& commands();

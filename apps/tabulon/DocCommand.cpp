@@ -70,11 +70,14 @@ Command docCommand() {
             "info DOC.xml | cells DOC.xml [--sheet ЛИСТ] | save IN.xml OUT.xml | book DOC.xml OUT.xlsx | "
             "new BOOK.xlsx OUT.xml [--attr ИМЯ=ЗНАЧЕНИЕ]... | coords DOC.xml COORDS.txt OUT.xml | ") +
         docRenderCommand().arguments;
-    // Rendering runs widgets, so the whole command gets a widget application.
-    return {"doc", arguments.c_str(),
+    // Only rendering runs widgets.
+    return {"doc",
+            arguments.c_str(),
             "показать документ (атрибуты и структуры, ячейки), пересохранить его, выгрузить книгу, собрать "
             "документ из книги, применить координаты, нарисовать его в таблице",
-            runDoc, true};
+            runDoc,
+            true,
+            "render"};
 }
 
 }  // namespace tabulon::app

@@ -27,7 +27,8 @@ void write(std::FILE* stream, const std::string& text) {
 // Commands that run widgets get a widget application, off screen unless a platform is asked for.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     for (const Command& c : commands())
-        if (argc > 1 && c.needsWidgets && std::strcmp(argv[1], c.name) == 0) {
+        if (argc > 1 && c.needsWidgets && std::strcmp(argv[1], c.name) == 0 &&
+            (!c.widgetsAction || (argc > 2 && std::strcmp(argv[2], c.widgetsAction) == 0))) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
             return std::make_unique<QApplication>(argc, argv);
         }
