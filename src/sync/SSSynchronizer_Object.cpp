@@ -6,6 +6,7 @@
 #include "engine/BookContext.h"
 #include "engine/CellInput.h"
 #include "engine/FormulaParser.h"
+#include "engine/FormulaRenderer.h"
 #include "foundation/SSDataSet.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostContract.h"
@@ -19,9 +20,13 @@ namespace tabulon {
 
 namespace {
 
-// A cell's value as machines read it: numbers with a point, an error as the empty text.
+// A cell's value as machines read it: an error as the empty text, a number in the shortest form that
+// reads back as the same number, so that 1.045 reaches a dataset or the host as "1.045" and an
+// unchanged number never counts as a change.
 QString cellValueText(const engine::Sheet& sheet, int row, int col) {
-    return getVarDoubleAsString(TVariant::fromCell(sheet.value(row, col)), FormatSettingsWithPoint());
+    const engine::Value& value = sheet.value(row, col);
+    if (value.isNumber()) return engine::FormulaRenderer::numberText(value.number());
+    return getVarDoubleAsString(TVariant::fromCell(value), FormatSettingsWithPoint());
 }
 
 // A cell as a row carries it: with getFormulas, a formula as its text and anything else as its
