@@ -106,6 +106,17 @@ TEST_F(SpreadSheetTest, ReloadRestoresPagesModelsAndStructures) {
     EXPECT_EQ(GetCellText(*second->getPageByName("Лист"), 1, 1), "20");
 }
 
+TEST_F(SpreadSheetTest, RowHeightsAndFrozenColumnsSurviveASave) {
+    put("Лист", 0, 0, "1");
+    page("Лист").setRowHeight(3, 40);
+    page("Лист").setFrozenColumns(1);
+    const auto loaded = reload(saveElement(document));
+    const engine::Sheet& main = *loaded->getPageByName("Лист");
+    EXPECT_EQ(main.rowHeight(3), 40);
+    EXPECT_EQ(main.rowHeight(2), engine::Sheet::kDefaultRowHeight);
+    EXPECT_EQ(main.frozenColumns(), 1);
+}
+
 TEST_F(SpreadSheetTest, ASecondSaveIntoOneElementAddsContentAndLoadTakesTheFirst) {
     put("Лист", 0, 0, "первый");
     QDomElement element = saveElement(document);

@@ -1,0 +1,110 @@
+#include "document/SpreadSheet_Object.h"
+#include "engine/Book.h"
+#include "engine/BookContext.h"
+#include "engine/CellInput.h"
+#include "engine/FormulaParser.h"
+#include "engine/Sheet.h"
+#include "foundation/SSHostServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+using namespace tabulon;
+
+namespace {
+
+constexpr int kRows = 20000;
+
+// A host that formats budget codes, so that loading builds real key captions.
+class CodeHost : public THostServices {
+public:
+    QString ExecXML(const QString&) override { return {}; }
+    QString GetSysParamValue(const QString&, bool, const QString& fallback) override { return fallback; }
+    TMessageResult ShowMessage(const QString&, TMessageStyle) override { return TMessageResult::Ok; }
+    void WaitOn() override {}
+    void WaitOff() override {}
+    QString GetFormattedCode(const QString& kind, const QString& code) override { return kind + u' ' + code; }
+    QString Lookup(const THostReference&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+};
+
+class HostOwner : public TSpreadSheetOwner {
+public:
+    void GetCallbackCustomValues(const QString&, QString&) override {}
+    void GetCallbackCustomParams(const QString&, QString&) override {}
+    void OnParamFieldsLoaded(QString&, QString&, QString&, QString&) override {}
+    THostServices* HostServices() override { return &host; }
+    CodeHost host;
+};
+
+QDomDocument readTemplate() {
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../samples/budget-template.xml");
+    QDomDocument xml;
+    if (!file.open(QIODevice::ReadOnly) || !xml.setContent(&file))
+        throw std::runtime_error("the sample template cannot be read");
+    return xml;
+}
+
+// The sample budget template with 20,000 data rows: distinct income codes, five sections, amounts
+// and the row template's total formula.
+const QDomDocument& grownTemplate() {
+    static const QDomDocument grown = [] {
+        const QDomDocument source = readTemplate();
+        HostOwner owner;
+        TSpreadSheet document(&owner, true);
+        document.LoadFromXML(source.documentElement());
+        document.RestoreKeyValues();
+        engine::Sheet& main = *document.getPageByName(QStringLiteral("Лист"));
+        const auto total = engine::FormulaParser::parse(QStringLiteral("=C1+D1"), engine::Dialect::User,
+                                                        {0, 4}, engine::BookContext(*document.Book()))
+                               .formula;
+        for (int row = 0; row < kRows; ++row) {
+            engine::cellinput::setText(main, row, 0, QStringLiteral("'1%1").arg(row, 9, 10, QChar(u'0')));
+            engine::cellinput::setText(main, row, 1, QStringLiteral("'0%100").arg(row % 5 + 1));
+            main.setValue(row, 2, 1000.0 + row);
+            main.setValue(row, 3, row % 7);
+            main.setFormula(row, 4, total);
+        }
+        document.LoadKeyCaptions();
+        QDomDocument xml;
+        QDomElement element = xml.createElement(QStringLiteral("DOCUMENT"));
+        xml.appendChild(element);
+        QString messages;
+        document.SaveToXML(element, messages);
+        return xml;
+    }();
+    return grown;
+}
+
+void BM_LoadFromXML(benchmark::State& state) {
+    const QDomElement element = grownTemplate().documentElement();
+    HostOwner owner;
+    for (auto _ : state) {
+        TSpreadSheet document(&owner, true);
+        document.LoadFromXML(element);
+        benchmark::DoNotOptimize(document.Sheets().Count());
+    }
+}
+BENCHMARK(BM_LoadFromXML)->Unit(benchmark::kMillisecond);
+
+void BM_SaveToXML(benchmark::State& state) {
+    HostOwner owner;
+    TSpreadSheet document(&owner, true);
+    document.LoadFromXML(grownTemplate().documentElement());
+    for (auto _ : state) {
+        QDomDocument xml;
+        QDomElement element = xml.createElement(QStringLiteral("DOCUMENT"));
+        QString messages;
+        document.SaveToXML(element, messages);
+        benchmark::DoNotOptimize(element.firstChild());
+    }
+}
+BENCHMARK(BM_SaveToXML)->Unit(benchmark::kMillisecond);
+
+}  // namespace
