@@ -223,11 +223,13 @@ void TSSSheet::OnSaveToSheet(const QString& /*name*/, engine::Sheet& page) {
 }
 
 void TSSSheet::checkFunctionRecords() const {
+    // Writing them into a page of a scratch book raises exactly what the real save would.
+    engine::Book scratch;
+    engine::Sheet& page = scratch.addSheet(QStringLiteral("$"));
     for (const TSSFunctions* functions : {static_cast<const TSSFunctions*>(FFunctions.get()),
                                           static_cast<const TSSFunctions*>(&FTotalsFunctions),
-                                          static_cast<const TSSFunctions*>(&FSheetFunctions)}) {
-        for (const TSSFunction& function : *functions) function.SaveToString();
-    }
+                                          static_cast<const TSSFunctions*>(&FSheetFunctions)})
+        functions->SaveToSheet(page);
 }
 
 void TSSSheet::SaveToBook(const QString& sheetName, engine::Book& book, bool isTemplate, bool isStdTemplate,

@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 
+#include "engine/CellInput.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostServices.h"
 #include "foundation/SSUtils.h"
@@ -147,26 +148,37 @@ TEST_F(SpreadSheetTest, DamagedElementsFailClearlyAndChangeNothing) {
     }
 }
 
-TEST_F(SpreadSheetTest, TooLongFunctionRecordStopsTheSaveBeforeAnythingIsWritten) {
+TEST_F(SpreadSheetTest, ARecordThatCannotBeStoredStopsTheSaveBeforeAnythingIsWritten) {
     buildBudgetBook();
-    auto loaded = reload(saveElement(document));
-    TSSFunction& function = loaded->Sheets()[0].Functions().Add();
-    function.SetColumnID("1");
-    function.SetFuncParams("P=" + QString(TSSFunction::kMaxTextLength, u'x'));
-    const QString before = GetCellText(*loaded->getPageByName("$Лист_Параметры"), 0, 2);
-    QDomElement element = xml.createElement("DOC");
-    QString messages = "1=старое";
-    try {
-        loaded->SaveToXML(element, messages);
-        FAIL() << "expected TSSException";
-    } catch (const TSSException& e) {
-        EXPECT_EQ(e.ErrorCode(), 1211);
+    struct Case {
+        QString column, params;
+        bool tooLong;
+    };
+    for (const Case& c :
+         {Case{"1", "P=" + QString(TSSFunction::kMaxTextLength, u'x'), true}, Case{"abc", "P=1", false}}) {
+        auto loaded = reload(saveElement(document));
+        TSSFunction& function = loaded->Sheets()[0].Functions().Add();
+        function.SetColumnID(c.column);
+        function.SetFuncParams(c.params);
+        QDomElement element = xml.createElement("DOC");
+        QString messages = "1=старое";
+        try {
+            loaded->SaveToXML(element, messages);
+            ADD_FAILURE() << "the save went through";
+        } catch (const TSSException& e) {
+            EXPECT_TRUE(c.tooLong);
+            EXPECT_EQ(e.ErrorCode(), 1211);
+        } catch (const EConversionError&) {
+            EXPECT_FALSE(c.tooLong);
+        }
+        EXPECT_TRUE(element.firstChild().isNull());
+        EXPECT_FALSE(element.hasAttribute("NAME"));
+        EXPECT_EQ(messages, "1=старое");
+        const engine::Sheet& parameters = *loaded->getPageByName("$Лист_Параметры");
+        EXPECT_EQ(GetCellText(parameters, 0, 0), "Код");
+        EXPECT_EQ(GetCellText(parameters, 0, 2), "\"KD,KD_ID,KD_ID\"");
+        EXPECT_EQ(GetCellText(parameters, 0, 4), "COLUMN FUNCTIONS");
     }
-    EXPECT_TRUE(element.firstChild().isNull());
-    EXPECT_FALSE(element.hasAttribute("NAME"));
-    EXPECT_EQ(messages, "1=старое");
-    EXPECT_EQ(GetCellText(*loaded->getPageByName("$Лист_Параметры"), 0, 2), before);
-    EXPECT_EQ(GetCellText(*loaded->getPageByName("$Лист_Параметры"), 0, 4), "COLUMN FUNCTIONS");
 }
 
 TEST_F(SpreadSheetTest, SaveKeepsAutomaticRecalculationAsItFoundIt) {
@@ -258,8 +270,49 @@ TEST_F(SpreadSheetTest, KeyColumnsShowCaptionsWhileTheStreamKeepsRawValues) {
     EXPECT_EQ(GetCellText(main, 0, 1), "KFSR 0500") << "the saved document shows captions again";
 }
 
-TEST_F(SpreadSheetTest, DataExchangeWithoutASynchronizerFailsClearly) {
-    EXPECT_THROW(document.syncFromDataSet(QString("rows")), ESSError);
+// Records what the document hands over, and adds a row as a merge would.
+class RecordingSynchronizer : public TSSDocumentSynchronizer {
+public:
+    explicit RecordingSynchronizer(QStringList& calls) : calls_(calls) {}
+    void syncFromDataSet(engine::Sheet*, const QString&, const QString&, engine::Sheet*,
+                         TNDataSet&) override {}
+    void syncFromCSV(engine::Sheet* page, const QString& keys, const QString& fields,
+                     engine::Sheet* templates, const QString& rows) override {
+        calls_ << "csv " + page->caption() + " " + keys + " " + fields + " " + templates->caption() + " " +
+                      rows + " shows " + GetCellText(*page, 0, 0);
+        engine::cellinput::setText(*page, 2, 0, "'0600");
+    }
+    void syncTotalsWithDocument(TSSSheet& sheet, engine::Sheet* totals) override {
+        calls_ << "totals " + sheet.SheetName() + " " + (totals ? totals->caption() : "-");
+    }
+    void syncDataSetWithSheet(engine::Sheet*, const QString&, const QString&, TNDataSet&,
+                              ISpreadSheetCallback*) override {}
+    void syncDocumentWithTotals(TSSSheet&, engine::Sheet*, ISpreadSheetCallback*) override {}
+    void syncSheetWithDocument(TSSExtraSection&) override { calls_ << "extra"; }
+    void syncDocumentWithSheet(TSSExtraSection&, ISpreadSheetCallback*) override {}
+
+private:
+    QStringList& calls_;
+};
+
+TEST_F(SpreadSheetTest, DataExchangeHandsTheRawPrimarySheetToTheSynchronizer) {
+    EXPECT_THROW(document.syncFromDataSet(QString("rows")), ESSError) << "no synchronizer registered";
+
+    put("Лист", 0, 0, "'0400");
+    put("$Лист_Параметры", 0, 2, "\"NAME_KFSR,KFSR,KFSR\"");
+    page("$Лист_Шаблоны");
+    page("$Лист_Итоги");
+    HostOwner owner;
+    const auto loaded = reload(saveElement(document), &owner);
+    QStringList calls;
+    TSpreadSheet::SetSynchronizerFactory(
+        [&](TSpreadSheet&) { return std::make_unique<RecordingSynchronizer>(calls); });
+    loaded->syncFromDataSet(QString("ROWS"));
+    TSpreadSheet::SetSynchronizerFactory({});
+    EXPECT_EQ(calls, QStringList({"csv Лист KFSR KFSR $Лист_Шаблоны ROWS shows 0400",
+                                  "totals Лист $Лист_Итоги", "extra"}));
+    EXPECT_EQ(GetCellText(*loaded->getPageByName("Лист"), 0, 2), "KFSR 0600") << "captions for the new rows";
+    EXPECT_EQ(loaded->Sheets()[0].getKeyValue(0, 2), "0600");
 }
 
 }  // namespace
