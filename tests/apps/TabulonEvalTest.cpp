@@ -2,6 +2,7 @@
 #include "engine/BookContext.h"
 #include "engine/BookStream.h"
 #include "engine/FormulaParser.h"
+#include "formulas/core/SSUserFunctionCollector.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,4 +99,21 @@ TEST_F(TabulonEval, BadUsageExitsWithTheUsageAndHelpListsTheCommands) {
     const ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("eval BOOK.xlsx")) << help.out.toStdString();
+}
+
+TEST_F(TabulonEval, ComputesThePackageFunctions) {
+    tabulon::EnsureUserFunctionsRegistered();  // so that this process can write the formulas
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    const double members[] = {1.4, 1.3, 1.2};
+    for (int r = 0; r < 3; ++r) {
+        sheet.setValue(r, 0, members[r]);
+        setFormula(book, sheet, r, 1, qPrintable(QString("=ROUNDFIT(A%1;$A$1:$A$3;3.9)").arg(r + 1)),
+                   Value());
+    }
+    const ToolRun run = runTool({"eval", save(book)});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(
+        run.out,
+        "Лист!A1\tn\t1.4\nЛист!B1\tn\t2\nЛист!A2\tn\t1.3\nЛист!B2\tn\t1\nЛист!A3\tn\t1.2\nЛист!B3\tn\t1\n");
 }
