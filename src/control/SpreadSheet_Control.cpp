@@ -131,6 +131,8 @@ public:
         apply();
     }
     bool isHandleShown() const { return handleWidth() > 0; }
+    // A handle of one plain colour instead of the style's.
+    void setHandleColor(const QColor& color) { handleColor_ = color; }
     void setHandleShown(bool shown) {
         setHandleWidth(shown ? handleWidth_ : 0);
         handle(1)->setEnabled(shown);
@@ -142,6 +144,10 @@ protected:
         QSplitter::resizeEvent(event);
         apply();
     }
+    QSplitterHandle* createHandle() override {
+        if (!handleColor_.isValid()) return QSplitter::createHandle();
+        return new PlainHandle(orientation(), this, handleColor_);
+    }
 
 private:
     void apply() {
@@ -151,9 +157,29 @@ private:
         setSizes(fixedPane_ == 0 ? QList<int>{fixedSize_, rest} : QList<int>{rest, fixedSize_});
     }
 
+    class PlainHandle : public QSplitterHandle {
+    public:
+        PlainHandle(Qt::Orientation orientation, QSplitter* parent, QColor color)
+            : QSplitterHandle(orientation, parent), color_(color) {}
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.fillRect(rect(), color_);
+            p.setPen(color_.lighter(140));
+            p.drawLine(rect().topLeft(), rect().topRight());
+            p.setPen(color_.darker(140));
+            p.drawLine(rect().bottomLeft(), rect().bottomRight());
+        }
+
+    private:
+        QColor color_;
+    };
+
     int fixedPane_;
     int handleWidth_;
     int fixedSize_ = 0;
+    QColor handleColor_;
 };
 
 // --- the strip ------------------------------------------------------------------------------------

@@ -112,6 +112,9 @@ public:
     void refreshSheetCaptions(engine::Sheet& page);
     // Scrolls the main header grid to the columns that the page's view shows.
     void syncViewGridCaptions(const engine::Sheet* page);
+    // The scroll bars' ranges and positions follow the active main sheet again (after its rows or
+    // header columns changed behind the control).
+    void syncScrollBars();
     // Moves a column of a main sheet model and its pages (old and new are column indexes).
     void changeColumnID(const QString& sheetName, int oldColumnID, int newColumnID);
 
@@ -168,7 +171,6 @@ private:
     bool onEndColumnDrag(int from, int to);
     void onColumnMoved(int from, int to);
     bool editingAllowed() const { return !FLocked; }
-    void syncScrollBars();
     QString activeSheetName() const;
     engine::Sheet* totalsPageOf(const QString& sheetName) const;
     // Sheet widths follow a header grid's column widths.

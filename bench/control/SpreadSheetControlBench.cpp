@@ -1,0 +1,107 @@
+#include "control/SpreadSheet_Control.h"
+#include "engine/Book.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+using namespace tabulon;
+using namespace tabulon::engine;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 30;
+
+struct Application {
+    Application() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_control";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    std::unique_ptr<QApplication> app;
+};
+
+// The sample budget document in the control, its main sheet grown to a big budget: what a frame
+// shows, with the extra section, the header grid and the totals that follow the main sheet.
+struct Fixture : Application {
+    Fixture() {
+        const QString sample =
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../samples/budget-document.xml");
+        QFile file(sample);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("no sample document at " + sample.toStdString());
+        QDomDocument dom;
+        dom.setContent(&file);
+        control.resize(1280, 800);
+        control.LoadFromXML(dom.documentElement());
+        Sheet& sheet = *control.MainBook().activeSheet();
+        {
+            const UpdateBracket bracket(control.Book());
+            for (int r = 0; r < kRows; ++r) {
+                sheet.setValue(r, 0, QStringLiteral("Статья расходов %1").arg(r));
+                for (int c = 1; c < kColumns; ++c) sheet.setValue(r, c, (r * 31 + c * 7) % 100000 / 100.0);
+            }
+        }
+        control.refreshSheetCaptions(sheet);
+        control.syncScrollBars();
+        control.show();
+        QApplication::processEvents();
+    }
+    TSpreadSheetControl control;
+    QImage image{1280, 800, QImage::Format_ARGB32_Premultiplied};
+};
+
+Fixture& fixture() {
+    static Fixture* f = new Fixture;  // lives to the end: widgets must not outlive the application
+    return *f;
+}
+
+void BM_ControlPaint(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.control.ScrollBarVer().setValue(kRows / 2);
+    for (auto _ : state) {
+        f.control.render(&f.image);
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_ControlPaint)->Unit(benchmark::kMillisecond);
+
+// A page down through the control's scroll bar: the main sheet, the totals and the header grid
+// follow, and the whole control is painted again.
+void BM_ControlScrollByPage(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.control.ScrollBarVer().setValue(0);
+    const int page = f.control.MainBook().currentLayout().fullyVisibleRowCount();
+    int row = 0;
+    for (auto _ : state) {
+        row = row + page < kRows ? row + page : 0;
+        f.control.ScrollBarVer().setValue(row);
+        f.control.render(&f.image);
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_ControlScrollByPage)->Unit(benchmark::kMillisecond);
+
+// Scrolling sideways moves the totals and the header grid with the main sheet.
+void BM_ControlScrollSideways(benchmark::State& state) {
+    Fixture& f = fixture();
+    int column = 0;
+    for (auto _ : state) {
+        column = column == 0 ? f.control.GetColumnCount() - 1 : 0;
+        f.control.ScrollBarHor().setValue(column);
+        f.control.render(&f.image);
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_ControlScrollSideways)->Unit(benchmark::kMillisecond);
+
+}  // namespace
