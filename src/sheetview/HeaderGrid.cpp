@@ -1,5 +1,6 @@
 #include "sheetview/HeaderGrid.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@ namespace tabulon::sheetview {
 namespace {
 
 constexpr int kEdgeGrip = 3;
+constexpr int kTextMargin = 3;
 constexpr int kDragThreshold = 4;
 constexpr int kNotDrawn = INT_MIN;
 
@@ -42,14 +44,12 @@ void HeaderGrid::setColumns(std::vector<HeaderColumn> columns) {
     frozen_ = std::min(frozen_, columnCount());
     firstScrolled_ = std::clamp(firstScrolled_, frozen_, std::max(frozen_, columnCount() - 1));
     if (current_ >= columnCount()) current_ = -1;
-    updateGeometry();
-    update();
+    titlesChanged();
 }
 
 void HeaderGrid::addColumn(const HeaderColumn& column) {
     columns_.push_back(column);
-    updateGeometry();
-    update();
+    titlesChanged();
 }
 
 void HeaderGrid::clear() {
@@ -57,32 +57,41 @@ void HeaderGrid::clear() {
     frozen_ = 0;
     firstScrolled_ = 0;
     current_ = -1;
-    updateGeometry();
-    update();
+    titlesChanged();
 }
 
 void HeaderGrid::setColumnWidth(int index, int width) {
     if (index < 0 || index >= columnCount()) return;
     columns_[index].width = std::max(width, 0);
-    update();
+    titlesChanged();
 }
 
 void HeaderGrid::setColumnVisible(int index, bool visible) {
     if (index < 0 || index >= columnCount()) return;
     columns_[index].visible = visible;
-    update();
+    titlesChanged();
 }
 
 void HeaderGrid::setColumnTitle(int index, const QString& title) {
     if (index < 0 || index >= columnCount()) return;
     columns_[index].title = title;
-    updateGeometry();
-    update();
+    titlesChanged();
 }
 
 void HeaderGrid::setGridLineWidth(int pixels) {
     gridLine_ = std::max(pixels, 0);
+    titlesChanged();
+}
+
+void HeaderGrid::titlesChanged() {
+    levelHeight_ = -1;
+    updateGeometry();
     update();
+}
+
+void HeaderGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) titlesChanged();
+    QWidget::changeEvent(event);
 }
 
 void HeaderGrid::setFrozenColumns(int count) {
@@ -136,7 +145,25 @@ int HeaderGrid::levelCount() const {
 }
 
 int HeaderGrid::levelHeight() const {
-    return fontMetrics().height() + 6;
+    if (levelHeight_ < 0) levelHeight_ = measureLevelHeight();
+    return levelHeight_;
+}
+
+int HeaderGrid::measureLevelHeight() const {
+    const QFontMetrics metrics = fontMetrics();
+    int lines = 1;
+    for (const TitleCell& cell : titleCells()) {
+        if (cell.text.isEmpty()) continue;
+        int width = 0;
+        for (int c = cell.firstColumn; c <= cell.lastColumn; ++c) width += span(c);
+        const int room = std::max(width - 2 * kTextMargin, 1);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, cell.text);
+        // A word wider than the column is elided on one line: more lines would not help it.
+        const int cellLines =
+            needed.width() > room ? 1 : (needed.height() + metrics.height() - 1) / metrics.height();
+        lines = std::max(lines, (cellLines + cell.levelSpan - 1) / cell.levelSpan);
+    }
+    return std::min(lines, kMaxTitleLines) * metrics.height() + 6;
 }
 
 QSize HeaderGrid::sizeHint() const {
@@ -258,10 +285,17 @@ void HeaderGrid::paintEvent(QPaintEvent*) {
         p.drawLine(r.topRight(), r.bottomRight());
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.setPen(kText);
-        const QRect text = r.adjusted(3, 0, -3, 0)
+        const QRect text = r.adjusted(kTextMargin, 0, -kTextMargin, 0)
                                .intersected(frozen ? QRect(0, 0, frozenWidth, height())
                                                    : QRect(frozenWidth, 0, width() - frozenWidth, height()));
-        p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, cell.text);
+        // A title that does not fit even wrapped ends in an ellipsis rather than being cut at both sides.
+        const QRect needed =
+            p.fontMetrics().boundingRect(text, Qt::AlignCenter | Qt::TextWordWrap, cell.text);
+        if (needed.width() > text.width() || needed.height() > text.height())
+            p.drawText(text, Qt::AlignCenter,
+                       p.fontMetrics().elidedText(cell.text, Qt::ElideRight, text.width()));
+        else
+            p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, cell.text);
         p.restore();
     }
     if (frozen_ > 0 && frozenWidth > 0) {
@@ -303,7 +337,7 @@ void HeaderGrid::mouseMoveEvent(QMouseEvent* event) {
             const int width = std::max(0, x - dragOrigin_ - gridLine_);
             if (width == columns_[dragColumn_].width) return;
             columns_[dragColumn_].width = width;
-            update();
+            titlesChanged();
             emit columnResized(dragColumn_, width);
             return;
         }
@@ -332,6 +366,7 @@ void HeaderGrid::mouseReleaseEvent(QMouseEvent* event) {
     columns_.erase(columns_.begin() + from);
     columns_.insert(columns_.begin() + to, std::move(moved));
     if (current_ == from) current_ = to;
+    titlesChanged();
     emit columnMoved(from, to);
 }
 

@@ -55,7 +55,9 @@ public:
     void setCurrentColumn(int index);
 
     int levelCount() const;
+    // Tall enough for the title that wraps into the most lines at its width (up to kMaxTitleLines).
     int levelHeight() const;
+    static constexpr int kMaxTitleLines = 3;
     // The height that shows every title level and nothing else.
     int titlesHeight() const { return levelCount() * levelHeight(); }
     std::vector<TitleCell> titleCells() const;
@@ -79,6 +81,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
     QSize sizeHint() const override;
 
 private:
@@ -88,10 +91,13 @@ private:
     int edgeAt(int x) const;               // the column whose right edge is under x, or -1
     bool isColumnShown(int index) const;
     int span(int index) const;  // the pixels a column takes: 0 when it is not shown
+    int measureLevelHeight() const;
+    void titlesChanged();  // widths, titles or visibility changed: the level height is measured again
 
     std::vector<HeaderColumn> columns_;
     int frozen_ = 0;
     int gridLine_ = 0;
+    mutable int levelHeight_ = -1;
     int firstScrolled_ = 0;
     int current_ = -1;
     Drag drag_ = Drag::None;

@@ -115,3 +115,25 @@ TEST_F(HeaderGridTest, ResizesByTheEdgeAndMovesOnlyAdmittedDrags) {
     EXPECT_EQ(grid.column(2).title, "План|Квартал");
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{3, 1}, {3, 2}}));
 }
+
+TEST_F(HeaderGridTest, LinesBetweenTitlesLieOutsideTheColumnWidths) {
+    grid.setGridLineWidth(1);
+    EXPECT_EQ(grid.columnRect(0), QRect(0, 0, 44, grid.titlesHeight()));
+    EXPECT_EQ(grid.columnRect(1).left(), 44);
+    EXPECT_EQ(grid.columnRect(1).width(), 61);
+    // A resize by the mouse sets the width without the line.
+    const int edge = grid.columnRect(1).right() + 1;
+    QTest::mousePress(&grid, Qt::LeftButton, {}, {edge, 5});
+    QTest::mouseMove(&grid, {edge + 10, 5});
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, {edge + 10, 5});
+    EXPECT_EQ(grid.column(1).width, 70);
+}
+
+TEST_F(HeaderGridTest, LevelsGrowForTitlesThatWrapAtTheirWidth) {
+    const int oneLine = grid.levelHeight();
+    grid.setColumnTitle(1, "План на год и квартал");
+    EXPECT_GT(grid.levelHeight(), oneLine);
+    EXPECT_LE(grid.levelHeight(), HeaderGrid::kMaxTitleLines * grid.fontMetrics().height() + 6);
+    grid.setColumnWidth(1, 600);
+    EXPECT_EQ(grid.levelHeight(), oneLine);
+}
