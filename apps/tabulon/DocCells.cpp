@@ -61,6 +61,7 @@ int runDocCells(const QStringList& args, std::string& out) {
     std::size_t start = 0;
     for (const auto& [sheet, pos] : cells) {
         const std::size_t end = lines.find('\n', start);
+        if (end == std::string::npos) break;
         if (only < 0 || sheet == only) {
             out.append(lines, start, end - start);
             out += '\t';

@@ -620,8 +620,9 @@ private:
             if (found || !templates_) continue;
             const int row = static_cast<int>(templateKeys_.size());
             templateKeys_.push_back(keysText);
+            // Key values stay texts, as the key columns compare them.
             for (qsizetype k = 0; k < keys.Count(); ++k)
-                engine::cellinput::setText(*templates_, row, static_cast<int>(k), keys.Strings(k));
+                SetCellText(*templates_, static_cast<int>(k), row, keys.Strings(k));
             for (int column = 0; column < templates_->columnCount(); ++column) {
                 const engine::Cell* model = templates_->cell(0, column);
                 templates_->setStyle(row, column, model ? model->style : 0);

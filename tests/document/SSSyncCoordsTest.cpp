@@ -65,21 +65,21 @@ TEST_F(SSSyncCoordsTest, TemplateRowsAreFoundByTheirKeysOrAppended) {
     TSSCoords coords;
     TStringList rows;
     rows.Add("A==C%ROW_INDEX%*3");
-    rows.Add("B==C%ROW_INDEX%*4");
+    rows.Add("0700==C%ROW_INDEX%*4");
     rows.Add("==C%ROW_INDEX%*9");  // no keys: every row
     coords.Add(3).SetRowFormulas(rows.CommaText());
     TStringList styles;
-    styles.Add("B=STYLE_FONT_COLOR=10,STYLE_FONT_STYLE=STYLE_FONT_STYLE_ITALIC");
+    styles.Add("0700=STYLE_FONT_COLOR=10,STYLE_FONT_STYLE=STYLE_FONT_STYLE_ITALIC");
     coords.Add(4).SetCellStyle(styles.CommaText());
     sheet.syncCoords(coords.SaveToString(), true, true);
 
     EXPECT_EQ(text("$Лист_Шаблоны", 3, 1), "=C2*9") << "the later entry for a row replaces the earlier";
-    EXPECT_EQ(text("$Лист_Шаблоны", 0, 2), "B") << "a row for keys no row has";
+    EXPECT_EQ(text("$Лист_Шаблоны", 0, 2), "0700") << "a row for keys no row has, its key kept as text";
     EXPECT_EQ(text("$Лист_Шаблоны", 3, 2), "=C3*9");
     const engine::Sheet& templates = *FindPage(book, "$Лист_Шаблоны");
     ASSERT_NE(templates.cell(2, 3), nullptr);
     ASSERT_NE(templates.cell(2, 4), nullptr);
-    EXPECT_EQ(templates.rowCount(), 3) << "one new row, for the keys B";
+    EXPECT_EQ(templates.rowCount(), 3) << "one new row, for the keys 0700";
     EXPECT_TRUE(book.styles().at(templates.cell(2, 3)->style).font.bold) << "new rows take row 0's styles";
     const engine::Style& styled = book.styles().at(templates.cell(2, 4)->style);
     EXPECT_TRUE(styled.font.italic);
