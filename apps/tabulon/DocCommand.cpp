@@ -1,5 +1,6 @@
 #include "DocCommand.h"
 #include "DocRenderCommand.h"
+#include "DocSyncCommand.h"
 
 #include "document/SpreadSheet_Object.h"
 
@@ -21,8 +22,11 @@ int runDocRender(const QStringList& args, std::string& out) {
 }
 
 const Action kActions[] = {
-    {"info", runDocInfo}, {"cells", runDocCells},   {"save", runDocSave},     {"book", runDocBook},
-    {"new", runDocNew},   {"coords", runDocCoords}, {"render", runDocRender},
+    {"info", runDocInfo},      {"cells", runDocCells},
+    {"save", runDocSave},      {"book", runDocBook},
+    {"new", runDocNew},        {"coords", runDocCoords},
+    {"render", runDocRender},  {"sync-from", runDocSyncFrom},
+    {"sync-to", runDocSyncTo},
 };
 
 int runDoc(const QStringList& args, std::string& out) {
@@ -68,7 +72,10 @@ Command docCommand() {
     static const std::string arguments =
         std::string(
             "info DOC.xml | cells DOC.xml [--sheet ЛИСТ] | save IN.xml OUT.xml | book DOC.xml OUT.xlsx | "
-            "new BOOK.xlsx OUT.xml [--attr ИМЯ=ЗНАЧЕНИЕ]... | coords DOC.xml COORDS.txt OUT.xml | ") +
+            "new BOOK.xlsx OUT.xml [--attr ИМЯ=ЗНАЧЕНИЕ]... | coords DOC.xml COORDS.txt OUT.xml | "
+            "sync-from DOC.xml (--rows СТРОКИ.txt | --csv ДАННЫЕ.csv | --sql ПОДКЛЮЧЕНИЕ --table ТАБЛИЦА) -o "
+            "OUT.xml | "
+            "sync-to DOC.xml --sql ПОДКЛЮЧЕНИЕ --table ТАБЛИЦА | ") +
         docRenderCommand().arguments;
     // Only rendering runs widgets.
     return {"doc",
