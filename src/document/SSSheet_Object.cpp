@@ -94,10 +94,11 @@ void moveListIDs(TSSFunctions& functions, int from, int to, Get get, Set set) {
         for (qsizetype k = 0; k < ids.Count(); ++k) {
             bool isNumber = false;
             const int id = ids.Strings(k).toInt(&isNumber);
-            const std::optional<int> target = isNumber ? movedID(id, from, to) : std::optional<int>(id);
-            if (!isNumber)
+            if (!isNumber) {
                 moved.Add(ids.Strings(k));
-            else if (target)
+                continue;
+            }
+            if (const std::optional<int> target = movedID(id, from, to))
                 moved.Add(QString::number(*target));
             else
                 removedAny = true;
@@ -340,9 +341,15 @@ void TSSSheet::writeKeyColumns(bool captions) {
     book.setAutoRecalc(false);
     try {
         QHash<std::uint32_t, std::uint32_t> readOnlyStyles;
-        for (const KeyCaptionColumn& column : FDataKeyCaptions) {
-            // A key field removed since the captions were loaded has no column to write into.
-            const TSSKeyField* key = FKeyFields.getByCaption(column.caption);
+        for (qsizetype index = 0; index < static_cast<qsizetype>(FDataKeyCaptions.size()); ++index) {
+            const KeyCaptionColumn& column = FDataKeyCaptions[index];
+            // The key field the entry was taken from, while it is still there: two key fields of one
+            // kind must not both write into the first one's column. A key field removed since has
+            // no column to write into.
+            const TSSKeyField* key =
+                index < FKeyFields.Count() && FKeyFields[index].Caption() == column.caption
+                    ? &FKeyFields[index]
+                    : FKeyFields.getByCaption(column.caption);
             if (!key) continue;
             for (int row = 0; row < static_cast<int>(column.rows.size()); ++row) {
                 const KeyCaptionRow& cached = column.rows[row];

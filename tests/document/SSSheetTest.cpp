@@ -202,6 +202,19 @@ TEST_F(SSSheetTest, KeyColumnsShowCaptionsAndGiveBackTheirValues) {
     EXPECT_EQ(sheet.getKeyRows(), "KD=101,KD=102");
 }
 
+TEST_F(SSSheetTest, KeyFieldsOfOneKindKeepTheirOwnColumns) {
+    put("Лист", 0, 0, "'11");
+    put("Лист", 1, 0, "'22");
+    put("$Лист_Параметры", 0, 2, "\"NAME_KD,KD_FROM,KD_FROM\"");
+    put("$Лист_Параметры", 1, 2, "\"NAME_KD,KD_TO,KD_TO\"");
+    TSSSheet& sheet = loadModels()[0];
+    sheet.LoadKeyCaptions();
+    sheet.RestoreKeyCaptions();
+    sheet.RestoreKeyValues();
+    EXPECT_EQ(text("Лист", 0, 0), "11");
+    EXPECT_EQ(text("Лист", 1, 0), "22");
+}
+
 TEST_F(SSSheetTest, ColumnIdentifiersFollowMovesInsertsAndDeletes) {
     struct Case {
         int from, to;
