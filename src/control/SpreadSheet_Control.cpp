@@ -299,8 +299,7 @@ void TSpreadSheetControl::createExtraSectionPane() {
     FESCaptionsGrid = new HeaderGrid(FpnlExtraSectionBottom);
     FESCaptionsGrid->setGridLineWidth(1);
     FESCaptionsGrid->setFixedHeight(static_cast<int>(0.3 * height()));
-    bottomLayout->addWidget(FESCaptionsGrid);
-    bottomLayout->addStretch(1);
+    bottomLayout->addWidget(FESCaptionsGrid, 0, Qt::AlignTop);
     connect(FESCaptionsGrid, &HeaderGrid::columnResized, this, &TSpreadSheetControl::onESColWidthsChanged);
     // The two columns of the extra section (caption and value) keep their order.
     FESCaptionsGrid->columnDragAllowed = [](int, int) { return false; };
@@ -467,12 +466,13 @@ void TSpreadSheetControl::AfterLoad() {
 
 void TSpreadSheetControl::createExtraSectionCanvas() {
     Sheet* page = FBookObject->page(FBookObject->extraSectionPageName());
-    if (!page) return;
+    if (!page) {
+        // The pane stays empty under an empty header grid.
+        FESCaptionsGrid->clear();
+        return;
+    }
     FExtraSectionSheet = std::make_unique<TSpreadSheetExtraSection>(FpnlExtraSectionBottom, *page);
-    auto* layout = static_cast<QVBoxLayout*>(FpnlExtraSectionBottom->layout());
-    // The canvas takes the place of the stretch under the header grid.
-    if (layout->count() > 1 && layout->itemAt(1)->spacerItem()) delete layout->takeAt(1);
-    layout->addWidget(FExtraSectionSheet.get(), 1);
+    static_cast<QVBoxLayout*>(FpnlExtraSectionBottom->layout())->addWidget(FExtraSectionSheet.get(), 1);
     attachCanvas(*FExtraSectionSheet);
     FExtraSectionSheet->show();
     syncESGridCaptions();

@@ -5,6 +5,7 @@
 #include "sheetview/SheetLayout.h"
 
 #include <QScrollBar>
+#include <QSplitterHandle>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -85,6 +86,20 @@ TEST_F(ControlTest, LoadBuildsTheCanvasesAndShowsTheFirstSheet) {
     EXPECT_EQ(first, "Итоги");
     EXPECT_EQ(second, "2");
     EXPECT_EQ(control.TotalsCanvas()->columnHeaderHeight(), 0);
+}
+
+TEST_F(ControlTest, SecondLoadWithoutExtraSectionOrTotalsLeavesTheirPanesEmpty) {
+    load();
+    control.layout.extraSection = false;
+    control.layout.sheets[0].totalsRows = -1;
+    load();
+    EXPECT_EQ(control.ExtraSectionCanvas(), nullptr);
+    EXPECT_EQ(control.ESCaptionsGrid().columnCount(), 0);
+    EXPECT_EQ(control.TotalsCanvas(), nullptr);
+    EXPECT_TRUE(control.TotalsPanel().isHidden());
+    EXPECT_EQ(control.CaptionsGrid().columnCount(), 7);
+    control.setTotalsPanelHeight(40);  // nothing to snap to, nothing breaks
+    control.fitTotalsPanel();
 }
 
 TEST_F(ControlTest, CollapsedWidthSurvivesSaveAndLoad) {
@@ -197,7 +212,11 @@ TEST_F(ControlTest, DoubleClickOnTheTotalsSplitterFitsThePaneToTheRows) {
     totalsSheet().setExtent(6, 5);  // three blank rows at the end
     control.setTotalsPanelHeight(20);
     const QPoint before = QCursor::pos();
-    control.fitTotalsPanel();
+    QSplitterHandle* handle = nullptr;
+    for (QSplitterHandle* h : control.findChildren<QSplitterHandle*>())
+        if (h->orientation() == Qt::Vertical && h->isVisible()) handle = h;
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseDClick(handle, Qt::LeftButton);
     EXPECT_EQ(totalsSheet().rowCount(), 3);
     EXPECT_EQ(control.totalsPanelHeight(), 52);
     // The offscreen platform may not move a cursor; where it does, it followed the splitter.
