@@ -319,12 +319,17 @@ void TSSSynchronizer::syncFromCSV(engine::Sheet* sheet, const QString& keyFields
     TSSSyncRows dataRows{QString()};
     // A text that is no row list would otherwise empty the page as a list without rows does.
     if (!dataRows.SetAsString(csv)) throw ESSError(QStringLiteral("Текст не является списком строк"));
+    // Keys of other fields, or in another order, would match no row and no template.
     const TStringList wanted = TStringList::FromCommaText(keyFields);
     const TStringList& given = dataRows.KeyFieldList();
-    for (qsizetype k = 0; k < wanted.Count(); ++k)
+    for (qsizetype k = 0; k < std::max(wanted.Count(), given.Count()); ++k) {
+        if (k >= wanted.Count())
+            throw EListIndexError(QStringLiteral("Поле «%1» списка строк не является ключевым полем листа")
+                                      .arg(given.Strings(k)));
         if (k >= given.Count() || given.Strings(k).compare(wanted.Strings(k), Qt::CaseInsensitive) != 0)
             throw EListIndexError(
                 QStringLiteral("Ключевое поле «%1» не найдено в списке строк").arg(wanted.Strings(k)));
+    }
     mergeInto(sheet, keyFields, fields, sheetTemplates, dataRows);
 }
 

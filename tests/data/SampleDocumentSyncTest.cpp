@@ -12,6 +12,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -31,10 +32,26 @@ public:
     QStringList received;
 };
 
+// A host that answers some named values and remembers what it was asked with.
+class AnsweringHost : public TSpreadSheetOwner {
+public:
+    void GetCallbackCustomValues(const QString& fieldName, QString& value) override {
+        asked << fieldName + u'=' + value;
+        if (answers.contains(fieldName)) value = answers[fieldName];
+    }
+    void GetCallbackCustomParams(const QString&, QString&) override {}
+    void OnParamFieldsLoaded(QString&, QString&, QString&, QString&) override {}
+    THostServices* HostServices() override { return nullptr; }
+
+    QHash<QString, QString> answers;
+    QStringList asked;
+};
+
 // A sample document loaded as a host loads it, with a recalculator on its book.
 class SampleDocument : public ::testing::Test {
 protected:
-    TSpreadSheet document{nullptr, true};
+    AnsweringHost host;
+    TSpreadSheet document{&host, true};
     std::unique_ptr<engine::Recalc> recalc;
 
     void load(const char* sample) {
@@ -88,6 +105,29 @@ TEST_F(SampleDocument, RecordsMergeByKeyIntoThePrimarySheet) {
     document.syncFromDataSet(*budget({{"1090000000", "0600", "1", "1"}}));
     document.syncFromDataSet(*budget({{"1090000000", "0600", "1", "1"}, {"1050101101", "0300", "4", "0"}}));
     EXPECT_EQ(row(1), QStringList({"1050101101", "0300", "4", "0", "=C2*2"}));
+}
+
+TEST_F(SampleDocument, LoadingAsksTheHostForTheExtraSectionAndTotalsValuesWithoutFormulas) {
+    load("budget-document.xml");
+    host.answers = {{"POPULATION", "13000"}, {"TOTAL_SUM", "1"}};
+    document.syncFromDataSet(*budget({{"1010201001", "0100", "5", "1"}}));
+    // Only named cells without a formula are asked for: the totals column holds a formula.
+    EXPECT_EQ(host.asked, QStringList({"POPULATION=12500", "CPI=1.045"}));
+    const engine::Sheet& extra = *document.getPageByName(QStringLiteral("$БК"));
+    EXPECT_EQ(GetCellText(extra, 1, 0), QStringLiteral("13000"));
+    EXPECT_EQ(GetCellText(extra, 1, 1), QStringLiteral("1.045"));
+    EXPECT_EQ(GetCellText(*document.getPageByName(QStringLiteral("$Лист_Итоги")), 4, 0),
+              QStringLiteral("=SUM(Лист!$E$1:$E$65536)"));
+
+    // A totals cell without a formula takes the host's value; columns without a field name are left.
+    engine::Sheet& totals = *document.getPageByName(QStringLiteral("$Лист_Итоги"));
+    engine::cellinput::setText(totals, 0, 4, QStringLiteral("7"));
+    engine::cellinput::setText(totals, 0, 3, QStringLiteral("8"));
+    host.asked.clear();
+    document.syncFromDataSet(*budget({{"1010201001", "0100", "5", "1"}}));
+    EXPECT_EQ(host.asked, QStringList({"TOTAL_SUM=7", "POPULATION=13000", "CPI=1.045"}));
+    EXPECT_EQ(GetCellText(totals, 4, 0), QStringLiteral("1"));
+    EXPECT_EQ(GetCellText(totals, 3, 0), QStringLiteral("8"));
 }
 
 TEST_F(SampleDocument, AMissingKeyFieldLeavesThePageAsItWas) {

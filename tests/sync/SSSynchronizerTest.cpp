@@ -128,14 +128,16 @@ TEST_F(PageSync, BadRowTextsChangeNothing) {
     };
     EXPECT_THROW(sync.syncFromCSV(&page, keyFields, fields, &templates, QStringLiteral("x")), ESSError);
     unchanged();
-    TSSSyncRows otherKeys(QStringLiteral("KFSR"));
-    try {
-        sync.syncFromCSV(&page, keyFields, fields, &templates, otherKeys.GetAsString());
-        FAIL();
-    } catch (const EListIndexError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("KD")));
+    for (const auto& [keys, named] : {std::pair{"KFSR", "KD"}, std::pair{"KD,KFSR", "KFSR"}}) {
+        TSSSyncRows otherKeys{QString::fromUtf8(keys)};
+        try {
+            sync.syncFromCSV(&page, keyFields, fields, &templates, otherKeys.GetAsString());
+            ADD_FAILURE() << keys;
+        } catch (const EListIndexError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(named))) << e.what();
+        }
+        unchanged();
     }
-    unchanged();
 }
 
 TEST_F(PageSync, WritingLeavesNoUndoStepsAndNoExtraPages) {
