@@ -14,23 +14,6 @@ LineShift LineShift::inverse() const {
     return move(axis, to, first, count);
 }
 
-std::optional<int> LineShift::map(int line) const {
-    switch (kind) {
-        case Kind::Insert:
-            return line >= first ? line + count : line;
-        case Kind::Remove:
-            if (line < first) return line;
-            if (line < first + count) return std::nullopt;
-            return line - count;
-        case Kind::Move:
-            break;
-    }
-    if (line >= first && line < first + count) return to + (line - first);
-    if (first < to && line >= first + count && line < to + count) return line - count;
-    if (to < first && line >= to && line < first) return line + count;
-    return line;
-}
-
 std::pair<int, int> LineShift::touched() const {
     if (kind == Kind::Move) return {std::min(first, to), std::max(first, to) + count - 1};
     return {first, lineLimit(axis) - 1};

@@ -52,7 +52,7 @@ struct LineShift {
     LineShift inverse() const;
     // The new place of a line, or nullopt for a removed line. May lie past the sheet's last line
     // for an insert; callers decide what falls off.
-    std::optional<int> map(int line) const;
+    std::optional<int> map(int line) const;  // inline: called for every cell that moves
     // The new span of the lines lo..hi: an insert inside grows it, a removal cuts it at its edges
     // or inside, a span that lies within moved lines follows them; nullopt when all of it is gone.
     // A span that ends on the sheet's last line keeps ending there (the lines pushed off it are
@@ -66,5 +66,22 @@ private:
     // source, as cutting and inserting lines does.
     std::pair<LineShift, LineShift> asInsertAndRemove() const;
 };
+
+inline std::optional<int> LineShift::map(int line) const {
+    switch (kind) {
+        case Kind::Insert:
+            return line >= first ? line + count : line;
+        case Kind::Remove:
+            if (line < first) return line;
+            if (line < first + count) return std::nullopt;
+            return line - count;
+        case Kind::Move:
+            break;
+    }
+    if (line >= first && line < first + count) return to + (line - first);
+    if (first < to && line >= first + count && line < to + count) return line - count;
+    if (to < first && line >= to && line < first) return line + count;
+    return line;
+}
 
 }  // namespace tabulon::engine

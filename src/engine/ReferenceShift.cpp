@@ -33,7 +33,11 @@ bool ReferenceShift::adjust(Token& token, int formulaSheet, CellPos before, Cell
         lines[i] = absolute(*parts[i]) ? value(*parts[i]) : own + value(*parts[i]);
         if (lines[i] < 0 || lines[i] >= limit) return false;
     }
-    if ((token.sheet == kOwnSheet ? formulaSheet : token.sheet) == sheetId_) {
+    // A reference to whole columns (A:C) does not change when rows come or go, nor whole rows
+    // when columns do.
+    const bool wholeAxis = partCount == 2 && absolute(token.first) && absolute(token.last) &&
+                           std::min(lines[0], lines[1]) == 0 && std::max(lines[0], lines[1]) == limit - 1;
+    if ((token.sheet == kOwnSheet ? formulaSheet : token.sheet) == sheetId_ && !wholeAxis) {
         if (partCount == 1) {
             const std::optional<int> line = shift_.map(lines[0]);
             if (!line || *line >= limit) return false;

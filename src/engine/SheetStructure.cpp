@@ -72,17 +72,14 @@ private:
                 r.formula = sheet->exchangeFormula(r.pos.row, r.pos.col, std::move(r.formula));
     }
 
-    // Listeners that keep cells by position learn of the structure; those that only follow cell
-    // changes (views, the recalculator) see every moved line and every rewritten formula change.
+    // Listeners that keep cells by position (the recalculator) learn of the structure; views
+    // repaint the page on its layout change and see the rewritten formulas of other pages.
     void notify(Sheet& sheet, const LineShift& shift) {
         Book& book = sheet.book();
         book.notifyStructureChanged(sheet, shift);
-        const auto [lo, hi] = shift.touched();
-        const Area touched = linesArea(shift.axis, lo, hi);
-        book.notifyCellsChanged(sheet, touched);
         std::unordered_map<int, Area> rewritten;
         for (const Rewrite& r : rewrites_) {
-            if (r.sheetId == sheetId_ && touched.contains(r.pos.row, r.pos.col)) continue;
+            if (r.sheetId == sheetId_) continue;
             const Area cell = Area::cell(r.pos.row, r.pos.col);
             const auto [it, added] = rewritten.try_emplace(r.sheetId, cell);
             if (!added) it->second = it->second.united(cell);
