@@ -530,33 +530,53 @@ void TSSSynchronizer::syncDataSetWithSheet(const TSSSyncRows* sheet, TNDataSet* 
         if (found == fieldOfName.constEnd()) found = fieldOfName.insert(name, dataSet->FindField(name));
         return *found;
     };
+    // Everything is worked out first and every new value tried on its record, so that a value the
+    // dataset refuses leaves the dataset and the host as they were.
+    struct RecordChanges {
+        TBookmark bookmark;
+        std::vector<std::pair<int, QString>> fields;
+    };
+    std::vector<RecordChanges> changes;
+    std::vector<std::pair<QString, QString>> told;
     QStringList keyValues;
-    try {
-        for (TBookmark bookmark : bookmarks) {
-            dataSet->GotoBookmark(bookmark);
-            keyValues.clear();
-            for (int field : keyColumns) keyValues << dataSet->FieldText(field);
-            const TSSSyncRow* row = sheet->GetCoincidence(TSSStdKey::makeKey(keyValues));
-            if (!row) continue;
-            const TIndexStringList& columns = row->Columns();
-            for (qsizetype i = 0; i < columns.Count(); ++i) {
-                const QString name = columns.Names(i);
-                if (name.isEmpty() || keyFields.IndexOf(name) >= 0) continue;
-                const QString value = columns.ValueFromIndex(i);
-                const int field = fieldOf(name);
-                if (field < 0) {
-                    if (document) document->SetCustomValue(name, value);
-                } else if (dataSet->FieldText(field) != value) {
-                    dataSet->Edit();
-                    dataSet->SetFieldText(field, value);
-                }
-            }
+    for (TBookmark bookmark : bookmarks) {
+        dataSet->GotoBookmark(bookmark);
+        keyValues.clear();
+        for (int field : keyColumns) keyValues << dataSet->FieldText(field);
+        const TSSSyncRow* row = sheet->GetCoincidence(TSSStdKey::makeKey(keyValues));
+        if (!row) continue;
+        RecordChanges record{bookmark, {}};
+        const TIndexStringList& columns = row->Columns();
+        for (qsizetype i = 0; i < columns.Count(); ++i) {
+            const QString name = columns.Names(i);
+            if (name.isEmpty() || keyFields.IndexOf(name) >= 0) continue;
+            const QString value = columns.ValueFromIndex(i);
+            const int field = fieldOf(name);
+            if (field < 0)
+                told.emplace_back(name, value);
+            else if (dataSet->FieldText(field) != value)
+                record.fields.emplace_back(field, value);
         }
-        if (dataSet->Editing()) dataSet->Post();
+        if (!record.fields.empty()) changes.push_back(std::move(record));
+    }
+    const auto edit = [&](const RecordChanges& record) {
+        dataSet->GotoBookmark(record.bookmark);
+        dataSet->Edit();
+        for (const auto& [field, value] : record.fields) dataSet->SetFieldText(field, value);
+    };
+    try {
+        for (const RecordChanges& record : changes) {
+            edit(record);
+            dataSet->Cancel();
+        }
     } catch (...) {
-        if (dataSet->Editing()) dataSet->Cancel();
+        dataSet->Cancel();
         throw;
     }
+    for (const RecordChanges& record : changes) edit(record);
+    if (dataSet->Editing()) dataSet->Post();
+    if (document)
+        for (const auto& [name, value] : told) document->SetCustomValue(name, value);
 }
 
 void TSSSynchronizer::takeHostValue(engine::Sheet& page, int col, int row, const QString& fieldName) {

@@ -92,6 +92,19 @@ TEST_F(SaveBack, ValuesGoToMatchingRecordsAndTheRestToTheHost) {
     EXPECT_NO_THROW(sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), fields, data, nullptr));
 }
 
+TEST_F(SaveBack, AValueTheDataSetRefusesChangesNothing) {
+    engine::cellinput::setText(page, 1, 1, QStringLiteral("много"));
+    RecordingCallback host;
+    TSSSynchronizer sync;
+    EXPECT_THROW(sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), fields, data, &host),
+                 EConversionError);
+    EXPECT_EQ(record(0), QStringList({"101", "7", "x"}));
+    EXPECT_EQ(record(1), QStringList({"102", "3", "y"}));
+    EXPECT_TRUE(host.received.isEmpty());
+    EXPECT_FALSE(data.Editing());
+    EXPECT_FALSE(data.ControlsDisabled());
+}
+
 TEST_F(SaveBack, AKeyFieldMissingFromTheDataSetChangesNothing) {
     RecordingCallback host;
     TSSSynchronizer sync;
