@@ -18,6 +18,7 @@ ClipRecord ClipRecord::copy(const Sheet& sheet, const Area& area) {
     if (!area.isValid() || !isValidPos(area.bottom, area.right))
         throw EngineError(QStringLiteral("Недопустимая область копирования"));
     ClipRecord record;
+    record.book_ = &sheet.book();
     record.area_ = area;
     std::unordered_map<std::uint32_t, std::uint32_t> localStyles;
     sheet.forEachCell(area, [&](int row, int col, const Cell& cell) {
@@ -26,6 +27,12 @@ ClipRecord ClipRecord::copy(const Sheet& sheet, const Area& area) {
             localStyles.try_emplace(cell.style, static_cast<std::uint32_t>(record.styles_.size()));
         if (added) record.styles_.push_back(sheet.book().styles().at(cell.style));
         entry.cell.style = it->second;
+        if (cell.formula)
+            for (const Token& t : cell.formula->tokens())
+                if (t.isReference() && t.sheet != kOwnSheet) {
+                    const Sheet* named = sheet.book().sheetById(t.sheet);
+                    record.sheetCaptions_.try_emplace(t.sheet, named ? named->caption() : QString());
+                }
         record.cells_.push_back(std::move(entry));
     });
     for (const Area& m : sheet.mergedAreas())
@@ -41,6 +48,13 @@ void ClipRecord::paste(Sheet& sheet, CellPos topLeft) const {
     UpdateBracket bracket(book);
     std::vector<std::uint32_t> styles;
     for (const Style& s : styles_) styles.push_back(book.styles().intern(s));
+    // Sheet ids mean nothing in another book: references to other pages go by caption there.
+    std::unordered_map<int, int> sheetIds;
+    if (&book != book_)
+        for (const auto& [id, caption] : sheetCaptions_) {
+            const Sheet* named = caption.isEmpty() ? nullptr : book.findSheet(caption);
+            sheetIds.emplace(id, named ? named->id() : -1);
+        }
     std::vector<Area> covered;
     for (const Area& m : sheet.mergedAreas())
         if (m.intersects(target)) covered.push_back(m);
@@ -50,7 +64,7 @@ void ClipRecord::paste(Sheet& sheet, CellPos topLeft) const {
         const CellPos at{target.top + e.offset.row, target.left + e.offset.col};
         Cell c = e.cell;
         c.style = styles[c.style];
-        if (c.formula) c.formula = relocated(c.formula, at);
+        if (c.formula) c.formula = relocated(c.formula, at, sheetIds);
         sheet.setCell(at.row, at.col, std::move(c));
     }
     for (const Area& m : merges_) sheet.addMergedArea(moved(m, target.top, target.left));
@@ -58,10 +72,18 @@ void ClipRecord::paste(Sheet& sheet, CellPos topLeft) const {
 
 std::shared_ptr<const Formula> ClipRecord::relocated(const std::shared_ptr<const Formula>& formula,
                                                      CellPos to) {
+    return relocated(formula, to, {});
+}
+
+std::shared_ptr<const Formula> ClipRecord::relocated(const std::shared_ptr<const Formula>& formula,
+                                                     CellPos to,
+                                                     const std::unordered_map<int, int>& sheetIds) {
     std::vector<Token> tokens;
-    if (!rewriteReferences(*formula, tokens, [&](const Token& t) { return namesCellsAt(t, to); }))
-        return formula;
-    return formula->withTokens(std::move(tokens));
+    const bool changed = rewriteReferences(*formula, tokens, [&](Token& t) {
+        if (t.sheet != kOwnSheet && !sheetIds.empty()) t.sheet = sheetIds.at(t.sheet);
+        return t.sheet >= 0 && namesCellsAt(t, to);
+    });
+    return changed ? formula->withTokens(std::move(tokens)) : formula;
 }
 
 }  // namespace tabulon::engine

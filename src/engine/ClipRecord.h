@@ -4,17 +4,21 @@
 #include "engine/Cell.h"
 #include "engine/Style.h"
 
+#include <QString>
+
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulon::engine {
 
+class Book;
 class Sheet;
 
 // A copy of an area's cells (values, formulas, styles) and of the merges inside it, to paste
 // elsewhere as the common spreadsheet programs do: relative references move by the distance
-// between source and target, absolute parts stay. Styles are kept as values, so a record pastes
-// into any book.
+// between source and target, absolute parts stay. Styles are kept as values and references to
+// other pages also by their captions, so a record pastes into any book.
 class ClipRecord {
 public:
     static ClipRecord copy(const Sheet& sheet, const Area& area);
@@ -31,6 +35,10 @@ public:
                                                     CellPos to);
 
 private:
+    // `sheetIds` maps the record's sheet ids to the target book's (-1: no such page there).
+    static std::shared_ptr<const Formula> relocated(const std::shared_ptr<const Formula>& formula, CellPos to,
+                                                    const std::unordered_map<int, int>& sheetIds);
+
     struct Entry {
         CellPos offset;
         Cell cell;  // its style is an index into styles_
@@ -38,7 +46,9 @@ private:
     Area area_;
     std::vector<Entry> cells_;
     std::vector<Style> styles_;
-    std::vector<Area> merges_;  // relative to the area's top left cell
+    std::vector<Area> merges_;    // relative to the area's top left cell
+    const Book* book_ = nullptr;  // compared only: the record may outlive it
+    std::unordered_map<int, QString> sheetCaptions_;
 };
 
 }  // namespace tabulon::engine

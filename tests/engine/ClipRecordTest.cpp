@@ -44,9 +44,17 @@ TEST_F(ClipRecordTest, PasteReplacesTheTargetWithValuesStylesAndMerges) {
     sheet.addMergedArea(Area{7, 5, 8, 6});
     const ClipRecord record = ClipRecord::copy(sheet, Area{0, 0, 2, 2});
 
+    type("C3", "='Лист 2'!A1+Лист!A1+A1");
     Book foreign;
     Sheet& target = foreign.addSheet("Чужой");
-    record.paste(target, {5, 5});
+    foreign.addSheet("Лист");
+    const ClipRecord withFormula = ClipRecord::copy(sheet, Area{0, 0, 2, 2});
+    withFormula.paste(target, {5, 5});
+    BookContext foreignNames(foreign);
+    EXPECT_EQ(FormulaRenderer::render(*target.cell(7, 7)->formula, {7, 7}, Dialect::User, foreignNames),
+              "=#REF!+Лист!F6+F6")
+        << "another book's pages go by caption";
+    sheet.clearCell(2, 2);
     EXPECT_EQ(textAt(target, "F6"), "1");
     EXPECT_TRUE(foreign.styles().at(target.cell(5, 5)->style).font.bold);
     EXPECT_EQ(target.mergedAreas(), std::vector{(Area{6, 6, 6, 7})});

@@ -46,7 +46,12 @@ TEST_P(SheetStructureTest, MovingLineFiveToTwoKeepsEveryFormulaOnItsCells) {
     typeAt(5, 0, "=" + cellName(at(0, 1)));  // in line F: refers to line A
     typeAt(7, 0, "=" + cellName(at(5, 1)));  // in line H: refers to line F
     setSize(5, 99);
+    if (axis() == Axis::Rows)
+        sheet.setRowHidden(5, true);
+    else
+        sheet.setColumnHidden(5, true);
     SheetStructure::moveLines(sheet, axis(), 5, 2);
+    EXPECT_TRUE(axis() == Axis::Rows ? sheet.isRowHidden(2) : sheet.isColumnHidden(2));
     EXPECT_EQ(textOf(2, 1), "5");
     EXPECT_EQ(textOf(2, 0), "=" + cellName(at(0, 1)));
     EXPECT_EQ(textOf(7, 0), "=" + cellName(at(2, 1)));
@@ -146,40 +151,48 @@ TEST_P(SheetStructureTest, UndoRestoresExactlyAndRedoRepeats) {
     }
 }
 
-// The inner and outer shifts with copy and paste move a line the long way round; the result is the
-// one the direct move gives.
+// The inner and outer shifts with copy and paste move a line the long way round (insert a line at
+// the target, copy the source there, delete the source); the result is the one the direct move
+// gives, in both directions.
 TEST_P(SheetStructureTest, InnerAndOuterShiftsComposeToAMove) {
-    auto fill = [&](Sheet& s) {
-        for (int line = 0; line < 7; ++line) {
-            const CellPos p = at(line, 0), q = at(line, 1);
-            s.setValue(p.row, p.col, double(line));
-            const CellPos fixed = at(6, 0);
-            const QString formula = "=" + cellName(at(line == 5 ? 0 : 5, 0)) + "+$" +
-                                    columnLetters(fixed.col) + "$" + QString::number(fixed.row + 1);
-            s.setFormula(q.row, q.col, parse(formula, q).formula);
-        }
-    };
-    fill(sheet);
-    fill(other);
-    SheetStructure::moveLines(other, axis(), 5, 2);
-
-    // From 5 to 2: insert at 2, which pushes the source to 6.
-    const int target = 2, source = 6, d = source - target;
-    SheetStructure::insertLines(sheet, axis(), target);
-    const auto lineArea = [&](int line) {
-        return axis() == Axis::Rows ? Area::rows(line, line) : Area::columns(line, line);
-    };
+    const auto lineArea = [&](int line) { return linesArea(axis(), line, line); };
     const auto offset = [&](int lines) {
         return axis() == Axis::Rows ? std::pair(lines, 0) : std::pair(0, lines);
     };
-    SheetStructure::shiftInnerReferences(sheet, lineArea(source), offset(d).first, offset(d).second);
-    ClipRecord::copy(sheet, lineArea(source).intersected(Area{0, 0, 100, 100})).paste(sheet, at(target, 0));
-    SheetStructure::shiftOuterReferences(sheet, lineArea(source), offset(-d).first, offset(-d).second);
-    SheetStructure::removeLines(sheet, axis(), source);
+    for (const auto& [from, to] : {std::pair(5, 2), std::pair(1, 4)}) {
+        Book fresh;
+        Sheet& longWay = fresh.addSheet("Лист");
+        Sheet& direct = fresh.addSheet("Прямо");
+        const CellPos fixed = at(6, 0);
+        for (Sheet* s : {&longWay, &direct})
+            for (int line = 0; line < 7; ++line) {
+                const CellPos p = at(line, 0), q = at(line, 1);
+                s->setValue(p.row, p.col, double(line));
+                const QString formula = "=" + cellName(at(line == from ? 0 : from, 0)) + "+$" +
+                                        columnLetters(fixed.col) + "$" + QString::number(fixed.row + 1);
+                s->setFormula(q.row, q.col, parse(formula, q).formula);
+            }
+        SheetStructure::moveLines(direct, axis(), from, to);
 
-    for (int line = 0; line < 7; ++line)
-        for (int across = 0; across < 2; ++across)
-            EXPECT_EQ(textOf(line, across), textAt(other, at(line, across))) << line << "," << across;
+        const int target = from < to ? to + 1 : to;
+        SheetStructure::insertLines(longWay, axis(), target);
+        const int source = from > target ? from + 1 : from, d = source - target;
+        if (from > to)
+            SheetStructure::shiftInnerReferences(longWay, lineArea(source), offset(d).first,
+                                                 offset(d).second);
+        ClipRecord::copy(longWay, lineArea(source).intersected(Area{0, 0, 100, 100}))
+            .paste(longWay, at(target, 0));
+        if (from < to)
+            SheetStructure::shiftInnerReferences(longWay, lineArea(target), offset(d).first,
+                                                 offset(d).second);
+        SheetStructure::shiftOuterReferences(longWay, lineArea(source), offset(-d).first, offset(-d).second);
+        SheetStructure::removeLines(longWay, axis(), source);
+
+        for (int line = 0; line < 7; ++line)
+            for (int across = 0; across < 2; ++across)
+                EXPECT_EQ(textAt(longWay, at(line, across)), textAt(direct, at(line, across)))
+                    << from << "->" << to << " at " << line << "," << across;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAxes, SheetStructureTest, ::testing::Values(Axis::Rows, Axis::Columns),
