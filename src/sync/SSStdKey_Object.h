@@ -77,6 +77,10 @@ public:
     TSSStdKey& AddCopy(const TSSStdKey& key);
     void Delete(qsizetype index);
     void Clear();
+    // Keys enter only through Add, which indexes them.
+    template <class T = TSSStdKey, class... Args>
+    T& Insert(qsizetype index, Args&&... args) = delete;
+    void Assign(const TCollection<TSSStdKey>& other) = delete;
 
     TSSStdKey& GetItem(qsizetype index) { return Items(index); }
     void SetItem(qsizetype index, const TSSStdKey& value);

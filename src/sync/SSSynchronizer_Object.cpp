@@ -119,10 +119,7 @@ void TSSSyncRows::resetKeys() {
 }
 
 TSSSyncRow& TSSSyncRows::Add() {
-    TSSSyncRow& row = TCollection<TSSSyncRow>::Add();
-    row.SetSheetID(FSheetID);
-    FRowKeys->Add(row.RowKey(), &row);
-    return row;
+    return addRow(-1, {});
 }
 
 TSSSyncRow& TSSSyncRows::addRow(int rowID, const QStringList& keyValues) {
@@ -227,6 +224,7 @@ void TSSSyncRows::LoadFromSheet(const engine::Sheet* sheet, const TStringList* f
 
 void TSSSyncRows::LoadFromDataSet(TNDataSet* dataSet) {
     Clear();
+    FSheetID.clear();
     if (!dataSet) return;
     TKeyFieldsIndexes keyColumns;
     for (qsizetype k = 0; k < FKeyFields.Count(); ++k)
