@@ -2,10 +2,8 @@
 #include "engine/Book.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QScrollBar>
 
@@ -34,8 +32,7 @@ struct Application {
 // shows, with the extra section, the header grid and the totals that follow the main sheet.
 struct Fixture : Application {
     Fixture() {
-        const QString sample =
-            QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../samples/budget-document.xml");
+        const QString sample = QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml");
         QFile file(sample);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("no sample document at " + sample.toStdString());
