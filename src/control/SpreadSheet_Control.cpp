@@ -303,6 +303,9 @@ void TSpreadSheetControl::createExtraSectionPane() {
     connect(FESCaptionsGrid, &HeaderGrid::columnResized, this, &TSpreadSheetControl::onESColWidthsChanged);
     // The two columns of the extra section (caption and value) keep their order.
     FESCaptionsGrid->columnDragAllowed = [](int, int) { return false; };
+    // The extra section never scrolls sideways, its header grid neither.
+    connect(FESCaptionsGrid, &HeaderGrid::scrolled, this,
+            [this] { FESCaptionsGrid->setFirstScrolledColumn(1); });
 }
 
 void TSpreadSheetControl::createMainPane() {
@@ -362,6 +365,10 @@ void TSpreadSheetControl::createMainPane() {
 
     connect(FCaptionsGrid, &HeaderGrid::columnResized, this, &TSpreadSheetControl::onColWidthsChanged);
     connect(FCaptionsGrid, &HeaderGrid::columnMoved, this, &TSpreadSheetControl::onColumnMoved);
+    // A wheel over the header grid scrolls the sheet, which the grid then follows.
+    connect(FCaptionsGrid, &HeaderGrid::scrolled, this, [this](int firstScrolled) {
+        if (!FSyncGridCaptionsFlag) FScrollBarHor->setValue(firstScrolled - 1);
+    });
     FCaptionsGrid->columnDragAllowed = [this](int from, int to) { return onEndColumnDrag(from, to); };
 }
 

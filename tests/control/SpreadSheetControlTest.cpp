@@ -296,6 +296,17 @@ TEST_F(ControlTest, WidthsTravelFromTheHeaderGridToTheSheetAndItsTotals) {
     control.refreshSheetCaptions(mainSheet());
     EXPECT_EQ(grid.column(0).width, 59);
 
+    // The extra section's grid sets the widths of its page, and the page's header follows it too.
+    HeaderGrid& es = control.ESCaptionsGrid();
+    es.setColumnWidth(1, 149);
+    emit es.columnResized(1, 149);
+    Sheet& extra = *control.ExtraSectionCanvas()->activeSheet();
+    EXPECT_EQ(extra.columnWidth(0), 150);
+    width = 90;
+    control.ExtraSectionCanvas()->columnResizing(extra, 0, width);
+    EXPECT_EQ(width, 150);
+    EXPECT_EQ(mainSheet().columnWidth(0), 64);
+
     // Totals rows keep their height.
     int height = 40;
     control.TotalsCanvas()->rowResizing(totalsSheet(), 0, height);
@@ -369,6 +380,20 @@ TEST_F(ControlTest, MainBookTotalsAndHeaderGridScrollTogether) {
 
     control.ExtraSectionCanvas()->setTopLeft({2, 1});
     EXPECT_EQ(control.ExtraSectionCanvas()->topLeft(), (CellPos{2, 0}));
+
+    // A wheel over a header grid: the main sheet and its totals follow; the extra section's stays.
+    auto wheel = [](QWidget& widget) {
+        QWheelEvent event(QPointF(100, 5), widget.mapToGlobal(QPointF(100, 5)), {}, {0, -120}, Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&widget, &event);
+    };
+    wheel(control.CaptionsGrid());
+    EXPECT_EQ(control.CaptionsGrid().firstScrolledColumn(), 6);
+    EXPECT_EQ(control.MainBook().topLeft().col, 5);
+    EXPECT_EQ(control.TotalsCanvas()->topLeft().col, 5);
+    wheel(control.ESCaptionsGrid());
+    EXPECT_EQ(control.ESCaptionsGrid().firstScrolledColumn(), 1);
+    control.ScrollBarHor().setValue(0);
 
     // Keyboard moves of the active cell scroll the bars too.
     control.MainBook().setActiveCell({39, 0});
