@@ -6,6 +6,8 @@
 #include "engine/SheetStructure.h"
 #include "engine/Tokenizer.h"
 
+#include <random>
+
 using namespace tabulon::engine;
 using namespace tabulon::engine::testing;
 
@@ -239,6 +241,49 @@ TEST_F(StructureRecalcTest, ResultsFollowTheChangeAndItsUndo) {
     EXPECT_EQ(number(sheet, "B8"), 113);
     EXPECT_EQ(number(sheet, "B9"), 301);
     EXPECT_EQ(number(other, "A1"), 226);
+}
+
+}  // namespace
+
+namespace {
+
+class StructureUndoSequenceTest : public StructureTestBook {};
+
+// Many changes on both axes, each its own step: undoing them all gives back the very first state,
+// redoing them all the last one.
+TEST_F(StructureUndoSequenceTest, AnySequenceUndoesToTheStart) {
+    std::mt19937 random(7);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int i = 0; i < 40; ++i) {
+        const CellPos p{pick(0, 11), pick(0, 11)};
+        const QString ref = columnLetters(pick(0, 11)) + QString::number(pick(1, 12));
+        const QString text = i % 3 == 0   ? QString::number(i)
+                             : i % 3 == 1 ? "=" + ref + "*2"
+                                          : "=SUM(" + ref + ":" + columnLetters(pick(0, 11)) +
+                                                QString::number(pick(1, 12)) + ")";
+        cellinput::setText(sheet, p.row, p.col, text);
+    }
+    type(other, "A1", "=SUM(Лист!B2:D5)+Лист!$C$3");
+    sheet.setColumnWidth(3, 90);
+    sheet.setRowHeight(4, 30);
+    sheet.addMergedArea(Area{6, 6, 7, 8});
+    const QStringList original = state();
+
+    for (int step = 0; step < 30; ++step) {
+        const Axis axis = step % 2 ? Axis::Rows : Axis::Columns;
+        const int kind = pick(0, 2), first = pick(0, 9), count = pick(1, 3);
+        const LineShift shift = kind == 0   ? LineShift::insert(axis, first, count)
+                                : kind == 1 ? LineShift::remove(axis, first, count, step % 3 == 0)
+                                            : LineShift::move(axis, first, pick(0, 9), count);
+        UndoAction action(book.history(), "Шаг");
+        SheetStructure::apply(sheet, shift);
+    }
+    const QStringList last = state();
+    EXPECT_NE(last, original);
+    while (book.history().canUndo()) book.history().undo();
+    EXPECT_EQ(state(), original);
+    while (book.history().canRedo()) book.history().redo();
+    EXPECT_EQ(state(), last);
 }
 
 }  // namespace
