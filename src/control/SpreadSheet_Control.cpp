@@ -320,8 +320,7 @@ void TSpreadSheetControl::createMainPane() {
     FCaptionsGrid->setFixedHeight(static_cast<int>(0.3 * height()));
     gridLayout->addWidget(FCaptionsGrid);
     FTotalsSplitter = new TSSPaneSplitter(Qt::Vertical, FpnlMainGrid, 1, kTotalsSplitterHeight);
-    FTotalsSplitter->setStyleSheet(
-        QStringLiteral("QSplitter::handle { background: %1; }").arg(kSplitterColor.name()));
+    FTotalsSplitter->setHandleColor(kSplitterColor);
     gridLayout->addWidget(FTotalsSplitter, 1);
 
     FMainBook = new SheetCanvas(FTotalsSplitter);
