@@ -448,10 +448,20 @@ void TSSSynchronizer::SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& r
         ClearPage(sheet);
         return;
     }
+    // Rows that do not fit the page are refused before anything of the page is lost.
+    if (rows.Count() > engine::kMaxRows)
+        throw ESSError(QStringLiteral("Строк больше, чем помещается на лист: %1").arg(rows.Count()));
+    std::vector<QStringList> keyValues;
+    keyValues.reserve(static_cast<std::size_t>(rows.Count()));
+    for (const TSSSyncRow& row : rows) {
+        keyValues.push_back(TSSStdKey::KeyElements(row.RowKey()));
+        if (keyValues.back().size() + row.Columns().Count() > engine::kMaxColumns)
+            throw ESSError(
+                QStringLiteral("В строке %1 значений больше, чем столбцов на листе").arg(row.Index() + 1));
+    }
     // The page's old styles are what its own rows keep; they are read before the page is emptied.
     const StyleSnapshot oldStyles(sheet);
-    const QStringList firstKey = TSSStdKey::KeyElements(rows[0].RowKey());
-    const int width = static_cast<int>(firstKey.size() + rows[0].Columns().Count());
+    const int width = static_cast<int>(keyValues[0].size() + rows[0].Columns().Count());
     ClearPage(sheet);
     sheet.setExtent(static_cast<int>(rows.Count()), width);
 
@@ -487,11 +497,11 @@ void TSSSynchronizer::SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& r
             }
             if (!cell.isBlank()) sheet.setCell(k, col, std::move(cell));
         };
-        const QStringList keyValues = TSSStdKey::KeyElements(row.RowKey());
-        for (int i = 0; i < keyValues.size(); ++i) write(i, keyValues[i], true);
+        const QStringList& keys = keyValues[k];
+        for (int i = 0; i < keys.size(); ++i) write(i, keys[i], true);
         const TIndexStringList& columns = row.Columns();
         for (qsizetype i = 0; i < columns.Count(); ++i)
-            write(static_cast<int>(keyValues.size() + i), columns.ValueFromIndex(i), false);
+            write(static_cast<int>(keys.size() + i), columns.ValueFromIndex(i), false);
     }
 }
 

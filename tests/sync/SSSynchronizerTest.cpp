@@ -140,6 +140,17 @@ TEST_F(PageSync, BadRowTextsChangeNothing) {
     }
 }
 
+TEST_F(PageSync, RowsWiderThanThePageChangeNothing) {
+    TSSSyncRows rows(keyFields);
+    TSSSyncRow& row = rows.Add();
+    row.SetRowKey(QStringLiteral("\"102\""));
+    for (int i = 0; i < engine::kMaxColumns; ++i) row.Columns().Add(QStringLiteral("C%1=1").arg(i));
+    TSSSynchronizer sync;
+    EXPECT_THROW(sync.SaveRowsToSheet(page, rows), ESSError);
+    EXPECT_EQ(pageRow(0), QStringList({"101", "1", "=B1*10"}));
+    EXPECT_FALSE(book.isUpdating());
+}
+
 TEST_F(PageSync, WritingLeavesNoUndoStepsAndNoExtraPages) {
     book.history().beginAction(QStringLiteral("sync"));
     TSSSynchronizer sync;
