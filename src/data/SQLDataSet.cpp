@@ -135,7 +135,7 @@ void TSQLDataSet::load() {
         values.clear();
         for (int c = 0; c < shape_.columns.size(); ++c)
             values << textOf(query.value(first + c), shape_.fields[c].type);
-        AppendRecord(values);
+        TMemoryDataSet::AppendRecord(values);
         QVariantList row;
         for (int c = 0; c < first + shape_.columns.size(); ++c) row << query.value(c);
         read_.push_back(std::move(row));

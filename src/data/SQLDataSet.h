@@ -38,6 +38,9 @@ public:
     // ESSError.
     TSQLDataSet(QSqlDatabase database, const QString& table);
 
+    // Records come from the table only: there is no way to insert one.
+    void AppendRecord(const QStringList& values) = delete;
+
     bool HasUpdates() const { return !changed_.empty(); }
     // Writes every changed record in one transaction through one prepared statement; on failure
     // the transaction is rolled back, the changes stay pending and ESSError says why.
