@@ -57,6 +57,16 @@ TEST_F(ControlDocumentTest, LoadsWithExtraSectionTotalsAndHeaderGrid) {
     EXPECT_EQ(control.ScrollBarVer().maximum(), mainSheet().rowCount());
 }
 
+TEST_F(ControlDocumentTest, FormulasOfTheShownTotalsAndExtraSectionFollowTheMainSheet) {
+    Sheet& totals = *control.TotalsCanvas()->activeSheet();
+    Sheet& extra = *control.ExtraSectionCanvas()->activeSheet();
+    const double total = totals.value(0, 2).number();
+    const double perHead = extra.value(2, 1).number();
+    engine::cellinput::setText(mainSheet(), 0, 2, QString::number(mainSheet().value(0, 2).number() + 1250));
+    EXPECT_DOUBLE_EQ(totals.value(0, 2).number(), total + 1250);
+    EXPECT_GT(extra.value(2, 1).number(), perHead);
+}
+
 TEST_F(ControlDocumentTest, KeyColumnsOfTheDocumentCannotBeDraggedAndOtherColumnsMove) {
     sheetview::HeaderGrid& grid = control.CaptionsGrid();
     EXPECT_FALSE(grid.columnDragAllowed(4, 2));

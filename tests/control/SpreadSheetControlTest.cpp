@@ -134,6 +134,28 @@ TEST_F(ControlTest, CollapsedWidthSurvivesSaveAndLoad) {
     EXPECT_TRUE(reloaded.isSplitterShown());
 }
 
+TEST_F(ControlTest, DraggedPaneWidthIsTheOneThatCollapsingKeeps) {
+    load(250, true);
+    QSplitterHandle* handle = nullptr;
+    for (QSplitterHandle* h : control.findChildren<QSplitterHandle*>())
+        if (h->orientation() == Qt::Horizontal) handle = h;
+    ASSERT_NE(handle, nullptr);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(40, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(40, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(control.ExtraSectionPanel().width(), 290);
+    control.ReverseExtraSectionState();
+    control.ReverseExtraSectionState();
+    QApplication::processEvents();
+    EXPECT_EQ(control.ExtraSectionPanel().width(), 290);
+    // The control grows: the main area takes the difference, the pane keeps its width.
+    control.resize(1200, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(control.ExtraSectionPanel().width(), 290);
+}
+
 TEST_F(ControlTest, ExtraSectionOnlyIsUndoneForTheLoadAndThenRestored) {
     load();
     control.setExtraSectionOnly();
@@ -184,6 +206,22 @@ TEST_F(ControlTest, TotalsPaneSnapsToWholeRows) {
         EXPECT_EQ(control.totalsPanelHeight(), snapped) << asked;
         EXPECT_EQ(totalsSheet().rowCount(), 3) << asked;
     }
+}
+
+TEST_F(ControlTest, DraggingTheTotalsSplitterSnapsThePane) {
+    load();
+    QSplitterHandle* handle = nullptr;
+    for (QSplitterHandle* h : control.findChildren<QSplitterHandle*>())
+        if (h->orientation() == Qt::Vertical) handle = h;
+    ASSERT_NE(handle, nullptr);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(0, 20));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 20));
+    QApplication::processEvents();
+    // 72 pixels asked: a fourth row of 17 fits, a fifth would show only 3 of its pixels.
+    EXPECT_EQ(control.totalsPanelHeight(), 69);
+    EXPECT_EQ(control.TotalsPanel().height(), 69);
 }
 
 TEST_F(ControlTest, GrowingTheTotalsStylesNewRowsAndShrinkingDropsOnlyBlankOnes) {
