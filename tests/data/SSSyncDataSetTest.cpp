@@ -5,9 +5,10 @@
 #include "engine/CellInput.h"
 #include "engine/Recalc.h"
 #include "foundation/SSErrors.h"
-#include "foundation/SSHostContract.h"
 
 #include <gtest/gtest.h>
+
+#include "RecordingCallback.h"
 
 #include <utility>
 #include <vector>
@@ -42,15 +43,7 @@ TEST(SSSyncRows, DataSetRowsGiveZeroForEmptyNumbersAndNameAMissingKeyField) {
     EXPECT_FALSE(data.ControlsDisabled());
 }
 
-// Remembers what the host was told, in call order.
-class RecordingCallback : public ISpreadSheetCallback {
-public:
-    QString GetParamValues(const QString&) override { return {}; }
-    void SetCustomValue(const QString& fieldName, const QString& value) override {
-        received << fieldName + u'=' + value;
-    }
-    QStringList received;
-};
+using testing::RecordingCallback;
 
 class SaveBack : public ::testing::Test {
 protected:

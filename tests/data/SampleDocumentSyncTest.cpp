@@ -6,7 +6,6 @@
 #include "engine/CellInput.h"
 #include "engine/Recalc.h"
 #include "foundation/SSErrors.h"
-#include "foundation/SSHostContract.h"
 #include "structures/SSPageCells.h"
 #include "sync/SSSynchronizer_Object.h"
 
@@ -18,19 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingCallback.h"
+
 #include <memory>
 
 namespace tabulon {
 namespace {
 
-class RecordingCallback : public ISpreadSheetCallback {
-public:
-    QString GetParamValues(const QString&) override { return {}; }
-    void SetCustomValue(const QString& fieldName, const QString& value) override {
-        received << fieldName + u'=' + value;
-    }
-    QStringList received;
-};
+using testing::RecordingCallback;
 
 // A host that answers some named values and remembers what it was asked with.
 class AnsweringHost : public TSpreadSheetOwner {
