@@ -31,6 +31,8 @@ TEST(SSRowFormulas, MovesOnlyRelativeRowReferencesOfThePage) {
         {"=DATA!A1+A1", 0, 3, "DATA", 6, "=DATA!A4+A4"},
         {"=Лист!A1+A1", 0, 3, "Лист", 6, "=Лист!A1+A4"},
         {"=DATA!A1", 0, 3, "Лист", 6, "=DATA!A1"},
+        {"=SUM(A:A)+SUM(1:3)", 0, 3, "DATA", 6, "=SUM(A:A)+SUM(1:3)"},
+        {"=\"A1\"&A1", 0, 3, "DATA", 6, "=\"A1\"&A4"},
         {"A1", 0, 3, "DATA", 6, "A1"},
         {"=SUM(", 0, 3, "DATA", 6, "=SUM("},
     };
