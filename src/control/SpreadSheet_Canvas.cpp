@@ -5,7 +5,7 @@
 namespace tabulon {
 
 TSpreadSheetCanvas::TSpreadSheetCanvas(QWidget* parent, engine::Sheet& sheet)
-    : sheetview::SheetCanvas(parent), FSheet(&sheet) {
+    : sheetview::SheetCanvas(parent) {
     showPages(&sheet.book(), {&sheet});
     setCaptionBarShown(false);
 }

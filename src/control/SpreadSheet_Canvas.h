@@ -11,12 +11,6 @@ class TSpreadSheetCanvas : public sheetview::SheetCanvas {
     Q_OBJECT
 public:
     TSpreadSheetCanvas(QWidget* parent, engine::Sheet& sheet);
-
-    // The page the canvas was made for.
-    engine::Sheet& Sheet() const { return *FSheet; }
-
-private:
-    engine::Sheet* FSheet;
 };
 
 // The extra section's page: captions and values of the general indicators, scrolled vertically

@@ -554,6 +554,8 @@ int TSpreadSheetControl::totalsPanelHeight() const {
 }
 
 void TSpreadSheetControl::SetExtraSectionState(TExtraSectionState state) {
+    // Shown alone, the extra section cannot fold away to its strip: nothing would be left.
+    if (FExtraSectionOnly) state = TExtraSectionState::essVisible;
     FExtraSectionState = state;
     UpdateExtraSectionState();
 }

@@ -163,6 +163,9 @@ TEST_F(ControlTest, ExtraSectionOnlyIsUndoneForTheLoadAndThenRestored) {
     EXPECT_TRUE(control.MainPanel().isHidden());
     EXPECT_TRUE(control.ShowExtraSectionStrip().isHidden());
     EXPECT_EQ(control.ExtraSectionPanel().width(), control.width());
+    control.SetExtraSectionState(TExtraSectionState::essHidden);
+    QApplication::processEvents();
+    EXPECT_EQ(control.ExtraSectionPanel().width(), control.width());
     load(300, false);
     EXPECT_TRUE(control.isExtraSectionOnly());
     EXPECT_TRUE(control.MainPanel().isHidden());
