@@ -200,9 +200,6 @@ void placeLeftAligned(CharBuffer& text, const std::string& digits, int index, in
         text += u' ';
 }
 
-// General shows at most this many characters, as a cell of the common spreadsheet programs does.
-constexpr int kGeneralWidth = 11;
-
 QString pad(long long value, int width) {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
@@ -269,20 +266,20 @@ FormattedText NumberFormat::Section::renderText(const QString& text) const {
 }
 
 FormattedText NumberFormat::Section::renderNumber(double value, bool minus, const FormatLocale& locale,
-                                                  DateSystem system) const {
+                                                  DateSystem system, int generalWidth) const {
     Output out;
-    if (!appendNumber(out, value, minus, locale, system)) return unshowable(colour);
+    if (!appendNumber(out, value, minus, locale, system, generalWidth)) return unshowable(colour);
     return out.finish(colour);
 }
 
 bool NumberFormat::Section::appendNumber(Output& out, double value, bool minus, const FormatLocale& locale,
-                                         DateSystem system) const {
+                                         DateSystem system, int width) const {
     const double magnitude = std::abs(value);
     if (kind == Kind::Date) return appendDate(out, value, locale, system);
     // A number under the text format shows as General.
     if (kind == Kind::Text) minus = value < 0;
     if (minus) out.text += u'-';
-    const int generalWidth = minus ? kGeneralWidth - 1 : kGeneralWidth;
+    const int generalWidth = minus ? std::max(width - 1, 1) : width;
     switch (kind) {
         case Kind::Text:
             appendGeneral(out.text, magnitude, generalWidth, locale.decimalSeparator);

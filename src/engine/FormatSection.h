@@ -73,7 +73,8 @@ struct NumberFormat::Section {
                (comparison == Comparison::Less || comparison == Comparison::LessEqual);
     }
 
-    FormattedText renderNumber(double value, bool minus, const FormatLocale& locale, DateSystem system) const;
+    FormattedText renderNumber(double value, bool minus, const FormatLocale& locale, DateSystem system,
+                               int generalWidth) const;
     FormattedText renderText(const QString& text) const;
     // What a number shows when no section fits it or a date is out of range.
     static FormattedText unshowable(int colour = -1);
@@ -82,8 +83,8 @@ private:
     struct Output;
     struct DateContext;
 
-    bool appendNumber(Output& out, double value, bool minus, const FormatLocale& locale,
-                      DateSystem system) const;
+    bool appendNumber(Output& out, double value, bool minus, const FormatLocale& locale, DateSystem system,
+                      int generalWidth) const;
     void appendDigits(Output& out, const std::string& integer, const std::string& fraction, int exponent,
                       const FormatLocale& locale) const;
     void appendFraction(Output& out, double magnitude, const FormatLocale& locale) const;

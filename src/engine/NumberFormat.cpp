@@ -108,7 +108,8 @@ const NumberFormat::Section* NumberFormat::sectionForNumber(double value, bool& 
     return count == 3 ? &sections_[2] : nullptr;
 }
 
-FormattedText NumberFormat::render(const Value& value, const FormatLocale& locale, DateSystem system) const {
+FormattedText NumberFormat::render(const Value& value, const FormatLocale& locale, DateSystem system,
+                                   int generalWidth) const {
     switch (value.type()) {
         case Value::Type::Empty:
             return {};
@@ -130,7 +131,7 @@ FormattedText NumberFormat::render(const Value& value, const FormatLocale& local
     bool showMinus = false;
     const Section* section = sectionForNumber(number, showMinus);
     if (!section) return Section::unshowable();
-    return section->renderNumber(number, showMinus && number < 0, locale, system);
+    return section->renderNumber(number, showMinus && number < 0, locale, system, std::max(generalWidth, 1));
 }
 
 }  // namespace tabulon::engine

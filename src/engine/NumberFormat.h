@@ -43,8 +43,13 @@ public:
     // True for the text format "@", under which what is typed stays text.
     bool isText() const;
 
+    // General shows a number in at most this many characters, as a cell of the common programs.
+    static constexpr int kGeneralWidth = 11;
+
+    // `generalWidth` lets a view that is narrower than kGeneralWidth characters show a General
+    // number with fewer digits rather than not at all.
     FormattedText render(const Value& value, const FormatLocale& locale,
-                         DateSystem system = DateSystem::Date1900) const;
+                         DateSystem system = DateSystem::Date1900, int generalWidth = kGeneralWidth) const;
     QString format(const Value& value, const FormatLocale& locale,
                    DateSystem system = DateSystem::Date1900) const {
         return render(value, locale, system).text;

@@ -7,8 +7,9 @@ namespace tabulon::sheetview {
 
 using engine::Value;
 
-CellText displayText(const Value& value, const engine::NumberFormat& format) {
-    engine::FormattedText formatted = format.render(value, engine::FormatLocale::display());
+CellText displayText(const Value& value, const engine::NumberFormat& format, int maxCharacters) {
+    engine::FormattedText formatted =
+        format.render(value, engine::FormatLocale::display(), engine::DateSystem::Date1900, maxCharacters);
     return {std::move(formatted.text), formatted.colour};
 }
 

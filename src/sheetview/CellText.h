@@ -1,12 +1,9 @@
 #pragma once
 
+#include "engine/NumberFormat.h"
 #include "engine/Value.h"
 
 #include <QString>
-
-namespace tabulon::engine {
-class NumberFormat;
-}  // namespace tabulon::engine
 
 namespace tabulon::sheetview {
 
@@ -16,6 +13,8 @@ struct CellText {
     int paletteColor = -1;  // a colour that the format asks for ([Red] and the like), or -1
 };
 
-CellText displayText(const engine::Value& value, const engine::NumberFormat& format);
+// `maxCharacters` narrows General below its usual width, for a column too narrow for it.
+CellText displayText(const engine::Value& value, const engine::NumberFormat& format,
+                     int maxCharacters = engine::NumberFormat::kGeneralWidth);
 
 }  // namespace tabulon::sheetview

@@ -200,7 +200,16 @@ void SheetPainter::layOutOverflow(Row& row) {
         const int room = textRoom(s[i].width);
         if (s[i].textWidth <= room) continue;
         if (s[i].cell->value.isNumber()) {
-            // A number that does not fit is never cut: the cell shows that it is too narrow.
+            // General gives up digits to fit, as the common programs do; a number that still does
+            // not fit is never cut: the cell shows that it is too narrow.
+            const int digit = std::max(1, s[i].look->metrics.horizontalAdvance(QLatin1Char('0')));
+            const CellText narrower = displayText(s[i].cell->value, *s[i].look->format, room / digit);
+            const int narrowerWidth = s[i].look->metrics.horizontalAdvance(narrower.text);
+            if (narrowerWidth <= room) {
+                s[i].text = narrower;
+                s[i].textWidth = narrowerWidth;
+                continue;
+            }
             const int hash = std::max(1, s[i].look->metrics.horizontalAdvance(QLatin1Char('#')));
             s[i].text.text = QString(std::max(0, room / hash), QLatin1Char('#'));
             s[i].textWidth = s[i].look->metrics.horizontalAdvance(s[i].text.text);

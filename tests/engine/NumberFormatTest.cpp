@@ -334,3 +334,22 @@ TEST(DateSerial, ConvertsToAndFromQtValues) {
 }
 
 }  // namespace
+
+TEST(NumberFormat, GeneralNarrowsToTheCharactersItIsGiven) {
+    const NumberFormat& general = NumberFormat::general();
+    const FormatLocale& ru = FormatLocale::display();
+    const struct {
+        double value;
+        int width;
+        const char* shown;
+    } cases[] = {
+        {56810.75, 11, "56810,75"}, {56810.75, 7, "56810,8"}, {56810.75, 5, "56811"},
+        {-56810.75, 7, "-56811"},   {1234567.0, 5, "1E+06"},  {0.5, 0, "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(general.render(Value(c.value), ru, DateSystem::Date1900, c.width).text, QString(c.shown))
+            << c.value << " in " << c.width;
+    // Other formats keep their digits: the view shows that the column is too narrow instead.
+    EXPECT_EQ(NumberFormat::cached("0.00")->render(Value(56810.75), ru, DateSystem::Date1900, 3).text,
+              "56810,75");
+}
