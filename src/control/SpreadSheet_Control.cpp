@@ -1,5 +1,6 @@
 #include "control/SpreadSheet_Control.h"
 
+#include "engine/EngineError.h"
 #include "engine/SheetStructure.h"
 #include "formulas/core/SSUserFunctionCollector.h"
 #include "foundation/SSErrors.h"
@@ -12,7 +13,7 @@
 #include <QDomElement>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -854,7 +855,13 @@ bool TSpreadSheetControl::onEndColumnDrag(int from, int to) {
 }
 
 void TSpreadSheetControl::onColumnMoved(int from, int to) {
-    changeColumnID(activeSheetName(), from - 1, to - 1);
+    try {
+        changeColumnID(activeSheetName(), from - 1, to - 1);
+    } catch (const engine::EngineError& e) {
+        // The grid has moved its title already: it shows the sheet's order again.
+        QMessageBox::warning(this, QStringLiteral("Ошибка"), e.message());
+        if (Sheet* page = FMainBook->activeSheet()) refreshSheetCaptions(*page);
+    }
 }
 
 void TSpreadSheetControl::changeColumnID(const QString& sheetName, int oldColumnID, int newColumnID) {
