@@ -103,6 +103,25 @@ TEST_F(ControlDocumentTest, CollapsedExtraSectionKeepsItsWidthThroughTheDocument
     EXPECT_EQ(reloaded.ExtraSectionPanel().width(), 300);
 }
 
+TEST_F(ControlDocumentTest, StreamsCarryTheDocumentWithItsPaneState) {
+    control.ReverseExtraSectionState();
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    QString messages;
+    control.SaveToStream(stream, messages);
+    stream.close();
+    ASSERT_GT(stream.size(), 0);
+
+    TSpreadSheetControl reloaded;
+    reloaded.resize(1100, 700);
+    stream.open(QIODevice::ReadOnly);
+    reloaded.LoadFromStream(stream);
+    EXPECT_EQ(reloaded.ExtraSectionState(), TExtraSectionState::essHidden);
+    EXPECT_EQ(reloaded.ExtraSectionWidth(), 300);
+    EXPECT_EQ(reloaded.CaptionsGrid().columnCount(), 8);
+    ASSERT_NE(reloaded.TotalsCanvas(), nullptr);
+}
+
 TEST_F(ControlDocumentTest, DamagedDocumentLeavesTheLoadedOneInPlace) {
     ControlDocument* before = control.Document();
     QDomDocument damaged;
