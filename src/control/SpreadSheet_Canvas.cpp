@@ -8,6 +8,8 @@ TSpreadSheetCanvas::TSpreadSheetCanvas(QWidget* parent, engine::Sheet& sheet)
     : sheetview::SheetCanvas(parent) {
     showPages(&sheet.book(), {&sheet});
     setCaptionBarShown(false);
+    // The main sheet beside shows where the user is until a borrowed page takes the focus.
+    setSelectionShownWithoutFocus(false);
 }
 
 TSpreadSheetExtraSection::TSpreadSheetExtraSection(QWidget* parent, engine::Sheet& sheet)

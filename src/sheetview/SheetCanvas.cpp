@@ -628,6 +628,21 @@ void SheetCanvas::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+void SheetCanvas::setSelectionShownWithoutFocus(bool shown) {
+    selectionWithoutFocus_ = shown;
+    viewport()->update();
+}
+
+void SheetCanvas::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (!selectionWithoutFocus_) viewport()->update();
+}
+
+void SheetCanvas::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    if (!selectionWithoutFocus_) viewport()->update();
+}
+
 bool SheetCanvas::viewportEvent(QEvent* event) {
     // Tab and Backtab move the active cell instead of the focus.
     if (event->type() == QEvent::KeyPress) {
@@ -652,7 +667,8 @@ void SheetCanvas::paintEvent(QPaintEvent*) {
     const SheetLayout layout = currentLayout();
     SheetPainter painter(*s, layout, looks_, colors_, font());
     painter.setHeaderText(&headerText);
-    painter.setSelection({s->view().selection, s->view().activeCell, true});
+    painter.setSelection(
+        {s->view().selection, s->view().activeCell, selectionWithoutFocus_ || hasFocus() || isEditing()});
     painter.paint(p);
 }
 

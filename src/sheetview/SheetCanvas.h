@@ -68,6 +68,9 @@ public:
     PageCaptionBar* captionBar() const { return captionBar_; }
     // The canvas scrolls three rows per wheel notch unless the owner scrolls it from outside.
     void setWheelScrolls(bool scrolls) { wheelScrolls_ = scrolls; }
+    // A view beside others may show its selection only while it has the focus (or edits), so that
+    // one of several views shows where the user is.
+    void setSelectionShownWithoutFocus(bool shown);
     SheetLayout currentLayout() const;
     SheetColors& colors() { return colors_; }
     // Repaints and re-reads the geometry, e.g. after the owner changed pages behind the canvas.
@@ -129,6 +132,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -172,6 +177,7 @@ private:
     int columnHeaderHeight_ = 20;
     bool captionBarShown_ = true;
     bool wheelScrolls_ = true;
+    bool selectionWithoutFocus_ = true;
     bool repaintPending_ = false;
     bool syncingBars_ = false;
     int wheelRemainder_ = 0;

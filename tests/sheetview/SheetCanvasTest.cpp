@@ -361,3 +361,14 @@ TEST_F(CanvasTest, BorrowedPagesGoWhenTheBookTakesOverOtherContent) {
     EXPECT_EQ(canvas.pageCount(), 1);
     EXPECT_EQ(canvas.activeSheet()->caption(), "Новый");
 }
+
+TEST_F(CanvasTest, SelectionCanWaitForTheFocus) {
+    auto picture = [&] { return canvas.viewport()->grab().toImage(); };
+    canvas.clearFocus();
+    const QImage shown = picture();
+    canvas.setSelectionShownWithoutFocus(false);
+    const QImage hidden = picture();
+    EXPECT_NE(shown, hidden);
+    canvas.setSelectionShownWithoutFocus(true);
+    EXPECT_EQ(picture(), shown);
+}
