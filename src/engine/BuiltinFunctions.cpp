@@ -74,6 +74,7 @@ Criterion::Criterion(const Value& criterion) {
     for (const auto& p : kPrefixes)
         if (t.startsWith(QLatin1String(p.prefix))) {
             op_ = p.op;
+            written_ = true;
             t = t.mid(static_cast<qsizetype>(qstrlen(p.prefix)));
             break;
         }
@@ -103,14 +104,16 @@ bool Criterion::matches(const Value& v) const {
         double n = 0;
         if (v.isNumber())
             n = v.number();
-        else if (!(v.isText() && op_ == Op::Equal && convert::textToNumber(v.text(), n)))
+        else if (!(v.isText() && (op_ == Op::Equal || op_ == Op::NotEqual) &&
+                   convert::textToNumber(v.text(), n)))
             order = 2;
         if (order == 0) order = n < number_ ? -1 : n > number_ ? 1 : 0;
     } else if (boolean_) {
         order = v.isBoolean() ? (v.number() < number_ ? -1 : v.number() > number_ ? 1 : 0) : 2;
     } else if (text_.isEmpty() && (op_ == Op::Equal || op_ == Op::NotEqual)) {
-        // "=" alone matches blank cells, "<>" alone every cell that is not blank.
-        order = v.isEmpty() || (v.isText() && v.text().isEmpty()) ? 0 : 2;
+        // "" alone matches blank cells and empty texts; "=" alone only blank cells, "<>" alone
+        // everything else.
+        order = v.isEmpty() || (!written_ && v.isText() && v.text().isEmpty()) ? 0 : 2;
     } else if (v.isText()) {
         if (wildcards_)
             order = wildcardMatch(text_, v.text()) ? 0 : 2;

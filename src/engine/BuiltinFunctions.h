@@ -55,6 +55,7 @@ public:
 private:
     enum class Op : std::uint8_t { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
     Op op_ = Op::Equal;
+    bool written_ = false;  // the operator was written, not implied
     bool numeric_ = false;
     bool boolean_ = false;
     double number_ = 0;

@@ -46,8 +46,8 @@ void today(FunctionCall& call) {
 void text(FunctionCall& call) {
     const QString code = call.takeText();
     const Value v = call.takeValue();
+    if (v.isError()) call.checkArgument(false, v.error());
     if (call.failed()) return;
-    if (v.isError()) return call.setError(v.error());
     const auto format = NumberFormat::compile(code);
     if (call.check(format != nullptr, ErrorCode::Value))
         call.setText(format->format(v, FormatLocale::display(), kSystem));

@@ -18,6 +18,7 @@ bool sameKind(const Value& a, const Value& b) {
 int position(const FunctionCall& call, int sheet, const Area& line, const Value& key, int matchType) {
     const bool vertical = line.columnCount() == 1;
     const bool wildcards = matchType == 0 && key.isText() && hasWildcards(key.text());
+    if (matchType == 0 && key.isEmpty()) return -1;  // a blank key is no 0 and no empty text
     if (matchType == 0 && !wildcards) {
         // Many formulas usually look up different keys in the same line: one scan serves them.
         const rangeindex::FirstPlaces& places = rangeindex::firstPlaces(call, sheet, line);
@@ -58,8 +59,8 @@ void lookup(FunctionCall& call) {
     Area table;
     if (!call.takeReference(sheet, table)) return;
     const Value key = call.takeValue();
+    if (key.isError()) call.checkArgument(false, key.error());
     if (call.failed()) return;
-    if (key.isError()) return call.setError(key.error());
     const int extent = Vertical ? table.columnCount() : table.rowCount();
     if (!call.check(index >= 1, ErrorCode::Value) || !call.check(index <= extent, ErrorCode::Ref)) return;
     const Area line = Vertical ? Area{table.top, table.left, table.bottom, table.left}
@@ -78,8 +79,8 @@ void match(FunctionCall& call) {
     Area line;
     if (!call.takeReference(sheet, line)) return;
     const Value key = call.takeValue();
+    if (key.isError()) call.checkArgument(false, key.error());
     if (call.failed()) return;
-    if (key.isError()) return call.setError(key.error());
     if (!call.check(line.rowCount() == 1 || line.columnCount() == 1, ErrorCode::NA)) return;
     const int at = position(call, sheet, line, key, type);
     if (call.check(at >= 0, ErrorCode::NA)) call.setNumber(at + 1);

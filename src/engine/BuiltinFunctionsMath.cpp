@@ -12,6 +12,15 @@ namespace {
 
 enum class Rounding { HalfUp, Up, Down };
 
+// The double nearest to the 15 significant digits a number shows.
+double snap(double x) {
+    char buffer[40];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
+    double y = x;
+    std::from_chars(buffer, r.ptr, y);
+    return y;
+}
+
 // Rounds the decimal value the number stands for: 766.425 is stored as 766.42499999999995, yet
 // means 766.425 and rounds to 766.43. The number is read as its 15 significant decimal digits and
 // rounded on those digits.
@@ -28,7 +37,7 @@ double roundDecimal(double x, int digits, Rounding mode) {
     int exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
     const int keep = exponent + 1 + digits;  // digits kept before the rounding point
-    if (keep >= 15) return x;
+    if (keep >= 15) return snap(x);
     long long kept = 0;
     for (int i = 0; i < std::max(keep, 0); ++i) kept = kept * 10 + (mantissa[i] - '0');
     const std::string_view rest = std::string_view(mantissa).substr(std::max(keep, 0));
@@ -137,7 +146,7 @@ double absolute(double x) {
     return std::abs(x);
 }
 double integer(double x) {
-    return std::floor(x);
+    return std::floor(snap(x));  // 8.7-0.7 is 7.999999999999999 and shows as 8
 }
 double signOf(double x) {
     return x > 0 ? 1 : x < 0 ? -1 : 0;
@@ -193,15 +202,6 @@ void round(FunctionCall& call) {
             roundDecimal(x, static_cast<int>(std::clamp(std::trunc(digits), -400.0, 400.0)), Mode));
 }
 
-// The double nearest to the 15 significant digits a number shows.
-double snap(double x) {
-    char buffer[40];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
-    double y = x;
-    std::from_chars(buffer, r.ptr, y);
-    return y;
-}
-
 // CEILING and FLOOR: the multiple of the significance above or below the number.
 template <bool Up>
 void multiple(FunctionCall& call) {
@@ -216,8 +216,13 @@ void multiple(FunctionCall& call) {
         return;
     }
     if (!call.check(!(x > 0 && significance < 0), ErrorCode::Num)) return;
-    const double q = snap(x / significance);
-    call.setValue(arithmetic::number(snap((Up ? std::ceil(q) : std::floor(q)) * significance)));
+    // A quotient within the last digits of a whole number is that number (0.3/0.1 is
+    // 2.9999999999999996); rounding the quotient itself to 15 digits would move the multiples
+    // of a large number.
+    const double q = x / significance;
+    const double whole = std::round(q);
+    const double n = std::abs(q - whole) <= std::abs(q) * 5e-15 ? whole : Up ? std::ceil(q) : std::floor(q);
+    call.setValue(arithmetic::number(snap(n * significance)));
 }
 
 void count(FunctionCall& call) {

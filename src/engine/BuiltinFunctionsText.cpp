@@ -1,6 +1,7 @@
 #include "engine/BuiltinFunctions.h"
 #include "engine/Conversion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tabulon::engine::builtin {
@@ -23,7 +24,7 @@ void concatenate(FunctionCall& call) {
 // The optional count of LEFT and RIGHT (1 when left out), refused when negative.
 int takeCount(FunctionCall& call) {
     const double n = call.argumentCount() > 1 ? call.takeNumber() : 1;
-    call.check(n >= 0, ErrorCode::Value);
+    call.checkArgument(n >= 0, ErrorCode::Value);
     return static_cast<int>(std::min<double>(n, kMaxTextLength));
 }
 
@@ -79,7 +80,7 @@ void lower(FunctionCall& call) {
 }
 
 void substitute(FunctionCall& call) {
-    const double instance = call.argumentCount() > 3 ? call.takeNumber() : 0;
+    const double instance = call.argumentCount() > 3 ? std::trunc(call.takeNumber()) : 0;
     const QString replacement = call.takeText();
     const QString old = call.takeText();
     QString t = call.takeText();
@@ -90,9 +91,10 @@ void substitute(FunctionCall& call) {
         if (call.check(t.size() <= kMaxTextLength, ErrorCode::Value)) call.setText(t);
         return;
     }
-    qsizetype at = -1;
+    // Occurrences do not overlap, as when all are replaced: "aaaa" holds "aa" twice.
+    qsizetype at = -old.size();
     for (double i = 0; i < instance; ++i) {
-        at = t.indexOf(old, at + 1);
+        at = t.indexOf(old, at + old.size());
         if (at < 0) return call.setText(t);
     }
     call.setText(t.replace(at, old.size(), replacement));
@@ -137,10 +139,13 @@ qsizetype searchWildcard(QStringView what, QStringView within, qsizetype from) {
 // the first match at or after the start.
 template <bool Search>
 void find(FunctionCall& call) {
-    const double start = call.argumentCount() > 2 ? call.takeNumber() : 1;
+    const double start = call.argumentCount() > 2 ? std::trunc(call.takeNumber()) : 1;
     const QString within = call.takeText();
     const QString what = call.takeText();
-    if (call.failed() || !call.check(start >= 1 && start <= within.size() + 1, ErrorCode::Value)) return;
+    // An empty text is found where the search starts, which must lie inside the text.
+    if (call.failed() ||
+        !call.check(start >= 1 && start <= std::max<qsizetype>(within.size(), 1), ErrorCode::Value))
+        return;
     const qsizetype from = static_cast<qsizetype>(start) - 1;
     qsizetype at = -1;
     if (!Search) {

@@ -149,8 +149,11 @@ Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
             }
             case OpCode::Paren:
                 break;
-            case OpCode::Negate:
             case OpCode::Plus:
+                // A leading "+" changes nothing, texts and Booleans included: "=+A1" shows A1.
+                pushValue(pop());
+                break;
+            case OpCode::Negate:
             case OpCode::Percent: {
                 const Value v = pop();
                 bool ok = true;
@@ -160,7 +163,7 @@ Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
                 else if (!ok)
                     pushValue(Value::error(ErrorCode::Value));
                 else
-                    pushValue(Value(t.op == OpCode::Negate ? -n : t.op == OpCode::Percent ? n / 100 : n));
+                    pushValue(Value(t.op == OpCode::Negate ? -n : n / 100));
                 break;
             }
             case OpCode::Function: {

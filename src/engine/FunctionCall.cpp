@@ -29,8 +29,16 @@ FunctionCall::FunctionCall(Evaluator& evaluator, Operand* arguments, int count)
     : evaluator_(evaluator), arguments_(arguments), count_(count), remaining_(count) {}
 
 bool FunctionCall::check(bool condition, ErrorCode code) {
-    if (!condition && error_ == ErrorCode::None) error_ = code;
+    if (!condition && error_ == ErrorCode::None) {
+        error_ = code;
+        errorRemaining_ = remaining_;
+    }
     return condition;
+}
+
+bool FunctionCall::checkArgument(bool condition, ErrorCode code) {
+    if (!condition && remaining_ < errorRemaining_) error_ = ErrorCode::None;
+    return check(condition, code);
 }
 
 const Operand& FunctionCall::takeOperand() {
@@ -48,32 +56,32 @@ Value FunctionCall::takeValue() {
 
 double FunctionCall::takeNumber() {
     const Value v = takeValue();
-    if (v.isError()) return check(false, v.error()), 0;
+    if (v.isError()) return checkArgument(false, v.error()), 0;
     bool ok = true;
     const double n = convert::toNumber(v, ok);
-    check(ok, ErrorCode::Value);
+    checkArgument(ok, ErrorCode::Value);
     return ok ? n : 0;
 }
 
 QString FunctionCall::takeText() {
     const Value v = takeValue();
-    if (v.isError()) return check(false, v.error()), QString();
+    if (v.isError()) return checkArgument(false, v.error()), QString();
     return convert::toText(v);
 }
 
 bool FunctionCall::takeBoolean() {
     const Value v = takeValue();
-    if (v.isError()) return check(false, v.error()), false;
+    if (v.isError()) return checkArgument(false, v.error()), false;
     bool ok = true;
     const bool b = convert::toBoolean(v, ok);
-    check(ok, ErrorCode::Value);
+    checkArgument(ok, ErrorCode::Value);
     return b;
 }
 
 bool FunctionCall::takeReference(int& sheetId, Area& area) {
     const Operand& o = takeOperand();
     if (!o.isReference()) {
-        check(false, o.value.isError() ? o.value.error() : ErrorCode::Name);
+        checkArgument(false, o.value.isError() ? o.value.error() : ErrorCode::Name);
         return false;
     }
     sheetId = o.sheet;
@@ -114,23 +122,25 @@ void FunctionCall::forEachValue(const Operand& operand, CellVisitor fn) const {
 }
 
 void FunctionCall::forEachNumber(const std::function<void(double)>& fn) {
-    while (remaining_ > 0) {
-        const Operand& o = takeOperand();
+    // In written order, so that the first error met is the leftmost one.
+    const std::span<const Operand> args(arguments_, static_cast<std::size_t>(remaining_));
+    remaining_ = 0;
+    for (const Operand& o : args) {
         if (o.isReference()) {
             auto visit = [&](int, int, const Value& v) {
-                if (v.isError()) return check(false, v.error());
+                if (v.isError()) return checkArgument(false, v.error());
                 if (v.isNumber()) fn(v.number());
                 return true;
             };
             evaluator_.context().forEachValue(o.sheet, o.area, visit);
         } else if (!o.isMissing()) {
             if (o.value.isError()) {
-                check(false, o.value.error());
+                checkArgument(false, o.value.error());
                 continue;
             }
             bool ok = true;
             const double n = convert::toNumber(o.value, ok);
-            if (check(ok, ErrorCode::Value)) fn(n);
+            if (checkArgument(ok, ErrorCode::Value)) fn(n);
         }
     }
 }

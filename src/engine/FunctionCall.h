@@ -30,7 +30,9 @@ class Evaluator;
 // Arguments are taken in stack order: each take removes the last remaining argument, so a handler
 // takes them from the last to the first. A take that cannot give what was asked (an error value, a
 // text that is no number, a value where a range is needed) records an error and answers a neutral
-// value; the handler may go on, and the first recorded error is the call's result.
+// value; the handler may go on. As in the common programs, the fault of the leftmost argument is the
+// call's result: a failed take outranks what was recorded while later arguments were being taken;
+// otherwise the first recorded error stays.
 class FunctionCall {
 public:
     FunctionCall(Evaluator& evaluator, Operand* arguments, int count);
@@ -74,6 +76,8 @@ public:
     void setError(ErrorCode code) { check(false, code); }
     // Records `code` as the call's result when the condition is false, and answers the condition.
     bool check(bool condition, ErrorCode code);
+    // The same for a fault of the argument taken last, which outranks the later arguments' faults.
+    bool checkArgument(bool condition, ErrorCode code);
     bool failed() const { return error_ != ErrorCode::None; }
     Value result() const { return failed() ? Value::error(error_) : result_; }
 
@@ -99,5 +103,6 @@ private:
     int remaining_;
     Value result_;
     ErrorCode error_ = ErrorCode::None;
+    int errorRemaining_ = 0;  // the arguments not yet taken when the error was recorded
 };
 }  // namespace tabulon::engine

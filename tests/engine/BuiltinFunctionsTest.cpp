@@ -50,6 +50,9 @@ TEST_F(BuiltinFunctionsTest, Aggregates) {
         {"=SUMPRODUCT(3;4)", num(12)},
         {"=SUMPRODUCT($A$1:$B$1048576)", num(218)},
         {"=SUMPRODUCT($A$1:$XFD$1048576)", error(ErrorCode::NA)},  // follows the used cells
+        {"=SUM(1/0;C1)", error(ErrorCode::Div0)},                  // the leftmost argument's error
+        {"=MAX(C1;1/0)", error(ErrorCode::NA)},
+        {"=AVERAGE(A1;1/0;C1)", error(ErrorCode::Div0)},
     });
 }
 
@@ -69,6 +72,16 @@ TEST_F(BuiltinFunctionsTest, RoundingWorksOnTheDecimalValue) {
         {"=CEILING(0.3;0.1)", num(0.3)},     {"=FLOOR(2.5;1)", num(2)},
         {"=FLOOR(-2.5;2)", num(-4)},         {"=FLOOR(5;0)", error(ErrorCode::Div0)},
         {"=FLOOR(0.7;0.1)", num(0.7)},
+    });
+    // A number means the 15 digits it shows: 8.7-0.7 is 7.999999999999999 and shows as 8.
+    expectAll({
+        {"=INT(8.7-0.7)", num(8)},
+        {"=INT(0.7-8.7)", num(-8)},
+        {"=ROUND(0.1+0.2;15)", num(0.3)},  // no digit to drop: the number as it shows
+        {"=ROUND(2/3;15)", num(0.666666666666667)},
+        {"=CEILING(0.1+0.2;0.1)", num(0.3)},
+        {"=CEILING(1E+20;3)", num(1e20)},  // a quotient beyond whole numbers is its own multiple
+        {"=FLOOR(1E+20;3)", num(1e20)},
     });
 }
 
@@ -95,6 +108,9 @@ TEST_F(BuiltinFunctionsTest, MathFunctions) {
         {"=PI()", num(3.14159265358979323846)},
         {"=ABS(\"x\")", error(ErrorCode::Value)},
         {"=ABS(C1)", error(ErrorCode::NA)},
+        {"=ROUND(1/0;C1)", error(ErrorCode::Div0)},  // the leftmost argument's error
+        {"=ROUND(\"x\";C1)", error(ErrorCode::Value)},
+        {"=POWER(C1;1/0)", error(ErrorCode::NA)},
     });
 }
 
@@ -104,6 +120,8 @@ TEST_F(BuiltinFunctionsTest, ConditionalCountsAndSums) {
     put("D3", text("груша"));
     put("D4", num(10));
     put("D5", text("10"));
+    put("G1", text(""));
+    put("G2", num(1));
     expectAll({
         {"=COUNTIF(B1:B6;\">30\")", num(3)},
         {"=COUNTIF(B1:B6;\">=30\")", num(4)},
@@ -116,6 +134,10 @@ TEST_F(BuiltinFunctionsTest, ConditionalCountsAndSums) {
         {"=COUNTIF(D1:D8;\"\")", num(3)},    // blanks
         {"=COUNTIF(D1:D8;\"<>\")", num(5)},
         {"=COUNTIF(A1:A6;TRUE)", num(1)},
+        {"=COUNTIF(D1:D5;\"<>10\")", num(3)},  // neither the number nor the text that reads as it
+        {"=COUNTIF(G1:G3;\"\")", num(2)},      // G1 an empty text, G3 blank
+        {"=COUNTIF(G1:G3;\"=\")", num(1)},     // blank only
+        {"=COUNTIF(G1:G3;\"<>\")", num(2)},    // an empty text is not blank
         {"=SUMIF(B1:B6;\">30\")", num(150)},
         {"=SUMIF(A1:A6;\">1\";B1:B6)", num(80)},
         {"=SUMIF(A1:A6;\"\";B1:B6)", num(50)},  // the partner of the blank A5
@@ -196,6 +218,15 @@ TEST_F(BuiltinFunctionsTest, Texts) {
         {"=LEN(REPT(\"a\";30000)&REPT(\"b\";2767))", num(32767)},
         {"=REPT(\"a\";30000)&REPT(\"b\";2768)", error(ErrorCode::Value)},
         {"=MID(\"abc\";1;1E+300)", text("abc")},
+        {"=SUBSTITUTE(\"aaaa\";\"aa\";\"b\";2)", text("aab")},  // occurrences do not overlap
+        {"=SUBSTITUTE(\"a-b\";\"-\";\"+\";1.9)", text("a+b")},
+        {"=SUBSTITUTE(\"a-b\";\"-\";\"+\";0.5)", error(ErrorCode::Value)},
+        {"=FIND(\"\";\"abc\";3)", num(3)},  // an empty text is found where the search starts
+        {"=FIND(\"\";\"abc\";4)", error(ErrorCode::Value)},
+        {"=FIND(\"\";\"\")", num(1)},
+        {"=FIND(\"c\";\"abc\";3.9)", num(3)},
+        {"=LEFT(C1;-1)", error(ErrorCode::NA)},  // the text's fault before the count's
+        {"=MID(1/0;C1;1)", error(ErrorCode::Div0)},
     });
 }
 
@@ -206,6 +237,8 @@ TEST_F(BuiltinFunctionsTest, Lookups) {
         sheet.setValue(r, 4, Value(2.0 * r + 1));
         sheet.setValue(r, 5, Value(QString::fromUtf8(names[r])));
     }
+    put("G1", num(0));
+    put("G2", text(""));
     expectAll({
         {"=VLOOKUP(5;E1:F4;2;FALSE)", text("пять")},
         {"=VLOOKUP(4;E1:F4;2)", text("три")},
@@ -225,6 +258,11 @@ TEST_F(BuiltinFunctionsTest, Lookups) {
         {"=INDEX(E1:E4;3)", num(5)},
         {"=INDEX(B1:B6;7)", error(ErrorCode::Ref)},
         {"=INDEX(E1:F4;2;MATCH(\"пять\";F1:F4;0))", error(ErrorCode::Ref)},
+        {"=VLOOKUP(C1;E1:F4;\"x\";0)", error(ErrorCode::NA)},  // the key's error before the index's
+        {"=MATCH(C1;E1:E4;1/0)", error(ErrorCode::NA)},
+        {"=MATCH(0;G1:G2;0)", num(1)},
+        {"=MATCH(Z1;G1:G2;0)", error(ErrorCode::NA)},  // a blank key meets nothing
+        {"=VLOOKUP(Z1;G1:G2;1;FALSE)", error(ErrorCode::NA)},
     });
 }
 
@@ -258,6 +296,7 @@ TEST_F(BuiltinFunctionsTest, TextFormatsInTheDisplayLocale) {
         {"=TEXT(\"abc\";\"0\")", text("abc")},
         {"=TEXT(1;\"0.0\")&\"!\"", text("1,0!")},
         {"=TEXT(C1;\"0\")", error(ErrorCode::NA)},
+        {"=TEXT(C1;1/0)", error(ErrorCode::NA)},
     });
 }
 

@@ -28,6 +28,9 @@ TEST_F(EvaluatorTest, OperatorPrecedenceAsInTheCommonPrograms) {
         {"=10-4-3", num(3)},
         {"=12/3/2", num(2)},
         {"=--3", num(3)},
+        {"=+\"a\"", text("a")},  // a leading + changes nothing
+        {"=+TRUE", boolean(true)},
+        {"=+(1=1)&\"\"", text("TRUE")},
     });
 }
 

@@ -47,7 +47,7 @@ TEST_F(FunctionCallTest, RangesComeAsNumbersOrTextsAndOtherArgumentsAreCode5) {
     EXPECT_EQ(eval("=T_REF('Лист 2'!B3:D4)"), text(QString("%1 2,3").arg(other.id()).toUtf8()));
 }
 
-TEST_F(FunctionCallTest, AFailedCheckMakesTheErrorTheResultAndTheFirstOneWins) {
+TEST_F(FunctionCallTest, AFailedCheckMakesTheErrorTheResultAndTheLeftmostArgumentsFaultWins) {
     define(28003, "T_CHECK", -1, [](FunctionCall& call) {
         const bool first = call.check(call.argumentCount() == 2, ErrorCode::Name);
         call.check(false, ErrorCode::Value);
@@ -55,6 +55,17 @@ TEST_F(FunctionCallTest, AFailedCheckMakesTheErrorTheResultAndTheFirstOneWins) {
     });
     EXPECT_EQ(eval("=T_CHECK(1)"), error(ErrorCode::Name));
     EXPECT_EQ(eval("=T_CHECK(1;2)"), error(ErrorCode::Value));
+    define(28011, "T_PAIR", 2, [](FunctionCall& call) {
+        const double b = call.takeNumber();
+        call.check(b >= 0, ErrorCode::Num);
+        const double a = call.takeNumber();
+        if (!call.failed()) call.setNumber(a + b);
+        call.check(false, ErrorCode::Ref);  // after every take: an earlier fault stays
+    });
+    EXPECT_EQ(eval("=T_PAIR(1/0;\"x\")"), error(ErrorCode::Div0));
+    EXPECT_EQ(eval("=T_PAIR(\"x\";-1)"), error(ErrorCode::Value));
+    EXPECT_EQ(eval("=T_PAIR(1;-1)"), error(ErrorCode::Num));
+    EXPECT_EQ(eval("=T_PAIR(1;2)"), error(ErrorCode::Ref));
     define(28004, "T_CURRENT", -1, [](FunctionCall& call) {
         if (call.currentValue().isEmpty()) call.currentValue() = Value(0.0);
         call.forEachNumber([&](double n) { call.currentValue() = Value(call.currentValue().number() + n); });
