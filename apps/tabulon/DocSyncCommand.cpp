@@ -9,7 +9,6 @@
 #include "engine/Book.h"
 #include "engine/Recalc.h"
 #include "foundation/SSHostContract.h"
-#include "sync/SSSynchronizer_Object.h"
 
 #include <QFile>
 #include <QHash>
@@ -80,7 +79,6 @@ int runDocSyncFrom(const QStringList& args, std::string& out) {
     const int sources = given.contains("--rows") + given.contains("--csv") + given.contains("--sql");
     if (sources != 1 || !given.contains("-o") || given.contains("--sql") != given.contains("--table"))
         throw BadUsage{};
-    TSSSynchronizer::Register();
     LoadedDocument loaded(args[0]);
     TSpreadSheet& document = *loaded.file.document;
     if (given.contains("--rows")) {
@@ -108,7 +106,6 @@ int runDocSyncFrom(const QStringList& args, std::string& out) {
 int runDocSyncTo(const QStringList& args, std::string& out) {
     const QHash<QString, QString> given = options(args, {"--sql", "--table"});
     if (!given.contains("--sql") || !given.contains("--table")) throw BadUsage{};
-    TSSSynchronizer::Register();
     LoadedDocument loaded(args[0]);
     const std::unique_ptr<OpenTable> table = openTable(given["--sql"], given["--table"]);
     PrintingCallback host(out);

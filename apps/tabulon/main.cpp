@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include "formulas/core/SSUserFunctionCollector.h"
+#include "control/Tabulon.h"
 
 #include <QApplication>
 
@@ -41,7 +41,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
-    tabulon::EnsureUserFunctionsRegistered();
+    tabulon::RegisterPackage();
     QStringList args = app->arguments().mid(1);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         write(stdout, usage());

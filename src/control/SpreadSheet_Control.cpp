@@ -1,8 +1,9 @@
 #include "control/SpreadSheet_Control.h"
 
+#include "control/Tabulon.h"
+
 #include "engine/EngineError.h"
 #include "engine/SheetStructure.h"
-#include "formulas/core/SSUserFunctionCollector.h"
 #include "foundation/SSErrors.h"
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/SheetLayout.h"
@@ -223,7 +224,7 @@ TSpreadSheetControl::TSpreadSheetControl(QWidget* parent, bool designing)
     : QFrame(parent),
       FBook(std::make_unique<engine::Book>()),
       FRecalc(std::make_unique<engine::Recalc>(*FBook)) {
-    EnsureUserFunctionsRegistered();
+    RegisterPackage();
     setFrameShape(QFrame::NoFrame);
     resize(350, 200);
     CreateVisualPanels();

@@ -1,4 +1,5 @@
 #include "control/SpreadSheet_Control.h"
+#include "data/MemoryDataSet.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/CellInput.h"
 #include "sheetview/HeaderGrid.h"
@@ -138,3 +139,16 @@ TEST_F(ControlDocumentTest, DamagedDocumentLeavesTheLoadedOneInPlace) {
 }
 
 }  // namespace
+
+TEST_F(ControlDocumentTest, TheControlRegistersThePackageSoDocumentsExchangeData) {
+    TSpreadSheet& document = *control.Document()->SpreadSheet();
+    // The synchronizer came with the control: the dataset's records become the primary sheet's rows.
+    TMemoryDataSet data({{"KD", TFieldType::Text}, {"KFSR", TFieldType::Text}, {"PLAN", TFieldType::Float}});
+    data.AppendRecord({"1090000000", "0600", "10"});
+    document.syncFromDataSet(data);
+    EXPECT_EQ(mainSheet().rowCount(), 1);
+    EXPECT_EQ(mainSheet().value(0, 2), engine::Value(10.0));
+    // So did the package's functions.
+    engine::cellinput::setText(mainSheet(), 0, 7, "=CONST_GEQUAL()");
+    EXPECT_EQ(mainSheet().value(0, 7), engine::Value(1.0));
+}

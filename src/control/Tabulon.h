@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tabulon {
+
+// The package's registration point: its formula functions and its synchronizer join the engine
+// and the document the first time it is called in a process. The control calls it when it is
+// first created; a host that uses the document without widgets calls it once itself.
+void RegisterPackage();
+
+}  // namespace tabulon
