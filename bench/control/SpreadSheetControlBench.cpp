@@ -9,28 +9,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../WidgetBench.h"
+
 using namespace tabulon;
 using namespace tabulon::engine;
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kColumns = 30;
-
-struct Application {
-    Application() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_control";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    std::unique_ptr<QApplication> app;
-};
-
 // The sample budget document in the control, its main sheet grown to a big budget: what a frame
 // shows, with the extra section, the header grid and the totals that follow the main sheet.
-struct Fixture : Application {
+struct Fixture : bench::OffscreenApplication {
     Fixture() {
         const QString sample = QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml");
         QFile file(sample);
@@ -43,10 +31,7 @@ struct Fixture : Application {
         Sheet& sheet = *control.MainBook().activeSheet();
         {
             const UpdateBracket bracket(control.Book());
-            for (int r = 0; r < kRows; ++r) {
-                sheet.setValue(r, 0, QStringLiteral("Статья расходов %1").arg(r));
-                for (int c = 1; c < kColumns; ++c) sheet.setValue(r, c, (r * 31 + c * 7) % 100000 / 100.0);
-            }
+            bench::fillBudgetPage(sheet);
         }
         control.refreshSheetCaptions(sheet);
         control.syncScrollBars();
@@ -64,7 +49,7 @@ Fixture& fixture() {
 
 void BM_ControlPaint(benchmark::State& state) {
     Fixture& f = fixture();
-    f.control.ScrollBarVer().setValue(kRows / 2);
+    f.control.ScrollBarVer().setValue(bench::kBudgetRows / 2);
     for (auto _ : state) {
         f.control.render(&f.image);
         benchmark::DoNotOptimize(f.image.constBits());
@@ -80,7 +65,7 @@ void BM_ControlScrollByPage(benchmark::State& state) {
     const int page = f.control.MainBook().currentLayout().fullyVisibleRowCount();
     int row = 0;
     for (auto _ : state) {
-        row = row + page < kRows ? row + page : 0;
+        row = row + page < bench::kBudgetRows ? row + page : 0;
         f.control.ScrollBarVer().setValue(row);
         f.control.render(&f.image);
         benchmark::DoNotOptimize(f.image.constBits());

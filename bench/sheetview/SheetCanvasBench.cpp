@@ -7,28 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../WidgetBench.h"
+
 using namespace tabulon::engine;
 using namespace tabulon::sheetview;
+namespace bench = tabulon::bench;
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kColumns = 30;
-
-// The application comes first: the widgets of the fixture need it.
-struct Application {
-    Application() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_sheetview";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    std::unique_ptr<QApplication> app;
-};
-
 // A budget-like page: a caption column, a few styled columns and numbers everywhere else.
-struct Fixture : Application {
+struct Fixture : bench::OffscreenApplication {
     Fixture() {
         Sheet& sheet = book.addSheet("Бюджет");
         Style money;
@@ -39,9 +27,8 @@ struct Fixture : Application {
         const auto moneyStyle = book.styles().intern(money);
         const auto boldStyle = book.styles().intern(bold);
         UpdateBracket bracket(book);
-        for (int r = 0; r < kRows; ++r) {
-            sheet.setValue(r, 0, QStringLiteral("Статья расходов %1").arg(r));
-            for (int c = 1; c < kColumns; ++c) sheet.setValue(r, c, (r * 31 + c * 7) % 100000 / 100.0);
+        bench::fillBudgetPage(sheet);
+        for (int r = 0; r < bench::kBudgetRows; ++r) {
             sheet.setStyle(r, 2, moneyStyle);
             if (r % 10 == 0) sheet.setStyle(r, 1, boldStyle);
         }
@@ -80,7 +67,7 @@ void BM_ScrollByPage(benchmark::State& state) {
     const int page = f.canvas.currentLayout().fullyVisibleRowCount();
     int row = 0;
     for (auto _ : state) {
-        row = row + page < kRows ? row + page : 0;
+        row = row + page < bench::kBudgetRows ? row + page : 0;
         f.canvas.setTopLeft({row, 0});
         f.canvas.viewport()->render(&f.image);
         benchmark::DoNotOptimize(f.image.constBits());
