@@ -16,15 +16,8 @@ namespace {
 
 const QString kDocument = QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml");
 
-class TabulonDocSync : public ::testing::Test {
+class TabulonDocSync : public tabulon::testing::ToolFolderTest {
 protected:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString write(const QString& name, const QByteArray& content) const {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path(name);
-    }
     // The primary sheet's cells as `doc cells` lists them, without the shown values.
     QStringList cells(const QString& document) const {
         const ToolRun run = runTool({"doc", "cells", document, "--sheet", "Лист"});
@@ -51,7 +44,6 @@ protected:
         QSqlDatabase::removeDatabase(QStringLiteral("tool-test"));
         return file;
     }
-    QTemporaryDir dir_;
 };
 
 const QStringList kMergedRows = {"Лист!A1 '1050101101", "Лист!B1 '0300",       "Лист!C1 7",     "Лист!D1 1",

@@ -26,17 +26,7 @@ QJsonObject info(const QString& path) {
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
 
-class TabulonDoc : public ::testing::Test {
-protected:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString write(const QString& name, const QByteArray& content) const {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path(name);
-    }
-    QTemporaryDir dir_;
-};
+using TabulonDoc = tabulon::testing::ToolFolderTest;
 
 TEST_F(TabulonDoc, InfoDescribesTheDocumentAndItsSheets) {
     const QJsonObject doc = info(kTemplate);
