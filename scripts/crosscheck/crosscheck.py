@@ -4,7 +4,7 @@
 How to run (a developer tool; the test suite does not need it):
     apt-get install -y --no-install-recommends libreoffice-calc-nogui   # once; needs python3-openpyxl
     cmake --build build                                                  # the tabulon tool and engine
-    scripts/crosscheck/crosscheck.py [--build build] [--work /tmp/crosscheck] [--all]
+    scripts/crosscheck/crosscheck.py [--build build] [--work /tmp/crosscheck] [--all] [SAVED.xlsx...]
 
 What it does:
  1. writes a workbook of fixture values and formulas without cached values (cases.py);
@@ -14,7 +14,9 @@ What it does:
  4. the engine loads, recalculates and saves the workbook with its own book stream (resave.cpp,
     compiled against the built engine library); the office suite opens that file twice, once
     keeping the cached numbers the engine wrote (what a user sees on opening) and once
-    recalculating (whether it reads our formulas as we meant them).
+    recalculating (whether it reads our formulas as we meant them);
+ 5. workbooks named on the command line (saved by the engine, e.g. the book inside a document)
+    are opened in the suite the same two ways and compared with `tabulon eval`.
 Lines of differences are printed; those understood (cases.KNOWN, with the reason) and numbers that
 differ only in the last bits (the suite caches 15 digits) are counted apart and shown with --all.
 The exit status is 1 when a difference is not understood.
@@ -184,37 +186,59 @@ def build_resave(build, work):
     return exe
 
 
+def book_formulas(book):
+    """Cell name -> formula text of a workbook written elsewhere."""
+    wb = openpyxl.load_workbook(book)
+    return {f"{ws.title}!{c.coordinate}": c.value[1:] for ws in wb.worksheets for row in ws.iter_rows()
+            for c in row if c.data_type == "f" and isinstance(c.value, str)}
+
+
+def check_saved(tabulon, saved, ours, texts, work, show_all):
+    """An engine-saved workbook in the suite: the numbers it shows on opening, and what it computes
+    from our formulas. Answers the differences not understood and the suite's values."""
+    # The suite trusts only the numbers cached by a writer it does not know and recomputes the
+    # other formula results even when told not to, so only numbers show what we cached.
+    shown = office_values(office_convert(saved, work, recalc=False))
+    numbers = {cell: v for cell, v in ours.items() if v[0] == "n" or cell not in texts}
+    failures = compare(f"{saved.name} opened as saved vs engine (numbers)", numbers,
+                       {cell: shown.get(cell) for cell in numbers}, texts, show_all)
+    return failures, office_values(office_convert(saved, work, recalc=True))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=str(ROOT / "build"), help="the build folder")
     parser.add_argument("--work", default="/tmp/crosscheck", help="where the workbooks go")
     parser.add_argument("--all", action="store_true", help="also show the understood differences")
+    parser.add_argument("books", nargs="*", help="workbooks the engine saved, checked as they are")
     args = parser.parse_args()
     build, work = pathlib.Path(args.build).resolve(), pathlib.Path(args.work).resolve()
     if not shutil.which("soffice"):
         sys.exit("crosscheck: soffice not found (apt-get install libreoffice-calc-nogui)")
+    tabulon = build / "apps" / "tabulon"
     work.mkdir(parents=True, exist_ok=True)
     book = work / "crosscheck.xlsx"
     write_book(book)
     texts = formulas()
     print(f"{len(texts)} formulas in {book}")
 
-    ours = engine_values(build / "apps" / "tabulon", book)
+    ours = engine_values(tabulon, book)
     theirs = office_values(office_convert(book, work, recalc=True))
     failures = compare("engine vs office suite", ours, theirs, texts, args.all)
 
     saved = work / "saved" / "engine-saved.xlsx"
     saved.parent.mkdir(exist_ok=True)
     subprocess.run([str(build_resave(build, work)), str(book), str(saved)], check=True)
-    # The suite trusts only the numbers cached by a writer it does not know and recomputes the
-    # other formula results even when told not to, so only numbers show what we cached.
-    shown = office_values(office_convert(saved, work, recalc=False))
-    numbers = {cell: v for cell, v in ours.items() if v[0] == "n" or cell not in texts}
-    failures += compare("engine-saved book opened as saved vs engine (numbers)", numbers,
-                        {cell: shown.get(cell) for cell in numbers}, texts, args.all)
-    recalculated = office_values(office_convert(saved, work, recalc=True))
-    failures += compare("engine-saved book recalculated vs original recalculated", theirs, recalculated,
-                        texts, args.all)
+    more, recalculated = check_saved(tabulon, saved, ours, texts, work, args.all)
+    failures += more + compare("engine-saved book recalculated vs original recalculated", theirs,
+                               recalculated, texts, args.all)
+
+    for path in map(pathlib.Path, args.books):
+        texts = book_formulas(path)
+        ours = engine_values(tabulon, path)
+        print(f"{len(texts)} formulas in {path}")
+        more, recalculated = check_saved(tabulon, path, ours, texts, work, args.all)
+        failures += more + compare(f"{path.name} recalculated vs engine", ours, recalculated, texts, args.all)
     return 1 if failures else 0
 
 
