@@ -6,7 +6,8 @@ range reaches the formula's own row.
 """
 
 # Data!A1:A10 mixed values, B1:B10 10..100, C1:C2 errors, D1:D9 texts, E1:F5 a sorted table,
-# G1:G4 descending numbers, H1:K3 a table by rows, L1:L3 decimals, M1:M3 huge numbers.
+# G1:G4 descending numbers, H1:K3 a table by rows, L1:L3 decimals, M1:M3 huge numbers,
+# N1:N5 Cyrillic texts.
 FIXTURE = {
     "A1": 1, "A2": 2, "A3": "x", "A4": True, "A6": 5, "A7": "3", "A8": -4.5, "A9": 0, "A10": '=""',
     **{f"B{r}": 10 * r for r in range(1, 11)},
@@ -20,6 +21,7 @@ FIXTURE = {
     "H3": "p", "I3": "q", "J3": "r", "K3": "s",
     "L1": 0.1, "L2": 0.2, "L3": 0.3,
     "M1": 1e308, "M2": 1e308, "M3": -1e308,
+    "N1": "яблоко", "N2": "Яблоня", "N3": "груша", "N4": "ЁЖ", "N5": "ёж",
 }
 
 # Formulas on the fixture sheet whose ranges meet their own row or column.
@@ -654,6 +656,137 @@ DAY(59)
 DAY(61)
 YEAR(36526)
 DAY(DATE(2024,2,29))
+'''.strip().splitlines() + r'''
+"a"<"B"
+"A"<"b"
+"abc"<"abd"
+"ab"<"abc"
+"Z"<"a"
+"10"<"9"
+"ё"="Ё"
+"яблоко"<"Яблоня"
+"Я">"а"
+" a"<"a"
+"1"<"a"
+1="1"
+""=0
+Data!A5<"a"
+Data!A5<FALSE
+Data!A5=Data!A10
+1/0=1/0
+"a"&Data!C1
+TRUE&FALSE
+1/4&""
+1E+16&""
+123456.7890123&""
+5-3-2
+2*3^2
+-3^2
+1/3+1/3+1/3
+10/3*3
+(-2)^3
+(-8)^(-1/3)
+2^1024
+1E+308+1E+308
+0*-1
+200%*3
+-50%
+50%+50%
+ 1 + 2 
+Data!B1:B2+1
+IF(ISERROR(1/0),"e",1)
+IFERROR(VLOOKUP("zz",Data!D1:D9,1,0),"none")
+INDEX(Data!E1:F5,MATCH(7,Data!E1:E5,0),2)
+SUM(Data!B1:B10)/COUNTA(Data!B1:B10)
+ROUND(AVERAGE(Data!B1:B10)/3,2)
+LEFT(UPPER("hello"),LEN("hel"))
+CHOOSE(MATCH("b",Data!H1:K1,0),10,20,30,40)
+SUMPRODUCT(Data!H2:K2,Data!H2:K2)
+SUM(Data!B1:B3,Data!B5:B6)
+COUNTIF(Data!N1:N5,"ябл*")
+COUNTIF(Data!N1:N5,"ЁЖ")
+MATCH("груша",Data!N1:N5,0)
+MATCH("ЯБЛОНЯ",Data!N1:N5,0)
+UPPER("ёжик")
+LOWER("ЁЖИК")
+LEN("ёжик")
+EXACT("ёж","ЁЖ")
+FIND("ж","ёжик")
+SEARCH("Ж","ёжик")
+SUBSTITUTE("ёжик","ё","е")
+"ёж"="ЁЖ"
+LEN("😀")
+UPPER("ß")
+REPT("-",0.5)
+REPT("",5)
+VALUE("1E5")
+VALUE(" -3 ")
+VALUE("3e-2")
+VALUE("12:00")
+ROUND(-1.005,2)
+ROUND(1.955,2)
+ROUND(5.015,2)
+ROUND(0.0000001234,9)
+ROUND(1000000000000000.5,0)
+ROUND(2.5,)
+MOD(10,2.5)
+MOD(2.5,0.5)
+MOD(-7,-2)
+MOD(7,-2)
+MOD(-0.3,0.1)
+INT(-1E-20)
+TRUNC(-0.5)
+ABS(-1E+308)
+SQRT(1E+308)
+EXP(709)
+LN(1E-300)
+LOG(0.001,10)
+LOG(125,5)
+POWER(10,-2)
+POWER(4,0.5)
+CEILING(-0.5,1)
+FLOOR(-0.5,1)
+CEILING(2,0.3)
+FLOOR(2,0.3)
+CEILING(5,2.5)
+MIN(Data!C1:C2)
+AVERAGE(Data!A5)
+COUNTBLANK(Data!A5)
+COUNTBLANK(Data!A10)
+COUNTIF(Data!B1:B10,"<>"&30)
+COUNTIF(Data!B1:B10,">"&"50")
+COUNTIF(Data!B1:B10,"> 50")
+COUNTIF(Data!B1:B10,">5E1")
+COUNTIF(Data!B1:B10,"1*")
+COUNTIF(Data!D1:D9,"<>*")
+COUNTIF(Data!D1:D12,"<>*")
+COUNTIF(Data!A1:A10,">=x")
+OR(Data!C1:C2)
+IF(Data!A1:A10,1,2)
+ISBLANK(Data!A5:A6)
+ISTEXT(Data!D1:D2)
+NOT(Data!A1:A2)
+HLOOKUP("bz",Data!H1:K2,2)
+MATCH("b",Data!H1:K1)
+MATCH("e",Data!H1:K1)
+MATCH("A",Data!H1:K1,0)
+INDEX(Data!H1:K3,3,4)
+INDEX(Data!H2:K2,,2)
+DATE(2024,3,1)-DATE(2024,2,1)
+YEAR(DATE(2024,12,31)+1)
+MONTH(DATE(2024,13,1))
+DAY(DATE(2024,2,29)+365)
+DATE(2024,1,1)+0.5
+DAY("2024-01-15")
+YEAR(45306.99999)
+SUM(1,,2)
+MAX(,-1)
+MIN(,1)
+AVERAGE(,2)
+COUNT(,1)
+COUNTA(,1)
+CONCATENATE("a",,"b")
+LEFT("abc",)
 '''.strip().splitlines()
 
 # Differences that are understood, by formula: the office suite's own conventions, or choices of
@@ -704,4 +837,12 @@ KNOWN = {
     **dict.fromkeys(['FIND("","abc")', 'SEARCH("","abc")'], _EMPTY_FIND),
     '1E-320*1': _SUBNORMAL,
     'MATCH(Data!A5,Data!A1:A10,0)': "a blank key meets nothing in the common programs",
+    'TRUE&FALSE': _NO_BOOLEANS,
+    '1E+16&""': _NUMBER_TEXT,
+    '(-8)^(-1/3)': _POWER,
+    'LEN("😀")': "lengths count UTF-16 units, as the common programs",
+    'UPPER("ß")': "case changes letter by letter, as the common programs: the length stays",
+    **dict.fromkeys(['VALUE("12:00")', 'DAY("2024-01-15")'], "texts of dates and times are not read as numbers"),
+    **dict.fromkeys(['COUNTIF(Data!B1:B10,"1*")', 'COUNTIF(Data!D1:D9,"<>*")', 'COUNTIF(Data!D1:D12,"<>*")'],
+                    "the suite matches wildcards against numbers; the common programs against texts only"),
 }

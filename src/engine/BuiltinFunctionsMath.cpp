@@ -234,10 +234,10 @@ void count(FunctionCall& call) {
                 return true;
             };
             call.forEachValue(a, visit);
-        } else if (!a.isMissing()) {
+        } else {
             bool ok = true;
             convert::toNumber(a.value, ok);
-            if (ok && !a.value.isEmpty()) ++n;
+            if (a.isMissing() || (ok && !a.value.isEmpty())) ++n;  // a left-out argument is 0
         }
     }
     call.setNumber(n);
@@ -252,8 +252,8 @@ void countA(FunctionCall& call) {
                 return true;
             };
             call.forEachValue(a, visit);
-        } else if (!a.isMissing()) {
-            ++n;
+        } else {
+            ++n;  // left-out arguments too
         }
     }
     call.setNumber(n);

@@ -69,14 +69,27 @@ void trim(FunctionCall& call) {
     call.setText(out);
 }
 
-void upper(FunctionCall& call) {
+// Letter by letter, so that a text keeps its length: "ß" stays, where a full case mapping would
+// make it "SS".
+template <char32_t (*Map)(char32_t)>
+void changeCase(FunctionCall& call) {
     const QString t = call.takeText();
-    if (!call.failed()) call.setText(t.toUpper());
+    if (call.failed()) return;
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char32_t c = t[i].unicode();
+        if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(t[i], t[i + 1]), ++i;
+        out += QChar::fromUcs4(Map(c));
+    }
+    call.setText(out);
 }
-
-void lower(FunctionCall& call) {
-    const QString t = call.takeText();
-    if (!call.failed()) call.setText(t.toLower());
+char32_t toUpper(char32_t c) {
+    return QChar::toUpper(c);
+}
+char32_t toLower(char32_t c) {
+    return QChar::toLower(c);
 }
 
 void substitute(FunctionCall& call) {
@@ -171,8 +184,8 @@ constexpr Entry kText[] = {
     {"MID", ArgumentCount::exactly(3), mid},
     {"LEN", ArgumentCount::exactly(1), len},
     {"TRIM", ArgumentCount::exactly(1), trim},
-    {"UPPER", ArgumentCount::exactly(1), upper},
-    {"LOWER", ArgumentCount::exactly(1), lower},
+    {"UPPER", ArgumentCount::exactly(1), changeCase<toUpper>},
+    {"LOWER", ArgumentCount::exactly(1), changeCase<toLower>},
     {"SUBSTITUTE", ArgumentCount::between(3, 4), substitute},
     {"REPT", ArgumentCount::exactly(2), rept},
     {"VALUE", ArgumentCount::exactly(1), value},

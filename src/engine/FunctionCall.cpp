@@ -133,7 +133,9 @@ void FunctionCall::forEachNumber(const std::function<void(double)>& fn) {
                 return true;
             };
             evaluator_.context().forEachValue(o.sheet, o.area, visit);
-        } else if (!o.isMissing()) {
+        } else if (o.isMissing()) {
+            fn(0);
+        } else {
             if (o.value.isError()) {
                 checkArgument(false, o.value.error());
                 continue;

@@ -63,7 +63,8 @@ public:
     // Visits the values of an operand: the used cells of a reference, or the value itself.
     void forEachValue(const Operand& operand, CellVisitor fn) const;
     // Every number of every remaining argument: numbers given directly (and texts and Booleans
-    // given directly, converted) and the number cells of references. Takes the arguments.
+    // given directly, converted; a left-out argument is 0) and the number cells of references.
+    // Takes the arguments.
     void forEachNumber(const std::function<void(double)>& fn);
     const Value& cellValue(int sheetId, int row, int col) const;
 

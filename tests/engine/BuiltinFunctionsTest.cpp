@@ -53,6 +53,10 @@ TEST_F(BuiltinFunctionsTest, Aggregates) {
         {"=SUM(1/0;C1)", error(ErrorCode::Div0)},                  // the leftmost argument's error
         {"=MAX(C1;1/0)", error(ErrorCode::NA)},
         {"=AVERAGE(A1;1/0;C1)", error(ErrorCode::Div0)},
+        {"=MAX(;-1)", num(0)},  // a left-out argument is 0
+        {"=AVERAGE(;2)", num(1)},
+        {"=COUNT(;1)", num(2)},
+        {"=COUNTA(;1)", num(2)},
     });
 }
 
@@ -195,6 +199,8 @@ TEST_F(BuiltinFunctionsTest, Texts) {
         {"=TRIM(\"  a   b  \")", text("a b")},
         {"=UPPER(\"ёжик\")", text("ЁЖИК")},
         {"=LOWER(\"ABC\")", text("abc")},
+        {"=UPPER(\"straße\")", text("STRAßE")},  // letter by letter: the length stays
+        {"=UPPER(\"𐐨\")", text("𐐀")},
         {"=SUBSTITUTE(\"a-b-c\";\"-\";\"+\")", text("a+b+c")},
         {"=SUBSTITUTE(\"a-b-c\";\"-\";\"+\";2)", text("a-b+c")},
         {"=SUBSTITUTE(\"a-b-c\";\"-\";\"+\";3)", text("a-b-c")},
