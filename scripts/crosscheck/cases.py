@@ -787,6 +787,19 @@ COUNT(,1)
 COUNTA(,1)
 CONCATENATE("a",,"b")
 LEFT("abc",)
+SUMIF(Data!B1:B10,">30")
+SUMIF(Data!A1:A10,">1",Data!B1:B10)
+SUMIF(Data!A1:A10,"",Data!B1:B10)
+SUMIF(Data!A1:A10,"=",Data!B1:B10)
+SUMIF(Data!A1:A10,"<>",Data!B1:B10)
+SUMIF(Data!D1:D9,"apple*",Data!B1:B9)
+SUMIF(Data!D1:D9,100,Data!B1:B9)
+SUMIF(Data!A1:A10,Data!C1)
+SUMIF(Data!A1:A10,"<>3",Data!B1:B10)
+SUMIF(Data!L1:L3,"<0.25")
+SUMIF(Data!E1:E5,">2",Data!B1)
+SUMIF(Data!A1:A10,"x",Data!C1:C10)
+SUMIF(Data!A1:A10,1,Data!C1:C10)
 '''.strip().splitlines()
 
 # Differences that are understood, by formula: the office suite's own conventions, or choices of
@@ -830,7 +843,8 @@ KNOWN = {
     **dict.fromkeys(['SUM(1,"2",TRUE)', 'AVERAGE(1,"2",TRUE)', 'PRODUCT(2,"3")', 'MIN("3",5)',
                      'AND("TRUE",1)'], _DIRECT_TEXTS),
     **dict.fromkeys(['TEXT(45306,"dddd")', 'TEXT(45306,"mmm")'], _LOCALE),
-    **dict.fromkeys(['COUNTIF(Data!D1:D9,100)', 'COUNTIF(Data!A1:A10,3)'], _COUNTIF_TEXT),
+    **dict.fromkeys(['COUNTIF(Data!D1:D9,100)', 'COUNTIF(Data!A1:A10,3)', 'SUMIF(Data!D1:D9,100,Data!B1:B9)'],
+                    _COUNTIF_TEXT),
     **dict.fromkeys(['CONCATENATE(1E+20)', 'CONCATENATE(1E-7)', 'CONCATENATE(12345678901234567890)',
                      'CONCATENATE(1E+15)', 'CONCATENATE(1234567890123456)', 'CONCATENATE(0.00001)',
                      'CONCATENATE(1.5E-10)', 'CONCATENATE(100000000000000000000)'], _NUMBER_TEXT),

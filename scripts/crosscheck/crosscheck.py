@@ -8,11 +8,13 @@ How to run (a developer tool; the test suite does not need it):
 
 What it does:
  1. writes a workbook of fixture values and formulas without cached values (cases.py);
- 2. `tabulon eval` computes it;
+ 2. `tabulon eval` computes it, and the engine library alone (resave.cpp, compiled against the
+    built library) loads, recalculates and saves it with its own book stream: the values cached
+    there must be eval's, but for the functions the package registers in place of built-in ones
+    (SUMIF), which the library computes as the common programs do;
  3. the office suite opens it headless with recalculation on load forced ("always recalculate" in a
     private user profile), saves it as .xlsx, and the cached values it wrote are read back;
- 4. the engine loads, recalculates and saves the workbook with its own book stream (resave.cpp,
-    compiled against the built engine library); the office suite opens that file twice, once
+ 4. the office suite opens the engine-saved book twice, once
     keeping the cached numbers the engine wrote (what a user sees on opening) and once
     recalculating (whether it reads our formulas as we meant them);
  5. workbooks named on the command line (saved by the engine, e.g. the book inside a document)
@@ -48,6 +50,10 @@ PROFILE = """<?xml version="1.0" encoding="UTF-8"?>
 <item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>{mode}</value></prop></item>
 </oor:items>
 """
+
+
+# Functions the package registers in place of the built-in ones.
+PACKAGE_OWN = ("SUMIF(",)
 
 
 def write_book(path):
@@ -223,13 +229,21 @@ def main():
     print(f"{len(texts)} formulas in {book}")
 
     ours = engine_values(tabulon, book)
-    theirs = office_values(office_convert(book, work, recalc=True))
-    failures = compare("engine vs office suite", ours, theirs, texts, args.all)
-
     saved = work / "saved" / "engine-saved.xlsx"
     saved.parent.mkdir(exist_ok=True)
     subprocess.run([str(build_resave(build, work)), str(book), str(saved)], check=True)
-    more, recalculated = check_saved(tabulon, saved, ours, texts, work, args.all)
+    # The tool registers the package's functions, whose SUMIF differs from the common one on
+    # purpose; the engine alone (resave) computes the built-in one, and its book caches that.
+    cached = office_values(saved)
+    package_own = {cell for cell, f in texts.items() if f.startswith(PACKAGE_OWN)}
+    failures = compare("cached in the engine-saved book vs tabulon eval (no package functions)",
+                       {c: v for c, v in ours.items() if c not in package_own},
+                       {c: v for c, v in cached.items() if c not in package_own}, texts, args.all)
+    builtin = {**ours, **{cell: cached.get(cell) for cell in package_own}}
+    theirs = office_values(office_convert(book, work, recalc=True))
+    failures += compare("engine vs office suite", builtin, theirs, texts, args.all)
+
+    more, recalculated = check_saved(tabulon, saved, builtin, texts, work, args.all)
     failures += more + compare("engine-saved book recalculated vs original recalculated", theirs,
                                recalculated, texts, args.all)
 
