@@ -800,6 +800,116 @@ SUMIF(Data!L1:L3,"<0.25")
 SUMIF(Data!E1:E5,">2",Data!B1)
 SUMIF(Data!A1:A10,"x",Data!C1:C10)
 SUMIF(Data!A1:A10,1,Data!C1:C10)
+VLOOKUP(6,Data!E1:F5,2,TRUE)
+VLOOKUP(100,Data!E1:F5,2)
+MATCH(5.5,Data!E1:E5)
+HLOOKUP(2.5,Data!H2:K3,2)
+MATCH(9,Data!E1:E5,1)
+MATCH(9.5,Data!E1:E5,1)
+MATCH(1,Data!E1:E5,1)
+MATCH(0.5,Data!E1:E5,1)
+MATCH(7,Data!G1:G4,-1)
+MATCH(3,Data!G1:G4,-1)
+MATCH(9,Data!G1:G4,-1)
+LEFT(-12.5,3)
+MID(1E+20,1,3)
+LEN(1E+20)
+LEN(1/3)
+UPPER(1/3)
+TRIM("  ")
+CONCATENATE(1/3*3)
+1&2=12
+1&2="12"
+1+1&1
+"a"&1+1
+2^3&""
+-2&""
+3%&""
+1<2=TRUE
+1=1=1
+"1"+"2"
+"1"&"2"+1
+--"1e2"
+-"abc"
+2*-3
+2^-0.5
+(-1)^0.5
+8^(1/3)
+1-1E-16
+0.3-0.1-0.2
+10-9.99
+100*1.1
+SUM(Data!A1:C2)
+COUNT(Data!A1:C2)
+COUNTA(Data!A1:C2)
+MAX(Data!B1:B10)
+MIN(Data!E1:G4)
+AVERAGE(Data!E1:E5)
+PRODUCT(Data!E1:E5)
+SUMPRODUCT(Data!E1:E5,Data!E1:E5)
+SUMPRODUCT(Data!D1:D3,Data!E1:E3)
+COUNTIF(Data!B1:B10,"<>")
+COUNTIF(Data!B1:B10,">=100")
+COUNTIF(Data!B1:B10,">1E+1")
+COUNTIF(Data!B1:B10,"=1E+1")
+COUNTIF(Data!B1:B10,"10%")
+COUNTIF(Data!L1:L3,"<=0.3")
+COUNTIF(Data!D1:D9,"apple")
+COUNTIF(Data!D1:D9,"=apple*")
+COUNTIF(Data!D1:D9,"<>apple*")
+COUNTIF(Data!D1:D9,"~*")
+COUNTIF(Data!D1:D9,"*~**")
+COUNTIF(Data!D1:D9,"??????")
+COUNTIF(Data!D1:D9,">=apple")
+IFERROR(Data!B1:B3,0)
+DATE(2024,2,29)-DATE(2023,2,28)
+DATE(2024,12,32)
+DATE(2024,1,-30)
+YEAR("45306")
+MONTH(TRUE)
+DAY(-0.5)
+DAY(0.99)
+CHOOSE(2,Data!B1,Data!B2)
+MID("abc",2,1E+10)
+RIGHT("abc",1.9)
+LEFT("",1)
+SUBSTITUTE("","a","b")
+SUBSTITUTE("aaa","a","")
+REPT("ab",1E+10)
+LEN(REPT("a",32767))
+CONCATENATE(REPT("a",32767),"b")
+TRIM("a"&REPT(" ",5)&"b")
+FIND("b","abc",-1)
+SEARCH("a*c","abcabc",2)
+SEARCH("?b","abc")
+FIND("bc","abcbc",3)
+EXACT("","")
+EXACT(Data!A5,Data!A10)
+ROUND(-0.5,0)
+ROUND(1.5,0)
+ROUND(-1.5,0)
+ROUND(12345.6789,-5)
+ROUND(55555,-5)
+ROUNDUP(-0.1,0)
+ROUNDDOWN(-0.9,0)
+ROUND(1E+300,-300)
+ROUND(9.995,2)
+ROUNDUP(1E-20,5)
+TRUNC(1E+20,-19)
+ROUND(3.3,"1")
+ROUND(TRUE,0)
+MOD(5,Data!A5)
+MOD(Data!A5,5)
+MOD(-5.5,2)
+MOD(1E+15+1,2)
+MOD(123456789,1000)
+MOD(0.7,0.1)
+MOD(1,0.1)
+MOD(10,0.3)
+SQRT(Data!A5)
+SQRT("4")
+POWER(Data!A5,0)
+EXP("1")
 '''.strip().splitlines()
 
 # Differences that are understood, by formula: the office suite's own conventions, or choices of
@@ -851,6 +961,12 @@ KNOWN = {
     **dict.fromkeys(['FIND("","abc")', 'SEARCH("","abc")'], _EMPTY_FIND),
     '1E-320*1': _SUBNORMAL,
     'MATCH(Data!A5,Data!A1:A10,0)': "a blank key meets nothing in the common programs",
+    'LEN(1E+20)': _NUMBER_TEXT,
+    '1=1=1': _NO_BOOLEANS,
+    **dict.fromkeys(['MONTH(TRUE)', 'DAY(-0.5)', 'DAY(0.99)'], _DATES),
+    'MID("abc",2,1E+10)': "the suite refuses a huge count of characters",
+    'CONCATENATE(REPT("a",32767),"b")': "texts are at most 32767 characters long, as in the common programs",
+    'POWER(Data!A5,0)': _POWER,
     'TRUE&FALSE': _NO_BOOLEANS,
     '1E+16&""': _NUMBER_TEXT,
     '(-8)^(-1/3)': _POWER,

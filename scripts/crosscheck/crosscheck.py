@@ -148,7 +148,7 @@ def show(v):
     if kind == "n":
         return repr(value)
     if kind == "s":
-        return '"' + value + '"'
+        return '"' + (value if len(value) <= 40 else value[:20] + f"…({len(value)} characters)") + '"'
     return str(value)
 
 

@@ -188,7 +188,10 @@ void mod(FunctionCall& call) {
     const double n = call.takeNumber();
     if (call.failed() || !call.check(d != 0, ErrorCode::Div0)) return;
     double m = n - d * std::floor(n / d);
-    if (arithmetic::isNoise(m, std::abs(d)) || arithmetic::isNoise(m - d, std::abs(d))) m = 0;
+    // The remainder carries the binary rounding of a fractional number as much as that of the
+    // divisor (MOD(0.7;0.1) is 0, not 0.09999999999999987); whole numbers carry none.
+    const double magnitude = std::max(n == std::trunc(n) ? 0 : std::abs(n), std::abs(d));
+    if (arithmetic::isNoise(m, magnitude) || arithmetic::isNoise(m - d, magnitude)) m = 0;
     call.setValue(arithmetic::number(m));
 }
 

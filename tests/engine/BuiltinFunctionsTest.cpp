@@ -97,6 +97,8 @@ TEST_F(BuiltinFunctionsTest, MathFunctions) {
         {"=MOD(10;-3)", num(-2)},
         {"=MOD(1;0)", error(ErrorCode::Div0)},
         {"=MOD(5.1;1.7)", num(0)},
+        {"=MOD(0.7;0.1)", num(0)},
+        {"=MOD(2^52+1;2)", num(1)},
         {"=POWER(2;10)", num(1024)},
         {"=SQRT(16)", num(4)},
         {"=SQRT(-1)", error(ErrorCode::Num)},
