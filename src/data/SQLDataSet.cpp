@@ -1,6 +1,7 @@
 #include "data/SQLDataSet.h"
 
 #include "foundation/SSErrors.h"
+#include "foundation/SSUtils.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -43,7 +44,7 @@ QString textOf(const QVariant& value, TFieldType type) {
         case TFieldType::Float:
         case TFieldType::Currency:
             return value.metaType().id() == QMetaType::QString ? value.toString()
-                                                               : QString::number(value.toDouble(), 'g', 17);
+                                                               : ShortestNumberText(value.toDouble());
         case TFieldType::Text:
             break;
     }

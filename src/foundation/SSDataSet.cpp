@@ -1,9 +1,8 @@
 #include "foundation/SSDataSet.h"
 
 #include "foundation/SSErrors.h"
+#include "foundation/SSUtils.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace tabulon {
@@ -45,16 +44,6 @@ int TNDataSet::GetMaxColumnSize(const QString& fieldName,
     return widest;
 }
 
-namespace {
-
-QString shortestText(double number) {
-    std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
-    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
-}
-
-}  // namespace
-
 QString TNDataSet::normalizedFieldText(TFieldType type, const QString& text) {
     const QString trimmed = text.trimmed();
     if (type == TFieldType::Text || trimmed.isEmpty()) return type == TFieldType::Text ? text : QString();
@@ -67,7 +56,7 @@ QString TNDataSet::normalizedFieldText(TFieldType type, const QString& text) {
         ok = ok && std::isfinite(number);
         // Currency keeps four decimals.
         if (type == TFieldType::Currency) number = std::round(number * 10000) / 10000;
-        if (ok) return shortestText(number);
+        if (ok) return ShortestNumberText(number);
     }
     throw EConversionError(QStringLiteral("«%1» не является числом").arg(text));
 }

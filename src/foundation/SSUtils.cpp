@@ -101,6 +101,16 @@ QString currencyAsText(std::int64_t tenThousandths, QChar decimalSeparator) {
 
 }  // namespace
 
+QString ShortestNumberText(double value) {
+    if (value == 0) return QStringLiteral("0");
+    const double magnitude = std::abs(value);
+    const bool plain = magnitude >= 1e-18 && magnitude < 1e18;
+    std::array<char, 128> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      plain ? std::chars_format::fixed : std::chars_format::scientific);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data()).toUpper();
+}
+
 QString getVarDoubleAsString(const TVariant& value, const engine::FormatLocale& locale) {
     switch (value.type()) {
         case TVariant::Type::Double:

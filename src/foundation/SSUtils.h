@@ -44,6 +44,11 @@ const engine::FormatLocale& FormatSettingsWithPoint();
 QString getVarDoubleAsString(const TVariant& value,
                              const engine::FormatLocale& locale = engine::FormatLocale::display());
 
+// A number as datasets and the host exchange it: the shortest text with a point that reads back as
+// the same double, in plain notation from 1e-18 up to below 1e18 (2000000, not 2E+06), so that an
+// integer field takes it; beyond, in exponent notation ("1E+20").
+QString ShortestNumberText(double value);
+
 // A date written year-month-day with hyphens ("2015-03-01") as the locale's short date; any other
 // text comes back unchanged. An impossible date (month 13, day 32) or one outside the book's years
 // 1900 to 9999 raises EConversionError.

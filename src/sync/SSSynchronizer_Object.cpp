@@ -6,7 +6,6 @@
 #include "engine/BookContext.h"
 #include "engine/CellInput.h"
 #include "engine/FormulaParser.h"
-#include "engine/FormulaRenderer.h"
 #include "foundation/SSDataSet.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostContract.h"
@@ -21,11 +20,11 @@ namespace tabulon {
 namespace {
 
 // A cell's value as machines read it: an error as the empty text, a number in the shortest form that
-// reads back as the same number, so that 1.045 reaches a dataset or the host as "1.045" and an
-// unchanged number never counts as a change.
+// reads back as the same number, so that 1.045 reaches a dataset or the host as "1.045", 2000000 as
+// "2000000", and an unchanged number never counts as a change.
 QString cellValueText(const engine::Sheet& sheet, int row, int col) {
     const engine::Value& value = sheet.value(row, col);
-    if (value.isNumber()) return engine::FormulaRenderer::numberText(value.number());
+    if (value.isNumber()) return ShortestNumberText(value.number());
     return getVarDoubleAsString(TVariant::fromCell(value), FormatSettingsWithPoint());
 }
 

@@ -91,6 +91,8 @@ TEST_F(MemoryDataSetTest, BadRecordsAreNotAppended) {
     EXPECT_EQ(data.RecordCount(), 3);
     data.AppendRecord({"104", "Пошлина", "1e3"});
     EXPECT_EQ(data.FieldText(2), "1000");
+    data.AppendRecord({"105", "Сбор", "1e5"});
+    EXPECT_EQ(data.FieldText(2), "100000");
 }
 
 TEST_F(MemoryDataSetTest, WidestValueKeepsThePositionAndTheControls) {

@@ -31,6 +31,8 @@ protected:
             ASSERT_TRUE(q.exec("INSERT INTO budget VALUES ('0101', '02', NULL, NULL, 'x')"));
             ASSERT_TRUE(q.exec("CREATE TABLE keyed (ID INTEGER PRIMARY KEY, NAME TEXT)"));
             ASSERT_TRUE(q.exec("INSERT INTO keyed VALUES (7, 'a')"));
+            ASSERT_TRUE(q.exec("CREATE TABLE rates (R REAL)"));
+            ASSERT_TRUE(q.exec("INSERT INTO rates VALUES (0.1), (2000000), (1e-7)"));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("setup"));
@@ -58,6 +60,13 @@ TEST_F(SQLiteTable, ReadsRecordsInTheirOrderWithTypedFields) {
     EXPECT_EQ(data.RecordValues(0), QStringList({"0102", "01", "1.5", "3", ""}));
     EXPECT_EQ(data.RecordValues(1), QStringList({"0101", "02", "", "", "x"}));
     EXPECT_FALSE(data.HasUpdates());
+}
+
+TEST_F(SQLiteTable, NumbersReadAsThePageWritesThem) {
+    TSQLDataSet data(connection->database(), QStringLiteral("rates"));
+    EXPECT_EQ(data.RecordValues(0), QStringList({"0.1"}));
+    EXPECT_EQ(data.RecordValues(1), QStringList({"2000000"}));
+    EXPECT_EQ(data.RecordValues(2), QStringList({"0.0000001"}));
 }
 
 TEST_F(SQLiteTable, AppliesChangedRecordsOnlyAndKeepsUntouchedNulls) {

@@ -85,6 +85,20 @@ TEST_F(SaveBack, ValuesGoToMatchingRecordsAndTheRestToTheHost) {
     EXPECT_NO_THROW(sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), fields, data, nullptr));
 }
 
+TEST_F(SaveBack, RoundAmountsReachNumberFieldsAndTheHostInPlainDigits) {
+    TMemoryDataSet amounts{
+        {{"KD", TFieldType::Text}, {"SUM", TFieldType::Integer}, {"RATE", TFieldType::Float}}};
+    amounts.AppendRecord({"101", "1", "1"});
+    engine::cellinput::setText(page, 0, 1, QStringLiteral("2000000"));
+    engine::cellinput::setText(page, 0, 2, QStringLiteral("100000"));
+    RecordingCallback host;
+    TSSSynchronizer sync;
+    sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), QStringLiteral("KD,SUM,RATE"), amounts, &host);
+    EXPECT_EQ(amounts.RecordValues(0), QStringList({"101", "2000000", "100000"}));
+    sync.syncDataSetWithSheet(&page, QStringLiteral("KD"), QStringLiteral("KD,SUM,EXTRA"), amounts, &host);
+    EXPECT_EQ(host.received, QStringList({"EXTRA=100000"}));
+}
+
 TEST_F(SaveBack, AValueTheDataSetRefusesChangesNothing) {
     engine::cellinput::setText(page, 1, 1, QStringLiteral("много"));
     RecordingCallback host;

@@ -65,6 +65,20 @@ TEST(SSUtilsValues, DoublesReadBackExactlyWithAPointWhateverTheLocale) {
     }
 }
 
+TEST(SSUtilsValues, ShortestNumbersStayPlainWhereAnIntegerFieldReadsThem) {
+    const std::pair<double, const char*> cases[] = {
+        {2000000, "2000000"}, {100000, "100000"},
+        {-3e6, "-3000000"},   {0.1, "0.1"},
+        {1.045, "1.045"},     {-0.0, "0"},
+        {1e-7, "0.0000001"},  {999999999999999872.0, "999999999999999872"},
+        {1e18, "1E+18"},      {1.5e-19, "1.5E-19"},
+    };
+    for (const auto& [number, text] : cases) {
+        EXPECT_EQ(ShortestNumberText(number), text) << text;
+        EXPECT_EQ(ShortestNumberText(number).toDouble(), number) << text;
+    }
+}
+
 TEST(SSUtilsValues, OtherKindsTakeTheirOrdinaryText) {
     EXPECT_EQ(getVarDoubleAsString(TVariant::fromInteger(7)), "7");
     EXPECT_EQ(getVarDoubleAsString(TVariant::fromInteger(-1234567890123)), "-1234567890123");
