@@ -187,9 +187,11 @@ void TSSSheet::LoadFromBook(const QString& sheetName, engine::Book& book) {
     const QString earlierTemplates = earlierPageName(sheetName, kTemplates);
     const QString earlierTotals = earlierPageName(sheetName, kTotals);
 
+    // The main page is known before the parameters page is read, wherever it stands in the book:
+    // the frozen columns read from there are applied to it.
+    FSheet = findLastPage(book, sheetName);
     for (int i = 0; i < book.sheetCount(); ++i) {
         engine::Sheet& page = book.sheet(i);
-        if (page.caption() == sheetName) FSheet = &page;
         if (page.caption() == earlierParameters) book.renameSheet(i, parameters);
         if (page.caption() == parameters) OnLoadFromSheet(parameters, page);
         if (page.caption() == earlierTotals) book.renameSheet(i, totals);
@@ -591,7 +593,7 @@ public:
         if (!isTemplate_ || col < 0) return;
         applyTemplateFormulas(c, col);
         applyStyles(c, col);
-        applyTotals(c, col, n);
+        applyTotals(c, col);
     }
 
 private:
@@ -662,13 +664,15 @@ private:
                 applyStyleText(*templates_, col, row, style);
     }
 
-    void applyTotals(const TSSCoord& c, int col, int n) {
+    void applyTotals(const TSSCoord& c, int col) {
         if (!totals_) return;
         QString formula;
         if (TSSCoord::IsValueAssigned(c.TotalsFormula())) {
             formula = c.TotalsFormula();
         } else if (GetCellText(*totals_, col, 0).isEmpty()) {
-            const QString letters = getColumnLetterByNumber(n + 1);
+            // The sum is of the column the cell totals: outside a standard template the coordinate
+            // names that column by a property identifier, which is no column.
+            const QString letters = getColumnLetterByNumber(col + 1);
             formula = QStringLiteral("=SUM(%1!$%2$1:$%2$65536)")
                           .arg(engine::FormulaRenderer::validSheetName(sheet_.FSheetName), letters);
         } else {

@@ -175,6 +175,17 @@ TEST_F(SSSheetTest, SettingsAndFrozenColumns) {
     reloaded.Book()->swapContent(book);
     reloaded.Sheets().LoadFromBook(*reloaded.Book());
     EXPECT_EQ(reloaded.Sheets()[0].FrozenColumns(), 2);
+
+    // A book whose parameters page stands before the main page keeps its frozen columns too.
+    TSpreadSheet reordered(nullptr, true);
+    engine::Book& pages = *reordered.Book();
+    engine::cellinput::setText(pages.addSheet("$Лист_Параметры"), 4, 0, "COLUMN FUNCTIONS");
+    engine::cellinput::setText(pages.sheet(0), 4, 1, "FROZEN=2");
+    engine::cellinput::setText(pages.addSheet("Лист"), 0, 0, "1");
+    reordered.Sheets().LoadFromBook(pages);
+    EXPECT_EQ(reordered.Sheets()[0].FrozenColumns(), 2);
+    EXPECT_EQ(reordered.Sheets()[0].GetCustomSettings("FROZEN"), "2");
+    EXPECT_EQ(pages.sheet(1).frozenColumns(), 2);
 }
 
 // Answers "<kind>:<value>" as the caption of a key value.

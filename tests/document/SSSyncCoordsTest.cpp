@@ -102,6 +102,7 @@ TEST_F(SSSyncCoordsTest, OutsideAStandardTemplateColumnsAreNamedByPropertyIdenti
     EXPECT_EQ(sheet.Captions().GetByColumnID(3)->Caption(), "По идентификатору");
     EXPECT_TRUE(sheet.getProperties().IsReadOnly(3));
     EXPECT_EQ(sheet.getProperties().getPropertyValue(3, "TOTALS_FIELDNAME"), "T30");
+    EXPECT_EQ(text("$Лист_Итоги", 3, 0), "=SUM(Лист!$D$1:$D$65536)") << "the sum of the column found";
     EXPECT_EQ(FindPage(book, "$Лист_Шаблоны")->usedCellCount(), 1) << "no formula for an unknown identifier";
 }
 
