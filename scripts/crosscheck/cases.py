@@ -34,6 +34,8 @@ FIXTURE_FORMULAS = {
 }
 
 OTHER_SHEET = {"A1": 42, "A2": "text"}
+# Formulas on that sheet: ranges of the fixture sheet meet their row across sheets.
+OTHER_SHEET_FORMULAS = {"C5": "Data!B1:B10*2", "C12": "Data!B1:B10*2", "D2": "Data!A1:K1&\"\""}
 
 CHECKS = r'''
 1+2*3
@@ -910,6 +912,10 @@ SQRT(Data!A5)
 SQRT("4")
 POWER(Data!A5,0)
 EXP("1")
+SUM(CHOOSE(2,Data!B1:B3,Data!E1:E3))
+SUM(IF(TRUE,Data!B1:B3))
+SUM(IF(FALSE,1,Data!E1:E3))
+SUM(IFERROR(Data!B1:B3,0))
 '''.strip().splitlines()
 
 # Differences that are understood, by formula: the office suite's own conventions, or choices of

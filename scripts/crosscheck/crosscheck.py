@@ -63,7 +63,7 @@ def write_book(path):
     for cell, value in {**cases.FIXTURE, **{c: "=" + f for c, f in cases.FIXTURE_FORMULAS.items()}}.items():
         data[cell] = value
     other = book.create_sheet("My Data")
-    for cell, value in cases.OTHER_SHEET.items():
+    for cell, value in {**cases.OTHER_SHEET, **{c: "=" + f for c, f in cases.OTHER_SHEET_FORMULAS.items()}}.items():
         other[cell] = value
     checks = book.create_sheet("Checks")
     for row, formula in enumerate(cases.CHECKS, start=1):
@@ -74,6 +74,7 @@ def write_book(path):
 def formulas():
     """Cell name -> formula text, for the report."""
     out = {f"Data!{c}": f for c, f in cases.FIXTURE_FORMULAS.items()}
+    out.update({f"My Data!{c}": f for c, f in cases.OTHER_SHEET_FORMULAS.items()})
     out.update({f"Checks!A{r}": f for r, f in enumerate(cases.CHECKS, start=1)})
     return out
 

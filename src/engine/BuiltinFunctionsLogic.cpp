@@ -10,6 +10,15 @@ Value chosen(const FunctionCall& call, const Operand& o) {
     return o.isMissing() ? Value(0.0) : call.valueOf(o);
 }
 
+// The argument IF and CHOOSE pick as their result; a reference stays one, so that
+// SUM(IF(x;A1:A3;B1:B3)) adds up the range picked.
+void handOn(FunctionCall& call, const Operand& o) {
+    if (o.isReference())
+        call.setReference(o);
+    else
+        call.setValue(chosen(call, o));
+}
+
 void ifFunction(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
     const Value condition = call.valueOf(args[0]);
@@ -17,10 +26,11 @@ void ifFunction(FunctionCall& call) {
     bool ok = true;
     const bool yes = convert::toBoolean(condition, ok);
     if (!call.check(ok, ErrorCode::Value)) return;
-    if (yes)
-        call.setValue(args.size() > 1 ? chosen(call, args[1]) : Value::boolean(true));
+    const std::size_t branch = yes ? 1 : 2;
+    if (branch < args.size())
+        handOn(call, args[branch]);
     else
-        call.setValue(args.size() > 2 ? chosen(call, args[2]) : Value::boolean(false));
+        call.setBoolean(yes);
 }
 
 // AND and OR: Booleans and numbers count, texts in ranges are passed over; nothing to judge is
@@ -100,7 +110,7 @@ void choose(FunctionCall& call) {
     bool ok = true;
     const double i = std::trunc(convert::toNumber(index, ok));
     if (call.check(ok && i >= 1 && i < static_cast<double>(args.size()), ErrorCode::Value))
-        call.setValue(chosen(call, args[static_cast<std::size_t>(i)]));
+        handOn(call, args[static_cast<std::size_t>(i)]);
 }
 
 constexpr Entry kLogic[] = {

@@ -93,14 +93,14 @@ Value Evaluator::valueOf(const Operand& o) const {
     }
     const Area& a = o.area;
     int row = a.top, col = a.left;
-    // A range where one value is needed means its cell in the formula's own row or column.
+    // A range where one value is needed means its cell in the formula's own row or column, on
+    // whatever sheet the range lies.
     if (a.rowCount() > 1) {
-        if (a.columnCount() > 1 || at_.row < a.top || at_.row > a.bottom || o.sheet != sheetId_)
+        if (a.columnCount() > 1 || at_.row < a.top || at_.row > a.bottom)
             return Value::error(ErrorCode::Value);
         row = at_.row;
     } else if (a.columnCount() > 1) {
-        if (at_.col < a.left || at_.col > a.right || o.sheet != sheetId_)
-            return Value::error(ErrorCode::Value);
+        if (at_.col < a.left || at_.col > a.right) return Value::error(ErrorCode::Value);
         col = at_.col;
     }
     return context_.cellValue(o.sheet, row, col);
@@ -175,7 +175,12 @@ Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
                 }
                 FunctionCall call(*this, stack_.data() + top_, t.argCount);
                 def->handler(call);
-                pushValue(call.result());
+                if (const Operand* reference = call.referenceResult()) {
+                    if (top_ == stack_.size()) stack_.emplace_back();
+                    stack_[top_++] = *reference;
+                } else {
+                    pushValue(call.result());
+                }
                 break;
             }
             default: {

@@ -70,10 +70,22 @@ public:
 
     // --- the result ---------------------------------------------------------------------------
     Value& currentValue() { return result_; }
-    void setNumber(double n) { result_ = Value(n); }
-    void setBoolean(bool b) { result_ = Value::boolean(b); }
-    void setText(QString t) { result_ = Value(std::move(t)); }
-    void setValue(Value v) { result_ = std::move(v); }
+    void setNumber(double n) { setValue(Value(n)); }
+    void setBoolean(bool b) { setValue(Value::boolean(b)); }
+    void setText(QString t) { setValue(Value(std::move(t))); }
+    void setValue(Value v) {
+        result_ = std::move(v);
+        reference_.kind = Operand::Kind::Value;
+    }
+    // A reference argument handed on as the result (IF and CHOOSE give what they chose): a
+    // function around the call sees the range; where one value is needed it is the range's value.
+    void setReference(const Operand& reference) {
+        setValue(valueOf(reference));
+        reference_ = reference;
+    }
+    const Operand* referenceResult() const {
+        return !failed() && reference_.isReference() ? &reference_ : nullptr;
+    }
     void setError(ErrorCode code) { check(false, code); }
     // Records `code` as the call's result when the condition is false, and answers the condition.
     bool check(bool condition, ErrorCode code);
@@ -103,6 +115,7 @@ private:
     int count_;
     int remaining_;
     Value result_;
+    Operand reference_;  // a Reference when the result is one
     ErrorCode error_ = ErrorCode::None;
     int errorRemaining_ = 0;  // the arguments not yet taken when the error was recorded
 };

@@ -183,6 +183,11 @@ TEST_F(BuiltinFunctionsTest, Logic) {
         {"=NA()", error(ErrorCode::NA)},
         {"=CHOOSE(2;\"a\";\"b\";\"c\")", text("b")},
         {"=CHOOSE(4;\"a\";\"b\";\"c\")", error(ErrorCode::Value)},
+        {"=SUM(IF(1;B1:B6))", num(210)},  // the range picked, not its value in the formula's row
+        {"=SUM(IF(0;1;B1:B3))", num(60)},
+        {"=SUM(CHOOSE(2;A1;B1:B3))", num(60)},
+        {"=ISBLANK(IF(1;A5))", boolean(true)},
+        {"=CHOOSE(1;B1:B6)", error(ErrorCode::Value)},
     });
 }
 

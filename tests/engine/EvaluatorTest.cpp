@@ -109,6 +109,9 @@ TEST_F(EvaluatorTest, ARangeWhereOneValueIsNeededMeansTheCellInTheFormulasRowOrC
     Evaluator evaluator(context);
     EXPECT_EQ(evaluator.evaluate(*f.formula, sheet.id(), {2, 3}), num(30));
     EXPECT_EQ(evaluator.evaluate(*f.formula, sheet.id(), {7, 3}), error(ErrorCode::Value));
+    for (int r = 0; r < 5; ++r) other.setValue(r, 0, Value(r + 10.0));
+    EXPECT_EQ(evaluator.evaluate(*parse("='Лист 2'!$A$1:$A$5*10", {2, 3}).formula, sheet.id(), {2, 3}),
+              num(120));
 }
 
 TEST_F(EvaluatorTest, InvalidFormulasEvaluateToName) {
