@@ -413,29 +413,37 @@ private:
     engine::UpdateBracket bracket_;
 };
 
-// The styles of a page's cells, kept while the page itself is rewritten.
-class StyleSnapshot {
+// A cell's text where it holds a plain text, else the empty text.
+QString heldText(const engine::Cell& cell) {
+    return !cell.formula && cell.value.isText() ? cell.value.text() : QString();
+}
+
+// What a page's cells were while the page itself is rewritten: their styles and plain texts.
+class PageSnapshot {
 public:
-    explicit StyleSnapshot(const engine::Sheet& sheet) : rows_(sheet.rowCount()) {
+    explicit PageSnapshot(const engine::Sheet& sheet) : rows_(sheet.rowCount()) {
         const int columns = sheet.columnCount();
         if (rows_ == 0 || columns == 0) return;
         styles_.resize(static_cast<std::size_t>(columns));
         sheet.forEachCell({0, 0, rows_ - 1, columns - 1}, [&](int row, int col, const engine::Cell& cell) {
+            if (const QString text = heldText(cell); !text.isEmpty()) texts_.insert({row, col}, text);
             if (cell.style == 0) return;
             std::vector<std::uint32_t>& column = styles_[col];
             if (column.empty()) column.resize(static_cast<std::size_t>(rows_), 0);
             column[row] = cell.style;
         });
     }
-    std::uint32_t at(int row, int col) const {
+    std::uint32_t style(int row, int col) const {
         if (row < 0 || row >= rows_ || col < 0 || col >= static_cast<int>(styles_.size())) return 0;
         const std::vector<std::uint32_t>& column = styles_[col];
         return column.empty() ? 0 : column[row];
     }
+    QString text(int row, int col) const { return texts_.value({row, col}); }
 
 private:
     int rows_;
     std::vector<std::vector<std::uint32_t>> styles_;
+    QHash<std::pair<int, int>, QString> texts_;
 };
 
 }  // namespace
@@ -458,8 +466,9 @@ void TSSSynchronizer::SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& r
             throw ESSError(
                 QStringLiteral("В строке %1 значений больше, чем столбцов на листе").arg(row.Index() + 1));
     }
-    // The page's old styles are what its own rows keep; they are read before the page is emptied.
-    const StyleSnapshot oldStyles(sheet);
+    // The page's old styles and texts are what its own rows keep; they are read before the page is
+    // emptied.
+    const PageSnapshot oldPage(sheet);
     const int width = static_cast<int>(keyValues[0].size() + rows[0].Columns().Count());
     ClearPage(sheet);
     sheet.setExtent(static_cast<int>(rows.Count()), width);
@@ -475,21 +484,24 @@ void TSSSynchronizer::SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& r
             lastSource = row.SheetID().isEmpty() ? nullptr : FindPage(book, row.SheetID());
         }
         const bool fromItself = lastSource == &sheet;
-        const auto styleOf = [&](int col) -> std::uint32_t {
-            if (!lastSource) return 0;
-            if (fromItself) return oldStyles.at(row.RowID(), col);
+        // The style of the cell a value comes from, and its text where it held a plain text.
+        const auto sourceOf = [&](int col) -> std::pair<std::uint32_t, QString> {
+            if (!lastSource) return {};
+            if (fromItself) return {oldPage.style(row.RowID(), col), oldPage.text(row.RowID(), col)};
             const engine::Cell* source = lastSource->cell(row.RowID(), col);
-            return source ? source->style : 0;
+            return source ? std::pair(source->style, heldText(*source)) : std::pair<std::uint32_t, QString>();
         };
         const auto write = [&](int col, const QString& text, bool isKey) {
             engine::Cell cell;
-            cell.style = styleOf(col);
+            const auto [style, sourceText] = sourceOf(col);
+            cell.style = style;
             if (!isKey && text.size() > 1 && isFormula(text)) {
                 cell.formula =
                     engine::FormulaParser::parse(text, engine::Dialect::User, {k, col}, names).formula;
-            } else if (isKey || text.startsWith(u'\'') ||
+            } else if (isKey || text.startsWith(u'\'') || (!text.isEmpty() && text == sourceText) ||
                        styles.at(cell.style).numberFormat == QLatin1String("@")) {
-                // Keys are codes: "0101" must stay "0101".
+                // Keys are codes: "0101" must stay "0101"; so must a text "0400" that a row kept from
+                // its cell.
                 if (!text.isEmpty()) cell.value = engine::Value(text);
             } else {
                 cell.value = engine::cellinput::parseValue(text);

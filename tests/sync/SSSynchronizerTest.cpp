@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tabulon {
 namespace {
 
@@ -91,6 +93,20 @@ TEST_F(PageSync, TheMostSpecificCoveringTemplateWinsAndMergesTheDefaultsFormulas
     sync.syncFromCSV(&page, keyFields, fields, &templates, records(QStringLiteral("\"KD,SUM\",\"555,5\"")));
     EXPECT_EQ(pageRow(0), QStringList({"555", "5", "=B1*2"}));
     EXPECT_EQ(styleAt(0, 1), special);
+}
+
+TEST_F(PageSync, TextsThatLookLikeNumbersStayTextsInRowsTheRecordsDoNotReach) {
+    page.setValue(1, 2, engine::Value(QStringLiteral("0400")));
+    templates.setValue(0, 2, engine::Value(QStringLiteral("1,5")));
+    TSSSynchronizer sync;
+    sync.syncFromCSV(&page, keyFields, fields, &templates,
+                     records(QStringLiteral("\"KD,SUM\",\"102,20\",\"103,30\",\"104,0400\"")));
+    for (const auto& [row, col, kept] : {std::tuple{0, 2, "0400"}, std::tuple{1, 2, "1,5"}}) {
+        const engine::Cell* cell = page.cell(row, col);
+        ASSERT_TRUE(cell && cell->value.isText()) << kept;
+        EXPECT_EQ(cell->value.text(), QString::fromUtf8(kept));
+    }
+    EXPECT_EQ(page.value(2, 1), engine::Value(400.0)) << "a record's value is taken as typed";
 }
 
 TEST_F(PageSync, ANewKeyWithoutTemplateGetsExactlyTheRecord) {
