@@ -331,7 +331,9 @@ void TSSSheet::LoadKeyCaptions() {
             const QString value = GetCellText(*FSheet, key.ColumnID(), row);
             auto found = known.constFind(value);
             if (found == known.constEnd()) found = known.insert(value, getKeyCaption(key.Caption(), value));
-            column.rows.push_back({FSheet->value(row, key.ColumnID()), value, *found});
+            const engine::Cell* cell = FSheet->cell(row, key.ColumnID());
+            column.rows.push_back(
+                {cell ? cell->value : engine::Value(), cell ? cell->formula : nullptr, value, *found});
         }
     }
 }
@@ -357,7 +359,11 @@ void TSSSheet::writeKeyColumns(bool captions) {
                 const KeyCaptionRow& cached = column.rows[row];
                 const QString shown = GetCellText(*FSheet, key->ColumnID(), row);
                 if (!captions) {
-                    if (shown != cached.value) FSheet->setValue(row, key->ColumnID(), cached.content);
+                    if (shown == cached.value) continue;
+                    if (cached.formula)
+                        FSheet->setFormula(row, key->ColumnID(), cached.formula, cached.content);
+                    else
+                        FSheet->setValue(row, key->ColumnID(), cached.content);
                     continue;
                 }
                 if (shown != cached.caption) SetCellText(*FSheet, key->ColumnID(), row, cached.caption);

@@ -17,6 +17,7 @@
 
 namespace tabulon::engine {
 class Book;
+class Formula;
 class Sheet;
 }  // namespace tabulon::engine
 
@@ -163,9 +164,11 @@ private:
     TSSStdCustomProperty* propertyOfColumn(int column) const;
     class CoordsApplier;
     // One key field's column as loaded. Each row keeps the cell's content as it was, so that the
-    // raw value goes back exactly (a code "0400" stays a text), its text and its caption.
+    // raw value goes back exactly (a code "0400" stays a text, a formula stays a formula), its text
+    // and its caption.
     struct KeyCaptionRow {
         engine::Value content;
+        std::shared_ptr<const engine::Formula> formula;
         QString value;
         QString caption;
     };

@@ -255,7 +255,9 @@ public:
 TEST_F(SpreadSheetTest, KeyColumnsShowCaptionsWhileTheStreamKeepsRawValues) {
     put("Лист", 0, 0, "'0400");
     put("Лист", 0, 1, "'0500");
+    put("Лист", 0, 2, "=C1");
     put("Лист", 1, 0, "5");
+    put("Лист", 2, 0, "'0700");
     put("$Лист_Параметры", 0, 2, "\"NAME_KFSR,KFSR,KFSR\"");
     HostOwner owner;
     const auto shown = reload(saveElement(document), &owner);
@@ -267,6 +269,7 @@ TEST_F(SpreadSheetTest, KeyColumnsShowCaptionsWhileTheStreamKeepsRawValues) {
     const auto raw = reload(saveElement(*shown));
     EXPECT_EQ(GetCellText(*raw->getPageByName("Лист"), 0, 0), "0400") << "the stream holds the raw codes";
     EXPECT_TRUE(raw->getPageByName("Лист")->value(0, 0).isText()) << "a code stays a text";
+    EXPECT_EQ(GetCellText(*raw->getPageByName("Лист"), 0, 2), "=C1") << "a key formula stays a formula";
     EXPECT_EQ(GetCellText(main, 0, 1), "KFSR 0500") << "the saved document shows captions again";
 }
 
