@@ -916,6 +916,17 @@ SUM(CHOOSE(2,Data!B1:B3,Data!E1:E3))
 SUM(IF(TRUE,Data!B1:B3))
 SUM(IF(FALSE,1,Data!E1:E3))
 SUM(IFERROR(Data!B1:B3,0))
+TEXT(1234.5,"0.00")
+TEXT(1234.567,"#,##0.00")
+TEXT(0.256,"0.0%")
+TEXT(45306,"d mmmm yyyy")
+TEXT(1234567,"#,##0")
+TEXT(0.000123,"0.00E+00")
+TEXT(12,"000.0")
+TEXT(1234.5,"General")
+TEXT(1/3,"?/?")
+TEXT(3.14159,"0.000")
+TEXT(45306.75,"dd.mm.yyyy hh:mm")
 '''.strip().splitlines()
 
 # Differences that are understood, by formula: the office suite's own conventions, or choices of
@@ -927,7 +938,7 @@ _POWER = "the common programs: 0^0 and a negative base with a fractional power #
 _LAST_ERROR = "the suite gives a later argument's error; the common programs the leftmost one's"
 _CONVERTS = "the suite reads texts as numbers or Booleans where the common programs refuse them"
 _DIRECT_TEXTS = "texts and Booleans given directly to an aggregate count in the common programs"
-_LOCALE = "TEXT formats in the display locale (Russian)"
+_LOCALE = "TEXT formats in the display locale (Russian; they agree with the suite's ru-RU)"
 _COUNTIF_TEXT = "COUNTIF: a number criterion also meets texts that read as the number"
 _NUMBER_TEXT = ("number to text: 15 significant digits, a two-digit exponent from 1E+15 and below 1E-4, "
                 "as the common programs")
@@ -958,7 +969,8 @@ KNOWN = {
                      'VALUE("5-")', 'VALUE("1 %")'], _CONVERTS),
     **dict.fromkeys(['SUM(1,"2",TRUE)', 'AVERAGE(1,"2",TRUE)', 'PRODUCT(2,"3")', 'MIN("3",5)',
                      'AND("TRUE",1)'], _DIRECT_TEXTS),
-    **dict.fromkeys(['TEXT(45306,"dddd")', 'TEXT(45306,"mmm")'], _LOCALE),
+    **dict.fromkeys(['TEXT(45306,"dddd")', 'TEXT(45306,"mmm")', 'TEXT(1234.5,"0.00")', 'TEXT(1234.567,"#,##0.00")', 'TEXT(0.256,"0.0%")', 'TEXT(45306,"d mmmm yyyy")', 'TEXT(1234567,"#,##0")', 'TEXT(0.000123,"0.00E+00")', 'TEXT(12,"000.0")', 'TEXT(1234.5,"General")', 'TEXT(1/3,"?/?")', 'TEXT(3.14159,"0.000")', 'TEXT(45306.75,"dd.mm.yyyy hh:mm")'],
+                    _LOCALE),
     **dict.fromkeys(['COUNTIF(Data!D1:D9,100)', 'COUNTIF(Data!A1:A10,3)', 'SUMIF(Data!D1:D9,100,Data!B1:B9)'],
                     _COUNTIF_TEXT),
     **dict.fromkeys(['CONCATENATE(1E+20)', 'CONCATENATE(1E-7)', 'CONCATENATE(12345678901234567890)',

@@ -27,7 +27,6 @@ The exit status is 1 when a difference is not understood.
 import argparse
 import datetime
 import math
-import os
 import pathlib
 import shutil
 import subprocess
@@ -43,11 +42,14 @@ import cases  # noqa: E402
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 
-# The private profile's settings: recalculate formulas of .xlsx files on load always (0) or never (1).
+# The private profile's settings: recalculate formulas of .xlsx files on load always (0) or never (1),
+# in a locale (TEXT, numbers turned into texts and texts read as numbers follow it).
 PROFILE = """<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
 <item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>{mode}</value></prop></item>
 <item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>{mode}</value></prop></item>
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>{locale}</value></prop></item>
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooLocale" oor:op="fuse"><value>{locale}</value></prop></item>
 </oor:items>
 """
 
@@ -105,12 +107,12 @@ def engine_values(tabulon, book):
     return values
 
 
-def office_convert(book, outdir, recalc):
+def office_convert(book, outdir, recalc, locale):
     """The book as the office suite saves it after opening it; recalculating on load or not."""
-    profile = outdir / ("profile-recalc" if recalc else "profile-keep")
+    profile = outdir / f"profile-{'recalc' if recalc else 'keep'}-{locale}"
     user = profile / "user"
     user.mkdir(parents=True, exist_ok=True)
-    (user / "registrymodifications.xcu").write_text(PROFILE.format(mode=0 if recalc else 1))
+    (user / "registrymodifications.xcu").write_text(PROFILE.format(mode=0 if recalc else 1, locale=locale))
     target = outdir / ("recalc" if recalc else "keep")
     target.mkdir(exist_ok=True)
     subprocess.run(["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--norestore",
@@ -200,16 +202,16 @@ def book_formulas(book):
             for c in row if c.data_type == "f" and isinstance(c.value, str)}
 
 
-def check_saved(tabulon, saved, ours, texts, work, show_all):
+def check_saved(saved, ours, texts, work, locale, show_all):
     """An engine-saved workbook in the suite: the numbers it shows on opening, and what it computes
     from our formulas. Answers the differences not understood and the suite's values."""
     # The suite trusts only the numbers cached by a writer it does not know and recomputes the
     # other formula results even when told not to, so only numbers show what we cached.
-    shown = office_values(office_convert(saved, work, recalc=False))
+    shown = office_values(office_convert(saved, work, False, locale))
     numbers = {cell: v for cell, v in ours.items() if v[0] == "n" or cell not in texts}
     failures = compare(f"{saved.name} opened as saved vs engine (numbers)", numbers,
                        {cell: shown.get(cell) for cell in numbers}, texts, show_all)
-    return failures, office_values(office_convert(saved, work, recalc=True))
+    return failures, office_values(office_convert(saved, work, True, locale))
 
 
 def main():
@@ -217,6 +219,9 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build"), help="the build folder")
     parser.add_argument("--work", default="/tmp/crosscheck", help="where the workbooks go")
     parser.add_argument("--all", action="store_true", help="also show the understood differences")
+    parser.add_argument("--locale", default="en-US",
+                        help="the suite's locale (en-US: the known differences are TEXT's names of days and months; "
+                             "ru-RU, the engine's display locale: numbers turn into texts with a comma)")
     parser.add_argument("books", nargs="*", help="workbooks the engine saved, checked as they are")
     args = parser.parse_args()
     build, work = pathlib.Path(args.build).resolve(), pathlib.Path(args.work).resolve()
@@ -241,10 +246,10 @@ def main():
                        {c: v for c, v in ours.items() if c not in package_own},
                        {c: v for c, v in cached.items() if c not in package_own}, texts, args.all)
     builtin = {**ours, **{cell: cached.get(cell) for cell in package_own}}
-    theirs = office_values(office_convert(book, work, recalc=True))
+    theirs = office_values(office_convert(book, work, True, args.locale))
     failures += compare("engine vs office suite", builtin, theirs, texts, args.all)
 
-    more, recalculated = check_saved(tabulon, saved, builtin, texts, work, args.all)
+    more, recalculated = check_saved(saved, builtin, texts, work, args.locale, args.all)
     failures += more + compare("engine-saved book recalculated vs original recalculated", theirs,
                                recalculated, texts, args.all)
 
@@ -252,7 +257,7 @@ def main():
         texts = book_formulas(path)
         ours = engine_values(tabulon, path)
         print(f"{len(texts)} formulas in {path}")
-        more, recalculated = check_saved(tabulon, path, ours, texts, work, args.all)
+        more, recalculated = check_saved(path, ours, texts, work, args.locale, args.all)
         failures += more + compare(f"{path.name} recalculated vs engine", ours, recalculated, texts, args.all)
     return 1 if failures else 0
 
