@@ -29,9 +29,12 @@ QString cellValueText(const engine::Sheet& sheet, int row, int col) {
 }
 
 // A cell as a row carries it: with getFormulas, a formula as its text and anything else as its
-// plain text; without, its value.
+// plain text; without, its value. A number always comes as its value, so that a key 100000 finds
+// the record "100000" whichever way it was read.
 QString rowCellText(const engine::Sheet& sheet, int row, int col, bool getFormulas) {
-    return getFormulas ? GetCellText(sheet, col, row) : cellValueText(sheet, row, col);
+    const engine::Cell* cell = sheet.cell(row, col);
+    const bool plainNumber = cell && !cell->formula && cell->value.isNumber();
+    return getFormulas && !plainNumber ? GetCellText(sheet, col, row) : cellValueText(sheet, row, col);
 }
 
 QString entry(const QString& name, const QString& value) {

@@ -88,6 +88,15 @@ TEST_F(PageSync, ExistingKeysKeepTheirRowsNewKeysTakeTheTemplateOldKeysGo) {
     EXPECT_EQ(page.cell(2, 0), nullptr);
 }
 
+TEST_F(PageSync, AKeyTypedAsARoundNumberFindsItsRecord) {
+    page.setValue(0, 0, engine::Value(100000.0));
+    TSSSynchronizer sync;
+    sync.syncFromCSV(&page, keyFields, fields, &templates,
+                     records(QStringLiteral("\"KD,SUM\",\"100000,20\"")));
+    EXPECT_EQ(pageRow(0), QStringList({"100000", "20", "=B1*10"}));
+    EXPECT_EQ(styleAt(0, 2), style101);
+}
+
 TEST_F(PageSync, TheMostSpecificCoveringTemplateWinsAndMergesTheDefaultsFormulas) {
     TSSSynchronizer sync;
     sync.syncFromCSV(&page, keyFields, fields, &templates, records(QStringLiteral("\"KD,SUM\",\"555,5\"")));
