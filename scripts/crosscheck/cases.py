@@ -31,6 +31,9 @@ FIXTURE_FORMULAS = {
     "Z12": "B1:B10+0",
     "AA1": "SUM(B1:B10)/COUNT(B1:B10)",
     "AB5": "IF(A1:A10=5,\"five\",\"other\")",
+    "AC1": "AC2+1", "AC2": "AC1+1",  # a cycle
+    "AD1": "1", **{f"AD{r}": f"AD{r - 1}*1.1" for r in range(2, 60)},
+    "AE1": "SUM(AD:AD)",
 }
 
 OTHER_SHEET = {"A1": 42, "A2": "text"}
@@ -927,6 +930,16 @@ TEXT(1234.5,"General")
 TEXT(1/3,"?/?")
 TEXT(3.14159,"0.000")
 TEXT(45306.75,"dd.mm.yyyy hh:mm")
+SUM(Data!B:B)
+COUNT(Data!A:A)
+MATCH("x",Data!A:A,0)
+VLOOKUP(7,Data!E:F,2,0)
+SUM(Data!5:5)
+COUNTA(Data!1:1)
+COUNTBLANK(Data!E:E)
+COUNTIF(Data!B:B,">50")
+SUMPRODUCT(Data!E1:E5,Data!G1:G5)
+Data!AD59*2
 '''.strip().splitlines()
 
 # Differences that are understood, by formula: the office suite's own conventions, or choices of
@@ -985,6 +998,8 @@ KNOWN = {
     'MID("abc",2,1E+10)': "the suite refuses a huge count of characters",
     'CONCATENATE(REPT("a",32767),"b")': "texts are at most 32767 characters long, as in the common programs",
     'POWER(Data!A5,0)': _POWER,
+    'COUNT(Data!A:A)': _NO_BOOLEANS,
+    **dict.fromkeys(['AC2+1', 'AC1+1'], "cells on a cycle are #REF! in the engine; the suite gives its own error"),
     'TRUE&FALSE': _NO_BOOLEANS,
     '1E+16&""': _NUMBER_TEXT,
     '(-8)^(-1/3)': _POWER,
