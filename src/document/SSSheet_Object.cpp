@@ -477,12 +477,19 @@ void TSSSheet::fillPropertyIds(int count, bool isTemplate, bool isStdTemplate) {
     if (!isTemplate) return;
     int next = getMaxPropertyId() + 1;
     int nextTemplate = getMaxTemplatePropertyId() + 1;
+    // The first property of each identifier, found once: the extra section has one per row, and a
+    // look-up per row would make every save of a template cost the square of its rows.
+    QHash<int, TSSStdCustomProperty*> byID;
+    for (TSSStdCustomProperty& property : *FProperties)
+        if (!byID.contains(property.ID())) byID.insert(property.ID(), &property);
     for (int id = 0; id < count; ++id) {
-        if (isStdTemplate && FProperties->getPropertyValue(id, TSSStdCustomProperty::kPropertyId).isEmpty())
-            FProperties->setPropertyValue(id, TSSStdCustomProperty::kPropertyId, QString::number(next++));
-        if (FProperties->getPropertyValue(id, TSSStdCustomProperty::kTemplatePropertyId).isEmpty())
-            FProperties->setPropertyValue(id, TSSStdCustomProperty::kTemplatePropertyId,
-                                          QString::number(nextTemplate++));
+        TSSStdCustomProperty* property = byID.value(id);
+        if (!property) property = &FProperties->Add(id);
+        if (isStdTemplate && property->getPropertyValue(TSSStdCustomProperty::kPropertyId).isEmpty())
+            property->setPropertyValue(TSSStdCustomProperty::kPropertyId, QString::number(next++));
+        if (property->getPropertyValue(TSSStdCustomProperty::kTemplatePropertyId).isEmpty())
+            property->setPropertyValue(TSSStdCustomProperty::kTemplatePropertyId,
+                                       QString::number(nextTemplate++));
     }
 }
 
