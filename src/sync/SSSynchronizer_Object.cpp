@@ -364,7 +364,7 @@ std::unique_ptr<TSSSyncRows> TSSSynchronizer::syncFromDataSet(const TSSSyncRows&
             continue;
         }
         TSSSyncRow& best = *covering.back();
-        MergeColumns(best, covering, static_cast<int>(rows->Count()), formulas);
+        MergeColumns(best, covering, formulas);
         row.Assign(best);
         row.UpdateValuesFrom(record, record.RowKey());
     }
@@ -372,8 +372,9 @@ std::unique_ptr<TSSSyncRows> TSSSynchronizer::syncFromDataSet(const TSSSyncRows&
     return rows;
 }
 
-void TSSSynchronizer::MergeColumns(TSSSyncRow& row, const TSSSyncRowArray& rows, int count,
-                                   TSSRowFormulas& formulas) {
+// The formulas move between rows of the templates page, and the merged row serves every later record
+// as well: only the page's bounds limit them here, the rows written limit them when they are written.
+void TSSSynchronizer::MergeColumns(TSSSyncRow& row, const TSSSyncRowArray& rows, TSSRowFormulas& formulas) {
     TIndexStringList& columns = row.Columns();
     for (qsizetype i = 0; i < columns.Count(); ++i) {
         if (!columns.ValueFromIndex(i).isEmpty()) continue;
@@ -382,7 +383,7 @@ void TSSSynchronizer::MergeColumns(TSSSyncRow& row, const TSSSyncRowArray& rows,
             const QString value = other->Columns().ValueFromIndex(i);
             if (value.isEmpty()) continue;
             columns.Put(i, entry(columns.Names(i), formulas.updateFormula(value, other->RowID(), row.RowID(),
-                                                                          row.SheetID(), count)));
+                                                                          row.SheetID(), engine::kMaxRows)));
         }
     }
 }

@@ -170,7 +170,7 @@ public:
     void SaveRowsToSheet(engine::Sheet& sheet, const TSSSyncRows& rows);
 
 private:
-    void MergeColumns(TSSSyncRow& row, const TSSSyncRowArray& rows, int count, TSSRowFormulas& formulas);
+    void MergeColumns(TSSSyncRow& row, const TSSSyncRowArray& rows, TSSRowFormulas& formulas);
     void updateFormulas(TSSSyncRows& rows, const QString& sheetID, TSSRowFormulas& formulas);
     void mergeInto(engine::Sheet* sheet, const QString& keyFields, const QString& fields,
                    engine::Sheet* sheetTemplates, const TSSSyncRows& dataRows);

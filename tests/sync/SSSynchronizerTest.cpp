@@ -118,6 +118,18 @@ TEST_F(PageSync, TextsThatLookLikeNumbersStayTextsInRowsTheRecordsDoNotReach) {
     EXPECT_EQ(page.value(2, 1), engine::Value(400.0)) << "a record's value is taken as typed";
 }
 
+TEST_F(PageSync, ATemplateMergedForTheFirstRowServesLaterRowsAsWell) {
+    // A second default template without a formula of its own takes the first one's.
+    fillRow(templates, 2, {"", "", ""}, special);
+    TSSSynchronizer sync;
+    sync.syncFromCSV(&page, keyFields, fields, &templates,
+                     records(QStringLiteral("\"KD,SUM\",\"103,1\",\"104,2\",\"105,3\"")));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(text(page, row, 2), QStringLiteral("=B%1*2").arg(row + 1));
+        EXPECT_EQ(styleAt(row, 2), special);
+    }
+}
+
 TEST_F(PageSync, ANewKeyWithoutTemplateGetsExactlyTheRecord) {
     templates.setValue(0, 0, engine::Value(QStringLiteral("999")));
     TSSSynchronizer sync;
