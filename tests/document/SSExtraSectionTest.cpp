@@ -85,6 +85,22 @@ TEST_F(SSExtraSectionTest, SaveWritesStateWidthAndRowRecordsThatLoadBack) {
     EXPECT_EQ(back.Functions().FunctionsType(), TSSFunctionsType::ftByRow);
 }
 
+TEST_F(SSExtraSectionTest, TheRowTemplateKeepsEveryCopiedCell) {
+    put(kExtraSectionPageName, 0, 0, "Доходы");
+    put(kExtraSectionPageName, 1, 0, "=B2*2");
+    put(kExtraSectionPageName, 0, 1, "Расходы");
+    put(kExtraSectionPageName, 1, 1, "7");
+    page(parameters);
+    const QString templates = TSSSheet::getTemplatesSheetName(kExtraSectionPageName);
+    put(templates, 0, 0, "старый");
+    TSSExtraSection& section = load();
+    QString messages;
+    section.SaveToBook(book, false, false, messages);
+    EXPECT_EQ(text(templates, 0, 0), "Доходы") << "rows of the extra section are not compared";
+    EXPECT_EQ(text(templates, 1, 0), "=B2*2");
+    EXPECT_EQ(messages, "");
+}
+
 TEST_F(SSExtraSectionTest, RowMovesRenumberAmountFieldsAndFunctions) {
     TSSExtraSection& section = document.ExtraSection();
     for (int row : {0, 1, 2}) {

@@ -1,6 +1,7 @@
 #include "DocumentFixture.h"
 
 #include "document/SSCoord_Object.h"
+#include "foundation/SSErrors.h"
 #include "foundation/SSUtils.h"
 
 using namespace tabulon;
@@ -104,6 +105,17 @@ TEST_F(SSSyncCoordsTest, OutsideAStandardTemplateColumnsAreNamedByPropertyIdenti
     EXPECT_EQ(sheet.getProperties().getPropertyValue(3, "TOTALS_FIELDNAME"), "T30");
     EXPECT_EQ(text("$Лист_Итоги", 3, 0), "=SUM(Лист!$D$1:$D$65536)") << "the sum of the column found";
     EXPECT_EQ(FindPage(book, "$Лист_Шаблоны")->usedCellCount(), 1) << "no formula for an unknown identifier";
+}
+
+TEST_F(SSSyncCoordsTest, APropertyIdentifierThatIsNoNumberStopsAtItsCoordinate) {
+    TSSSheet& sheet = loadTemplate();
+    TSSCoords coords;
+    coords.Add(1).SetCaption("Раньше");
+    coords.Add(2).SetPropertyId("два");
+    coords.Add(3).SetCaption("Позже");
+    EXPECT_THROW(sheet.syncCoords(coords.SaveToString(), true, true), EConversionError);
+    EXPECT_EQ(sheet.Captions().GetByColumnID(1)->Caption(), "Раньше") << "applied before the bad one";
+    EXPECT_EQ(sheet.Captions().GetByColumnID(3)->Caption(), "К3");
 }
 
 TEST_F(SSSyncCoordsTest, ExtraSectionCoordinatesDescribeRows) {
