@@ -3,10 +3,14 @@
 #include "engine/EngineError.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tabulon::engine {
 
-Book::Book() = default;
+Book::Book() {
+    static std::atomic<std::uint64_t> contents{0};
+    contentId_ = ++contents;
+}
 Book::~Book() = default;
 
 Sheet& Book::sheet(int index) const {
@@ -130,6 +134,7 @@ void Book::swapContent(Book& other) {
     std::swap(activeSheet_, other.activeSheet_);
     std::swap(styles_, other.styles_);
     std::swap(palette_, other.palette_);
+    std::swap(contentId_, other.contentId_);
     for (auto& s : sheets_) s->book_ = this;
     for (auto& s : other.sheets_) s->book_ = &other;
     history_.clear();

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,9 @@ public:
     // book replaces this one without disturbing anybody who holds this object. Listeners stay;
     // both histories are cleared, since their steps speak of the other content.
     void swapContent(Book& other);
+    // Unique among all contents of all books, and carried along by swapContent: whoever keeps
+    // sheet ids can tell whether they still name these pages.
+    std::uint64_t contentId() const { return contentId_; }
 
 private:
     std::vector<std::unique_ptr<Sheet>> sheets_;
@@ -99,6 +103,7 @@ private:
     int updateDepth_ = 0;
     std::vector<BookListener*> listeners_;
     UndoHistory history_{*this};
+    std::uint64_t contentId_;
 };
 
 // Keeps a book inside an update bracket for a scope.

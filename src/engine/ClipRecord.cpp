@@ -18,7 +18,7 @@ ClipRecord ClipRecord::copy(const Sheet& sheet, const Area& area) {
     if (!area.isValid() || !isValidPos(area.bottom, area.right))
         throw EngineError(QStringLiteral("Недопустимая область копирования"));
     ClipRecord record;
-    record.book_ = &sheet.book();
+    record.content_ = sheet.book().contentId();
     record.area_ = area;
     std::unordered_map<std::uint32_t, std::uint32_t> localStyles;
     sheet.forEachCell(area, [&](int row, int col, const Cell& cell) {
@@ -48,9 +48,10 @@ void ClipRecord::paste(Sheet& sheet, CellPos topLeft) const {
     UpdateBracket bracket(book);
     std::vector<std::uint32_t> styles;
     for (const Style& s : styles_) styles.push_back(book.styles().intern(s));
-    // Sheet ids mean nothing in another book: references to other pages go by caption there.
+    // Sheet ids mean nothing in another book or in content loaded since: references to other
+    // pages go by caption there.
     std::unordered_map<int, int> sheetIds;
-    if (&book != book_)
+    if (book.contentId() != content_)
         for (const auto& [id, caption] : sheetCaptions_) {
             const Sheet* named = caption.isEmpty() ? nullptr : book.findSheet(caption);
             sheetIds.emplace(id, named ? named->id() : -1);

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -46,8 +47,8 @@ private:
     Area area_;
     std::vector<Entry> cells_;
     std::vector<Style> styles_;
-    std::vector<Area> merges_;    // relative to the area's top left cell
-    const Book* book_ = nullptr;  // compared only: the record may outlive it
+    std::vector<Area> merges_;   // relative to the area's top left cell
+    std::uint64_t content_ = 0;  // the book content whose sheet ids the formulas hold
     std::unordered_map<int, QString> sheetCaptions_;
 };
 
