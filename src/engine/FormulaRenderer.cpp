@@ -4,6 +4,7 @@
 #include "engine/Tokenizer.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace tabulon::engine {
@@ -133,8 +134,13 @@ QString FormulaRenderer::validSheetName(const QString& caption) {
 }
 
 QString FormulaRenderer::numberText(double number) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    // The shortest text alone would write 100000 as 1E+05: numbers of the sizes people type are
+    // written out, only very large and very small ones get an exponent.
+    const double magnitude = std::abs(number);
+    const bool positional = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e15);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number,
+                                      positional ? std::chars_format::fixed : std::chars_format::scientific);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     return text.toUpper();
 }

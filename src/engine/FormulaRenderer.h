@@ -16,7 +16,8 @@ public:
     // A sheet caption as a reference prefix needs it: quoted unless it is a plain word of letters,
     // digits and "_" that starts with a letter.
     static QString validSheetName(const QString& caption);
-    // Numbers in formulas: the shortest text that reads back as the same double, with a point.
+    // Numbers in formulas: the shortest text that reads back as the same double, with a point,
+    // and with an exponent only below 1E-06 and from 1E+15.
     static QString numberText(double number);
 };
 

@@ -228,3 +228,31 @@ TEST_F(EngineInterplay, RecordPastesByCaptionAfterTheBookTookOtherContent) {
 }
 
 }  // namespace
+namespace {
+TEST(NumberTexts, WriteOutTheSizesPeopleType) {
+    const std::pair<double, const char*> cases[] = {
+        {100000, "100000"},
+        {1200000, "1200000"},
+        {-5e7, "-50000000"},
+        {1e14, "100000000000000"},
+        {1e15, "1E+15"},
+        {1e20, "1E+20"},
+        {0.0001, "0.0001"},
+        {0.000001, "0.000001"},
+        {1.5e-7, "1.5E-07"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {123456.789, "123456.789"},
+        {0, "0"},
+    };
+    Book book;
+    Sheet& s = book.addSheet("Лист");
+    for (const auto& [number, text] : cases) {
+        s.setValue(0, 0, number);
+        EXPECT_EQ(cellinput::text(s, 0, 0), text);
+        cellinput::setText(s, 0, 1, QString("=A1*") + text);
+        EXPECT_EQ(cellinput::text(s, 0, 1), QString("=A1*") + text);
+        cellinput::setText(s, 0, 2, text);
+        EXPECT_EQ(s.value(0, 2), Value(number)) << text;
+    }
+}
+}  // namespace
