@@ -213,6 +213,14 @@ void TSSSheet::OnLoadFromSheet(const QString& /*name*/, engine::Sheet& page) {
     FAmountFields.LoadFromSheet(page);
     FCaptions.LoadFromSheet(page);
     FFunctions->LoadFromSheet(page);
+    // A custom sheet's settings are saved like any other's; read back they keep it primary and
+    // keep the host's settings from one save to the next. Its page keeps the frozen columns the
+    // book holds unless the settings name them.
+    if (FFunctions->FunctionsType() == TSSFunctionsType::ftNone) {
+        FFunctions->LoadSettingsFromSheet(page);
+        const QString frozen = GetCustomSettings(kFrozenSetting);
+        if (!frozen.isEmpty()) SetFrozenColumns(StrToIntDef(frozen, 0));
+    }
     FProperties->LoadFromSheet(page);
 }
 

@@ -207,10 +207,8 @@ void TSSFunctions::LoadFromSheet(const engine::Sheet& page) {
                      : kind == kCustomFunctions ? TSSFunctionsType::ftNone
                                                 : TSSFunctionsType::ftByRow;
     if (FFunctionsType == TSSFunctionsType::ftNone) return;
-    if (FOwner) {
-        FOwner->SetCustomSettings(GetCellText(page, kSettingsCol, kKindRow));
-        FOwner->SetFrozenColumns(StrToIntDef(FOwner->GetCustomSettings(kFrozenSetting), 0));
-    }
+    LoadSettingsFromSheet(page);
+    if (FOwner) FOwner->SetFrozenColumns(StrToIntDef(FOwner->GetCustomSettings(kFrozenSetting), 0));
     if (FFunctionsType == TSSFunctionsType::ftByColumn) {
         ForEachTextInRow(page, kFunctionsRow, [&](int col, const QString& text) {
             TSSFunction& function = Add();
@@ -224,6 +222,10 @@ void TSSFunctions::LoadFromSheet(const engine::Sheet& page) {
             function.LoadFromString(text);
         });
     }
+}
+
+void TSSFunctions::LoadSettingsFromSheet(const engine::Sheet& page) const {
+    if (FOwner) FOwner->SetCustomSettings(GetCellText(page, kSettingsCol, kKindRow));
 }
 
 void TSSFunctions::SaveToSheet(engine::Sheet& page) const {

@@ -130,8 +130,11 @@ public:
         return const_cast<TSSFunction*>(std::as_const(*this).getByName(name));
     }
 
-    // Takes the kind from the page's marker; a custom sheet has no main functions there.
+    // Takes the kind from the page's marker; a custom sheet has no main functions there, and its
+    // settings are left to the owner.
     virtual void LoadFromSheet(const engine::Sheet& page);
+    // The owner's settings, as saved beside the functions.
+    void LoadSettingsFromSheet(const engine::Sheet& page) const;
     // A function whose position is not a single number raises EConversionError.
     virtual void SaveToSheet(engine::Sheet& page) const;
 

@@ -77,6 +77,25 @@ TEST_F(SSSheetTest, FunctionPagesAreWrittenByKindOfSheet) {
     EXPECT_NE(FindPage(book, "$Свободный_Функции"), nullptr);
 }
 
+TEST_F(SSSheetTest, ACustomSheetKeepsItsSettingsFromOneSaveToTheNext) {
+    put("Свободный", 0, 0, "1");
+    put("$Свободный_Параметры", 0, 4, "CUSTOM FUNCTIONS");
+    TSSSheets& sheets = loadModels();
+    sheets[0].SetCustomSettings("PRIMARY_SHEET", "1");
+    sheets[0].SetCustomSettings("SOLVER", "цель");
+    sheets[0].SetFrozenColumns(1);
+    save(sheets);
+
+    TSpreadSheet reloaded(nullptr, true);
+    reloaded.Book()->swapContent(book);
+    reloaded.Sheets().LoadFromBook(*reloaded.Book());
+    const TSSSheet& custom = reloaded.Sheets()[0];
+    EXPECT_EQ(reloaded.Sheets().GetPrimarySheet(), &custom);
+    EXPECT_EQ(custom.GetCustomSettings("SOLVER"), "цель");
+    EXPECT_EQ(custom.FrozenColumns(), 1);
+    EXPECT_EQ(custom.Functions().FunctionsType(), TSSFunctionsType::ftNone);
+}
+
 TEST_F(SSSheetTest, ParametersPageHoldsExactlyWhatTheStructuresWrite) {
     buildBudgetBook();
     put("$Лист_Параметры", 7, 9, "мусор");
