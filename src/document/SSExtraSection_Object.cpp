@@ -59,7 +59,8 @@ void TSSExtraSection::syncCoords(const QString& strCoords, bool isTemplate, bool
             applyKeyField(c, n, n, true);
         if (present(c.Caption()) && n >= 0) applyCaption(c, n, n, true);
         if (present(c.AmountField()) || present(c.AmountDBField())) applyAmountField(c, n, n);
-        if (present(c.Func())) {
+        // A function before the first row has no cell to be stored in, and would stop every save.
+        if (present(c.Func()) && n >= 0) {
             const TSSStdCustomProperty* byId = isStdTemplate ? nullptr : properties.getByPropertyID(n);
             const int row = isStdTemplate ? n : (byId ? byId->ID() : -1);
             TSSFunction* function = FFunctions->GetByRowID(row);

@@ -142,6 +142,14 @@ TEST_F(SSSyncCoordsTest, ExtraSectionCoordinatesDescribeRows) {
     EXPECT_EQ(text("$БК", 1, 1), "=2*3");
     EXPECT_EQ(text("$БК", 0, 1), "Индекс цен");
     EXPECT_EQ(section.getProperties().getPropertyValue(1, "PROPERTY_ID"), "1");
+
+    TStringList withoutRow, set;
+    withoutRow.Add("FUNCTION=" + record.SaveToString());
+    set.Add("5=" + withoutRow.CommaText());
+    section.syncCoords(set.CommaText(), true, true);
+    EXPECT_EQ(section.Functions().Count(), 1) << "no row, no function";
+    QString messages;
+    EXPECT_NO_THROW(section.SaveToBook(book, true, true, messages));
 }
 
 }  // namespace
