@@ -4,7 +4,6 @@
 #include "document/SpreadSheet_Object.h"
 #include "engine/Book.h"
 #include "engine/CellInput.h"
-#include "engine/Recalc.h"
 #include "engine/Sheet.h"
 
 #include <algorithm>
@@ -52,8 +51,7 @@ int runDocCells(const QStringList& args, std::string& out) {
         only = file.document->indexOfName(args[2]);
         if (only < 0) throw BadInput{QStringLiteral("%1: нет листа «%2»").arg(args[0], args[2])};
     }
-    engine::Recalc recalc(book);
-    recalc.recalculate();
+    file.recalc->recalculate();
 
     std::string lines;
     appendCellLines(book, lines);

@@ -48,6 +48,7 @@ DocumentFile loadDocumentFile(const QString& path) {
         throw BadInput{QStringLiteral("%1:%2:%3: %4").arg(path).arg(line).arg(column).arg(error)};
     loaded.document = std::make_unique<TSpreadSheet>(nullptr, true);
     forInput(path, [&] { loaded.document->LoadFromXML(loaded.xml.documentElement()); });
+    loaded.recalc = std::make_unique<engine::Recalc>(*loaded.document->Book());
     return loaded;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Command.h"
 
+#include "engine/Recalc.h"
+
 #include <QDomDocument>
 #include <QString>
 
@@ -30,6 +32,9 @@ int runDocCoords(const QStringList& args, std::string& out);
 struct DocumentFile {
     QDomDocument xml;
     std::unique_ptr<TSpreadSheet> document;
+    // Keeps the formulas of the document's book current from the load on, as in a host, so that a
+    // save writes the values of what it changes.
+    std::unique_ptr<engine::Recalc> recalc;
 };
 DocumentFile loadDocumentFile(const QString& path);
 

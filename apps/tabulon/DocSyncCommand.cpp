@@ -7,7 +7,6 @@
 #include "data/SQLDataSet.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Book.h"
-#include "engine/Recalc.h"
 #include "foundation/SSHostContract.h"
 
 #include <QFile>
@@ -46,14 +45,12 @@ std::unique_ptr<OpenTable> openTable(const QString& connection, const QString& t
     return forInput(connection, [&] { return std::make_unique<OpenTable>(connection, table); });
 }
 
-// A document with a recalculator, so that the rows it gets show their formulas' values.
+// A document whose formulas show their values, so that the rows it gets carry them.
 struct LoadedDocument {
-    explicit LoadedDocument(const QString& path)
-        : file(loadDocumentFile(path)), recalc(*file.document->Book()) {
-        recalc.recalculate();
+    explicit LoadedDocument(const QString& path) : file(loadDocumentFile(path)) {
+        file.recalc->recalculate();
     }
     DocumentFile file;
-    engine::Recalc recalc;
 };
 
 // Prints what the host is told, in call order.
@@ -93,7 +90,7 @@ int runDocSyncFrom(const QStringList& args, std::string& out) {
         const std::unique_ptr<OpenTable> table = openTable(given["--sql"], given["--table"]);
         forInput(given["--table"], [&] { document.syncFromDataSet(table->dataSet); });
     }
-    loaded.recalc.recalculate();
+    loaded.file.recalc->recalculate();
     appendMessages(forInput(given["-o"],
                             [&] {
                                 return saveDocumentFile(document, loaded.file.xml.documentElement().tagName(),

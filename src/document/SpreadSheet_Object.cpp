@@ -248,13 +248,17 @@ void TSpreadSheet::SaveToStream(QIODevice& stream, QString& messages) {
     for (const TSSSheet& sheet : *FSheets) sheet.checkFunctionRecords();
     FExtraSection->checkFunctionRecords();
 
-    AutoRecalcOff recalcOff(*FBook);
     QString notes = messages;
     RestoreKeyValues();
     try {
-        FParamFields->SaveToBook(*FBook);
-        FSheets->SaveToBook(*FBook, FIsTemplate, IsStdTemplate(), notes);
-        FExtraSection->SaveToBook(*FBook, FIsTemplate, IsStdTemplate(), notes);
+        {
+            // Rewriting the service pages recalculates once, when the switch goes back on, so that
+            // the book is saved with the values of the formulas copied into them.
+            AutoRecalcOff recalcOff(*FBook);
+            FParamFields->SaveToBook(*FBook);
+            FSheets->SaveToBook(*FBook, FIsTemplate, IsStdTemplate(), notes);
+            FExtraSection->SaveToBook(*FBook, FIsTemplate, IsStdTemplate(), notes);
+        }
         engine::BookStream::save(*FBook, stream);
     } catch (...) {
         RestoreKeyCaptions();

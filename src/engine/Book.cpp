@@ -96,6 +96,13 @@ void Book::setActiveSheet(int index) {
     activeSheet_ = index;
 }
 
+void Book::setAutoRecalc(bool on) {
+    const bool switchedOn = on && !autoRecalc_;
+    autoRecalc_ = on;
+    if (switchedOn && !isUpdating())
+        for (BookListener* l : std::vector(listeners_)) l->updateEnded(*this);
+}
+
 void Book::endUpdate() {
     if (updateDepth_ == 0) return;
     if (--updateDepth_ == 0)

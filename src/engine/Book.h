@@ -72,7 +72,9 @@ public:
 
     // --- calculation and notification ---------------------------------------------------------
     bool autoRecalc() const { return autoRecalc_; }
-    void setAutoRecalc(bool on) { autoRecalc_ = on; }
+    // Switching it back on brings the values up to date: listeners hear `updateEnded` (at once, or
+    // when an open bracket closes), as after any batch of changes.
+    void setAutoRecalc(bool on);
     // Brackets nest; views repaint once when the outermost one closes.
     void beginUpdate() { ++updateDepth_; }
     void endUpdate();

@@ -1,12 +1,14 @@
 #include "DocumentFixture.h"
 
 #include "engine/CellInput.h"
+#include "engine/Recalc.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostServices.h"
 #include "foundation/SSUtils.h"
 
 #include <QBuffer>
 #include <QDomCDATASection>
+#include <QFile>
 
 using namespace tabulon;
 using tabulon::testing::DocumentFixture;
@@ -319,3 +321,19 @@ TEST_F(SpreadSheetTest, DataExchangeHandsTheRawPrimarySheetToTheSynchronizer) {
 }
 
 }  // namespace
+
+TEST_F(SpreadSheetTest, TheSavedBookCarriesTheValuesOfTheRowTemplateItCopies) {
+    QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument source;
+    ASSERT_TRUE(source.setContent(&file));
+    const auto budget = reload(source.documentElement());
+    engine::Recalc recalc(*budget->Book());
+    // The save copies the first row's formulas, with the values they have there, into the row
+    // template, whose amount cells are empty: the book must be saved with the template's values.
+    const auto loaded = reload(saveElement(*budget));
+    const engine::Sheet& templates = *loaded->getPageByName("$Лист_Шаблоны");
+    ASSERT_NE(templates.cell(0, 4), nullptr);
+    EXPECT_TRUE(templates.cell(0, 4)->hasFormula());
+    EXPECT_EQ(templates.value(0, 4), engine::Value(0.0));
+}

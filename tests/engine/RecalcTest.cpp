@@ -144,11 +144,13 @@ TEST_F(RecalcTest, AutomaticRecalculationFollowsTheSwitchAndTheUpdateBracket) {
     EXPECT_EQ(at("B1"), num(0));
     recalc.recalculate();
     EXPECT_EQ(at("B1"), num(8));
-    book.setAutoRecalc(true);
+    put("A1", num(6));
+    book.setAutoRecalc(true);  // switching back on brings what changed meanwhile up to date
+    EXPECT_EQ(at("B1"), num(12));
     {
         UpdateBracket bracket(book);
         put("A1", num(5));
-        EXPECT_EQ(at("B1"), num(8));
+        EXPECT_EQ(at("B1"), num(12));
     }
     EXPECT_EQ(at("B1"), num(10));
 }
