@@ -279,6 +279,19 @@ TEST_F(SSSheetTest, KeyRowsOfACustomSheetAreEmpty) {
     EXPECT_EQ(sheets[0].getKeyRows(), "");
 }
 
+TEST_F(SSSheetTest, KeyRowsOfARowFunctionSheetAreOnePerColumnAfterTheFirst) {
+    put("Лист", 1, 0, "7");
+    for (int col = 0; col < 3; ++col) put("$Лист_Параметры", col, 0, QString("К%1").arg(col));
+    put("$Лист_Параметры", 1, 2, "\"KD,KD_ID,KD_ID,5\"");
+    put("$Лист_Параметры", 0, 4, "ROW FUNCTIONS");
+    TSSSheets& sheets = loadModels();
+    sheets[0].LoadKeyCaptions();
+    TStringList expected;
+    expected.Add("KD=5,COLUMN_ID=1");  // a key with a value of its own answers that value
+    expected.Add("COLUMN_ID=2");
+    EXPECT_EQ(sheets[0].getKeyRows(), expected.CommaText());
+}
+
 TEST_F(SSSheetTest, TemplatesGetPropertyIdentifiersNumberedAfterTheLargest) {
     buildBudgetBook();
     put("$Лист_Параметры", 0, 1, "PROPERTY_ID=4");
