@@ -355,13 +355,22 @@ void buildFraction(Section& section, const RawRange& raw, std::size_t slash) {
     section.tokens.push_back({TokenKind::Literal, QChar(), 0, QStringLiteral("/")});
     std::size_t i = slash + 1;
     if (raw[i].kind == Raw::Literal) {
-        qsizetype digits = 0;
-        while (digits < raw[i].text.size() && raw[i].text[digits].isDigit()) ++digits;
-        const QString fixed = raw[i].text.left(digits);
+        // The zeros of a fixed denominator ("/100") come as placeholders between its digits.
+        QString fixed, rest;
+        for (; i < raw.size() && rest.isEmpty(); ++i) {
+            if (raw[i].kind == Raw::Placeholder && raw[i].ch == u'0') {
+                fixed += u'0';
+                continue;
+            }
+            if (raw[i].kind != Raw::Literal) break;
+            qsizetype digits = 0;
+            while (digits < raw[i].text.size() && raw[i].text[digits].isDigit()) ++digits;
+            fixed += raw[i].text.left(digits);
+            rest = raw[i].text.mid(digits);
+        }
         section.tokens.push_back({TokenKind::FixedDenominator, QChar(), fixed.toInt(), fixed});
-        section.maxDenominator = std::max(fixed.toInt(), 1);
-        addLiteral(section.tokens, raw[i].text.mid(digits));
-        ++i;
+        section.maxDenominator = std::max(fixed.toLongLong(), 1LL);
+        addLiteral(section.tokens, rest);
     } else {
         int places = 0;
         for (; i < raw.size() && raw[i].kind == Raw::Placeholder; ++i, ++places)

@@ -137,35 +137,35 @@ void appendGeneral(CharBuffer& out, double magnitude, int width, QChar decimalSe
     }
 }
 
-// The fraction closest to x whose denominator does not exceed maxDenominator.
-void approximate(double x, long long maxDenominator, long long& numerator, long long& denominator) {
+// The fraction closest to x whose denominator does not exceed maxDenominator. The numerator is a
+// whole double: numbers far beyond the range of integers still show as a whole number over 1.
+void approximate(double x, long long maxDenominator, double& numerator, long long& denominator) {
     long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
     double rest = x;
     for (int step = 0; step < 64; ++step) {
         const double whole = std::floor(rest);
         // Past this the terms would overflow; the approximation found so far is as close as shown.
         if (whole > 1e15 || (p1 > 0 && whole > 1e18 / static_cast<double>(p1))) break;
-        const auto a = static_cast<long long>(whole);
-        const long long q2 = q0 + a * q1;
-        if (q2 > maxDenominator) {
+        if (q0 + whole * static_cast<double>(q1) > static_cast<double>(maxDenominator)) {
             const long long k = (maxDenominator - q0) / q1;
             const long long ps = p0 + k * p1, qs = q0 + k * q1;
             if (std::abs(x - static_cast<double>(ps) / qs) < std::abs(x - static_cast<double>(p1) / q1))
                 p1 = ps, q1 = qs;
             break;
         }
-        const long long p2 = p0 + a * p1;
+        const auto a = static_cast<long long>(whole);
+        const long long p2 = p0 + a * p1, q2 = q0 + a * q1;
         p0 = p1, q0 = q1, p1 = p2, q1 = q2;
         const double fraction = rest - whole;
         if (fraction < 1e-12) break;
         rest = 1 / fraction;
     }
     if (q1 == 0) {  // too large for a fraction: a whole number over 1
-        numerator = static_cast<long long>(std::min(std::round(x), 1e18));
+        numerator = std::round(x);
         denominator = 1;
         return;
     }
-    numerator = p1;
+    numerator = static_cast<double>(p1);
     denominator = q1;
 }
 
@@ -361,21 +361,22 @@ void NumberFormat::Section::appendFraction(Output& out, double magnitude, const 
     const double scaled = magnitude * std::pow(10.0, scale);
     double whole = intDigits > 0 ? std::floor(scaled) : 0;
     const double rest = scaled - whole;
-    long long numerator = 0, denominator = 1;
+    double numerator = 0;
+    long long denominator = 1;
     const bool fixedDenominator = std::any_of(
         tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::FixedDenominator; });
     if (fixedDenominator) {
         denominator = maxDenominator;
-        numerator = std::llround(rest * static_cast<double>(denominator));
+        numerator = std::round(rest * static_cast<double>(denominator));
     } else if (rest > 0 && maxDenominator > 0) {
         approximate(rest, maxDenominator, numerator, denominator);
     }
-    if (intDigits > 0 && numerator == denominator) whole += 1, numerator = 0;
+    if (intDigits > 0 && numerator == static_cast<double>(denominator)) whole += 1, numerator = 0;
     // A whole number leaves the fraction's place blank, so that columns of fractions line up.
     const bool blank = intDigits > 0 && numerator == 0;
     std::string integer = decimal15(whole).integerDigits();
     if (integer.empty() && numerator == 0) integer.push_back('0');
-    const std::string numeratorDigits = std::to_string(numerator);
+    const std::string numeratorDigits = numerator == 0 ? "0" : decimal15(numerator).integerDigits();
     const std::string denominatorDigits = std::to_string(denominator);
     const int numeratorPlaces = static_cast<int>(std::count_if(
         tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::NumeratorDigit; }));
