@@ -39,6 +39,13 @@ int Book::indexOf(const Sheet& sheet) const {
 
 void Book::checkCaption(const QString& caption, const Sheet* except) const {
     if (caption.trimmed().isEmpty()) throw EngineError(QStringLiteral("Имя листа не может быть пустым"));
+    // Other spreadsheet programs refuse a workbook with such page names, and "[" in a reference
+    // names another workbook.
+    for (const QChar c : QStringLiteral(":\\/?*[]"))
+        if (caption.contains(c))
+            throw EngineError(QStringLiteral("Имя листа не может содержать «%1»").arg(c));
+    if (caption.startsWith(u'\'') || caption.endsWith(u'\''))
+        throw EngineError(QStringLiteral("Имя листа не может начинаться или кончаться апострофом"));
     const Sheet* other = findSheet(caption);
     if (other && other != except)
         throw EngineError(QStringLiteral("Лист с именем \"%1\" уже есть").arg(caption));

@@ -57,7 +57,8 @@ public:
     void renameSheet(int index, const QString& caption);
     void moveSheet(int from, int to);
     void setSheetVisible(int index, bool visible);
-    // A caption no other page has (ignoring case); throws EngineError with the reason otherwise.
+    // A caption no other page has (ignoring case), without : \ / ? * [ ] and not starting or
+    // ending with an apostrophe; throws EngineError with the reason otherwise.
     void checkCaption(const QString& caption, const Sheet* except = nullptr) const;
     int activeSheet() const { return activeSheet_; }
     void setActiveSheet(int index);

@@ -265,3 +265,15 @@ TEST(NumberTexts, WriteOutTheSizesPeopleType) {
     }
 }
 }  // namespace
+namespace {
+TEST(PageCaptions, RefuseWhatOtherProgramsRefuse) {
+    Book book;
+    book.addSheet("Лист");
+    for (const char* caption : {"Q1/Q2", "a:b", "a\\b", "why?", "*", "[1]", "x]", "'Лист", "Лист'"}) {
+        EXPECT_THROW(book.addSheet(QString::fromUtf8(caption)), EngineError) << caption;
+        EXPECT_THROW(book.renameSheet(0, QString::fromUtf8(caption)), EngineError) << caption;
+    }
+    book.renameSheet(0, "It's 100% (x!y) & <z>");
+    EXPECT_EQ(book.sheet(0).caption(), "It's 100% (x!y) & <z>");
+}
+}  // namespace
