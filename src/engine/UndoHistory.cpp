@@ -37,12 +37,15 @@ QString UndoHistory::redoName() const {
 void UndoHistory::replay(Step& step, bool backwards) {
     replaying_ = true;
     UpdateBracket bracket(book_);
+    const int count = static_cast<int>(step.changes.size());
+    int applied = 0;
     try {
-        if (backwards)
-            for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it) (*it)->toggle(book_);
-        else
-            for (auto& change : step.changes) change->toggle(book_);
+        for (; applied < count; ++applied)
+            step.changes[backwards ? count - 1 - applied : applied]->toggle(book_);
     } catch (...) {
+        // A step is applied whole or not at all: what was toggled is toggled back, so the book and
+        // the history stay in step and the step can be tried again.
+        for (int i = applied - 1; i >= 0; --i) step.changes[backwards ? count - 1 - i : i]->toggle(book_);
         replaying_ = false;
         throw;
     }
@@ -57,8 +60,8 @@ void UndoHistory::undo() {
 
 void UndoHistory::redo() {
     if (!canRedo() || depth_ > 0) return;
+    replay(*stepAt(undone_ - 1), false);
     --undone_;
-    replay(*stepAt(undone_), false);
 }
 
 void UndoHistory::clear() {

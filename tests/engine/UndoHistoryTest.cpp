@@ -1,4 +1,5 @@
 #include "engine/Book.h"
+#include "engine/EngineError.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,42 @@ TEST_F(UndoFixture, LimitDropsOldestAndRemovedPagesAreSkipped) {
     }
     book.removeSheet(book.indexOf(other));
     EXPECT_NO_THROW(history.undo());
+}
+
+namespace {
+
+// A change that refuses to be applied while its switch is set.
+struct RefusingChange : Change {
+    bool* refuse;
+    explicit RefusingChange(bool* r) : refuse(r) {}
+    void toggle(Book&) override {
+        if (*refuse) throw EngineError(QStringLiteral("refused"));
+    }
+};
+
+}  // namespace
+
+TEST_F(UndoFixture, AStepThatFailsHalfwayIsTakenBackWholeAndStaysInItsPlace) {
+    bool refuse = false;
+    {
+        UndoAction a(history, "Ввод");
+        sheet.setValue(0, 0, 1.0);
+        history.record(std::make_unique<RefusingChange>(&refuse));
+        sheet.setValue(1, 0, 2.0);
+    }
+    refuse = true;
+    EXPECT_THROW(history.undo(), EngineError);
+    EXPECT_EQ(sheet.value(1, 0).number(), 2.0);  // the change applied before the failure is back
+    EXPECT_EQ(sheet.value(0, 0).number(), 1.0);
+    EXPECT_TRUE(history.canUndo());
+    refuse = false;
+    history.undo();
+    EXPECT_EQ(sheet.cell(0, 0), nullptr);
+    refuse = true;
+    EXPECT_THROW(history.redo(), EngineError);
+    EXPECT_EQ(sheet.cell(0, 0), nullptr);
+    EXPECT_TRUE(history.canRedo());
+    refuse = false;
+    history.redo();
+    EXPECT_EQ(sheet.value(1, 0).number(), 2.0);
 }
