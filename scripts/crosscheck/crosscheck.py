@@ -34,7 +34,14 @@ import sys
 import warnings
 
 import openpyxl
-from openpyxl.utils.datetime import to_excel
+
+
+def serial_day(moment):
+    """The day count of the 1900 date system (day 60 being the fictitious 1900-02-29)."""
+    if not isinstance(moment, datetime.datetime):
+        moment = datetime.datetime.combine(moment, datetime.time())
+    days = (moment - datetime.datetime(1899, 12, 30)).total_seconds() / 86400
+    return days if days >= 61 else days - 1 if days >= 1 else days
 
 sys.dont_write_bytecode = True  # nothing of the run stays in the source tree
 import cases  # noqa: E402
@@ -134,7 +141,7 @@ def office_values(book):
                 if c.data_type == "e":
                     values[name] = ("e", c.value)
                 elif isinstance(c.value, (datetime.datetime, datetime.date, datetime.time)):
-                    values[name] = ("n", float(to_excel(c.value)))  # a date format, read back
+                    values[name] = ("n", serial_day(c.value))  # a date format, read back
                 elif isinstance(c.value, bool):
                     values[name] = ("b", c.value)
                 elif isinstance(c.value, (int, float)):
