@@ -48,7 +48,7 @@ void text(FunctionCall& call) {
     const Value v = call.takeValue();
     if (v.isError()) call.checkArgument(false, v.error());
     if (call.failed()) return;
-    const auto format = NumberFormat::compile(code);
+    const auto format = NumberFormat::find(code);  // a column of TEXT shares one compiled code
     if (call.check(format != nullptr, ErrorCode::Value))
         call.setText(format->format(v, FormatLocale::display(), kSystem));
 }

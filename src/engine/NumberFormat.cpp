@@ -63,12 +63,16 @@ const NumberFormat& NumberFormat::general() {
 }
 
 std::shared_ptr<const NumberFormat> NumberFormat::cached(const QString& code) {
+    auto format = find(code);
+    return format ? format : generalFormat();
+}
+
+std::shared_ptr<const NumberFormat> NumberFormat::find(const QString& code) {
     static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const NumberFormat>> cache;
+    static QHash<QString, std::shared_ptr<const NumberFormat>> cache;  // null for a malformed code
     QMutexLocker lock(&mutex);
     if (const auto found = cache.constFind(code); found != cache.constEnd()) return *found;
     auto format = compile(code);
-    if (!format) format = generalFormat();
     // Codes come from a book's styles, so a handful are in use; a full cache means codes churn.
     if (cache.size() >= kCacheLimit) cache.clear();
     cache.insert(code, format);

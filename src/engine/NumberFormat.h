@@ -26,7 +26,9 @@ class NumberFormat {
 public:
     // The compiled code, or nothing with a message in *error when the code is malformed.
     static std::shared_ptr<const NumberFormat> compile(const QString& code, QString* error = nullptr);
-    // The compiled code from a small shared cache; a malformed code formats as General.
+    // The compiled code from a small shared cache, or nothing when the code is malformed.
+    static std::shared_ptr<const NumberFormat> find(const QString& code);
+    // The same, with a malformed code formatting as General.
     static std::shared_ptr<const NumberFormat> cached(const QString& code);
     static const NumberFormat& general();
     // The codes of the built-in short date and short date with time.

@@ -200,8 +200,10 @@ TEST(NumberFormat, RefusesMalformedCodesWithAMessage) {
         EXPECT_FALSE(NumberFormat::compile(code, &error)) << code;
         EXPECT_TRUE(error.startsWith("Неверный формат числа")) << code;
     }
-    // The cache never fails: a malformed code formats as General.
+    // The cache never fails: a malformed code formats as General; find tells it apart.
     EXPECT_EQ(NumberFormat::cached("\"abc")->format(num(2.5), FormatLocale::point()), "2.5");
+    EXPECT_EQ(NumberFormat::find("\"abc"), nullptr);
+    EXPECT_EQ(NumberFormat::find("0.0"), NumberFormat::cached("0.0"));
 }
 
 TEST(NumberFormat, CacheHandsOutOneFormatPerCode) {
