@@ -157,7 +157,24 @@ void TSpreadSheet::applyAttributes(Attributes a) {
     FParentTemplateID = std::move(a.parentTemplateID);
 }
 
+// Engine refusals leave the document as host errors of the package's own hierarchy.
 void TSpreadSheet::LoadFromXML(const QDomElement& xml) {
+    translateEngineErrors([&] { loadXML(xml); });
+}
+
+void TSpreadSheet::SaveToXML(QDomElement& xml, QString& messages) {
+    translateEngineErrors([&] { saveXML(xml, messages); });
+}
+
+void TSpreadSheet::LoadFromStream(QIODevice& stream) {
+    translateEngineErrors([&] { loadStream(stream); });
+}
+
+void TSpreadSheet::SaveToStream(QIODevice& stream, QString& messages) {
+    translateEngineErrors([&] { saveStream(stream, messages); });
+}
+
+void TSpreadSheet::loadXML(const QDomElement& xml) {
     if (xml.isNull()) throw EInterfaceError(QStringLiteral("Не передан элемент документа"));
     Attributes attributes = readAttributes(xml);
     const QDomElement content = contentElement(xml);
@@ -167,16 +184,16 @@ void TSpreadSheet::LoadFromXML(const QDomElement& xml) {
         QByteArray bytes = DecodeBase64(text);
         QBuffer stream(&bytes);
         stream.open(QIODevice::ReadOnly);
-        LoadFromStream(stream);
+        loadStream(stream);
     }
     applyAttributes(std::move(attributes));
 }
 
-void TSpreadSheet::SaveToXML(QDomElement& xml, QString& messages) {
+void TSpreadSheet::saveXML(QDomElement& xml, QString& messages) {
     if (xml.isNull()) throw EInterfaceError(QStringLiteral("Не передан элемент документа"));
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
-    SaveToStream(stream, messages);
+    saveStream(stream, messages);
     const QString text = EncodeBase64(stream.data());
 
     QDomDocument owner = xml.ownerDocument();
@@ -215,7 +232,7 @@ TSpreadSheet::Models TSpreadSheet::loadModels() {
     return models;
 }
 
-void TSpreadSheet::LoadFromStream(QIODevice& stream) {
+void TSpreadSheet::loadStream(QIODevice& stream) {
     if (!FBook) throw ESSError(QStringLiteral("Документу не назначена книга"));
     engine::Book incoming;
     engine::BookStream::load(incoming, stream);
@@ -242,7 +259,7 @@ void TSpreadSheet::LoadFromStream(QIODevice& stream) {
     }
 }
 
-void TSpreadSheet::SaveToStream(QIODevice& stream, QString& messages) {
+void TSpreadSheet::saveStream(QIODevice& stream, QString& messages) {
     if (!FBook) throw ESSError(QStringLiteral("Документу не назначена книга"));
     // A record that cannot be stored must stop the save before any service page is rewritten.
     for (const TSSSheet& sheet : *FSheets) sheet.checkFunctionRecords();
@@ -390,7 +407,7 @@ void TSpreadSheet::exchangeData(bool loading, Exchange exchange) {
     RestoreKeyValues();
     try {
         std::unique_ptr<TSSDocumentSynchronizer> synchronizer = synchronizerFactory()(*this);
-        exchange(*synchronizer, FSheets->GetPrimarySheet());
+        translateEngineErrors([&] { exchange(*synchronizer, FSheets->GetPrimarySheet()); });
     } catch (...) {
         if (loading) LoadKeyCaptions();
         RestoreKeyCaptions();

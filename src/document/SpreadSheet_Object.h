@@ -121,6 +121,10 @@ private:
     void applyAttributes(Attributes attributes);
     void writeAttributes(QDomElement& xml);
     Models loadModels();
+    void loadXML(const QDomElement& xml);
+    void saveXML(QDomElement& xml, QString& messages);
+    void loadStream(QIODevice& stream);
+    void saveStream(QIODevice& stream, QString& messages);
     void OnParamFieldsLoaded(TSSParamFields& fields);
     template <class Exchange>
     void exchangeData(bool loading, Exchange exchange);

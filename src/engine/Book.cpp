@@ -151,8 +151,7 @@ void Book::swapContent(Book& other) {
     std::swap(contentId_, other.contentId_);
     for (auto& s : sheets_) s->book_ = this;
     for (auto& s : other.sheets_) s->book_ = &other;
-    history_.clear();
-    other.history_.clear();
+    history_.swapSteps(other.history_);
     notifySheetsChanged();
     other.notifySheetsChanged();
 }

@@ -90,7 +90,8 @@ public:
 
     // Takes over everything of another book (pages, styles, palette): the way a freshly loaded
     // book replaces this one without disturbing anybody who holds this object. Listeners stay;
-    // both histories are cleared, since their steps speak of the other content.
+    // the undo histories travel with their content, so swapping back after a failed load gives
+    // the old content its steps again. No action may be open in either book.
     void swapContent(Book& other);
     // Unique among all contents of all books, and carried along by swapContent: whoever keeps
     // sheet ids can tell whether they still name these pages.

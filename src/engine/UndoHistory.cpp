@@ -69,6 +69,11 @@ void UndoHistory::clear() {
     undone_ = 0;
 }
 
+void UndoHistory::swapSteps(UndoHistory& other) {
+    std::swap(steps_, other.steps_);
+    std::swap(undone_, other.undone_);
+}
+
 void UndoHistory::setLimit(int steps) {
     limit_ = std::max(steps, 1);
     if (static_cast<int>(steps_.size()) > limit_) {

@@ -38,6 +38,9 @@ public:
     void undo();
     void redo();
     void clear();
+    // Exchanges the recorded steps with another history (the steps follow the content they speak
+    // of when two books swap their content). Neither may have an action open.
+    void swapSteps(UndoHistory& other);
     // At most this many steps are kept; the oldest go first.
     void setLimit(int steps);
 

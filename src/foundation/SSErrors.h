@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineError.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +44,24 @@ class EInterfaceError : public ESSError {
 public:
     using ESSError::ESSError;
 };
+
+// A request the spreadsheet engine refused (a book stream that does not load, a position off the
+// sheet), passed on to the host with the engine's message.
+class EEngineError : public ESSError {
+public:
+    using ESSError::ESSError;
+};
+
+// The package's boundary towards hosts and widget handlers: runs an operation and passes an engine
+// refusal on as EEngineError, so that callers meet one hierarchy of errors.
+template <class Operation>
+decltype(auto) translateEngineErrors(Operation&& operation) {
+    try {
+        return operation();
+    } catch (const engine::EngineError& e) {
+        throw EEngineError(e.message());
+    }
+}
 
 enum class TErrorType { etError, etWarning };
 

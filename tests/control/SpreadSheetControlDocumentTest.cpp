@@ -2,6 +2,7 @@
 #include "data/MemoryDataSet.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/CellInput.h"
+#include "foundation/SSErrors.h"
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/TestApp.h"
 
@@ -131,7 +132,7 @@ TEST_F(ControlDocumentTest, DamagedDocumentLeavesTheLoadedOneInPlace) {
     content.appendChild(damaged.createCDATASection("bm90IGEgYm9vaw=="));
     xml.appendChild(content);
     damaged.appendChild(xml);
-    EXPECT_ANY_THROW(control.LoadFromXML(xml));
+    EXPECT_THROW(control.LoadFromXML(xml), ESSError);
     EXPECT_EQ(control.Document(), before);
     EXPECT_EQ(mainSheet().caption(), "Лист");
     ASSERT_NE(control.TotalsCanvas(), nullptr);

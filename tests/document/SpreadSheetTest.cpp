@@ -1,7 +1,9 @@
 #include "DocumentFixture.h"
 
+#include "engine/BookStream.h"
 #include "engine/CellInput.h"
 #include "engine/Recalc.h"
+#include "engine/UndoHistory.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostServices.h"
 #include "foundation/SSUtils.h"
@@ -9,6 +11,8 @@
 #include <QBuffer>
 #include <QDomCDATASection>
 #include <QFile>
+
+#include <functional>
 
 using namespace tabulon;
 using tabulon::testing::DocumentFixture;
@@ -141,12 +145,67 @@ TEST_F(SpreadSheetTest, DamagedElementsFailClearlyAndChangeNothing) {
                                     QString("<SPREADSHEET><![CDATA[AB*D]]></SPREADSHEET>"),
                                     QString("<SPREADSHEET><![CDATA[ABC]]></SPREADSHEET>"),
                                     "<SPREADSHEET><![CDATA[" + garbage + "]]></SPREADSHEET>"}) {
-        EXPECT_ANY_THROW(target.LoadFromXML(elementWith("NAME=\"Другой\"", children)))
+        EXPECT_THROW(target.LoadFromXML(elementWith("NAME=\"Другой\"", children)), ESSError)
             << children.toStdString();
         EXPECT_EQ(target.SheetName(), "") << "attributes stay as they were";
         ASSERT_EQ(target.Sheets().Count(), 2);
         EXPECT_EQ(target.Sheets()[0].Sheet(), target.getPageByName("Лист"));
         EXPECT_EQ(GetCellText(*target.getPageByName("Лист"), 1, 1), "20");
+    }
+}
+
+// A load fails at one of its stages: the element, the base64 text, the book stream, or the service
+// pages of a book that did load. Each time the host meets a package error and the document keeps its
+// pages, its models and the steps the user can still undo.
+TEST_F(SpreadSheetTest, ALoadFailingAtAnyStageKeepsPagesModelsAndHistory) {
+    buildBudgetBook();
+    TSpreadSheet target(nullptr, true);
+    target.LoadFromXML(saveElement(document));
+    engine::Sheet& main = *target.getPageByName("Лист");
+    {
+        engine::UndoAction typing(target.Book()->history(), "Ввод");
+        engine::cellinput::setText(main, 1, 1, "25");
+    }
+
+    auto elementOfBook = [&](const std::function<void(engine::Book&)>& build) {
+        engine::Book book;
+        build(book);
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        engine::BookStream::save(book, bytes);
+        return "<SPREADSHEET><![CDATA[" + EncodeBase64(bytes.data()) + "]]></SPREADSHEET>";
+    };
+    const QString incompleteKeyField = elementOfBook([](engine::Book& book) {
+        engine::cellinput::setText(book.addSheet("Лист"), 0, 0, "101");
+        engine::cellinput::setText(book.addSheet("$Лист_Параметры"), 2, 0, "KD");
+    });
+    struct Stage {
+        const char* name;
+        QString children;
+    };
+    for (const Stage& stage :
+         {Stage{"element", "<SPREADSHEET/>"}, Stage{"base64", "<SPREADSHEET><![CDATA[AB*D]]></SPREADSHEET>"},
+          Stage{"book stream", "<SPREADSHEET><![CDATA[" + EncodeBase64("PK no zip") + "]]></SPREADSHEET>"},
+          Stage{"service pages", incompleteKeyField}}) {
+        EXPECT_THROW(target.LoadFromXML(elementWith("NAME=\"Другой\"", stage.children)), ESSError)
+            << stage.name;
+        ASSERT_EQ(target.getPageByName("Лист"), &main) << stage.name;
+        ASSERT_EQ(target.Sheets().Count(), 2) << stage.name;
+        EXPECT_EQ(target.Sheets()[0].Sheet(), &main) << stage.name;
+        EXPECT_EQ(target.SheetName(), "") << stage.name;
+        EXPECT_TRUE(target.Book()->history().canUndo()) << stage.name;
+    }
+    target.Book()->history().undo();
+    EXPECT_EQ(GetCellText(main, 1, 1), "20");
+}
+
+TEST_F(SpreadSheetTest, AnEngineRefusalReachesTheHostAsAPackageError) {
+    try {
+        document.LoadFromXML(
+            elementWith("", "<SPREADSHEET><![CDATA[" + EncodeBase64("no book") + "]]></SPREADSHEET>"));
+        ADD_FAILURE() << "the load went through";
+    } catch (const EEngineError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
     }
 }
 
