@@ -23,7 +23,16 @@ void UndoHistory::resume() {
 }
 
 void UndoHistory::record(std::unique_ptr<Change> change) {
-    if (isRecording()) open_.changes.push_back(std::move(change));
+    if (isRecording())
+        open_.changes.push_back(std::move(change));
+    else
+        unrecordedChange();
+}
+
+void UndoHistory::unrecordedChange() {
+    if (replaying_) return;
+    clear();
+    open_.changes.clear();
 }
 
 QString UndoHistory::undoName() const {

@@ -19,6 +19,11 @@ public:
 
 // The book's undo history. Only what happens inside an action is recorded, so that loading and
 // programmatic filling cost nothing; nested actions make one step, as one user action is one step.
+//
+// A change to cells or structure that is not recorded (made outside an action, or while
+// suspended, e.g. by the synchronizer) clears the history: an older step that touched the same
+// cells would otherwise put their old content back over it on undo. Line sizes, hidden flags and
+// the like are not cell content and leave the history as it is.
 class UndoHistory {
 public:
     explicit UndoHistory(Book& book) : book_(book) {}
@@ -29,7 +34,11 @@ public:
     void suspend() { ++suspended_; }
     void resume();
     bool isRecording() const { return depth_ > 0 && suspended_ == 0 && !replaying_; }
+    // Keeps the change in the open action; outside one (or suspended) the change is not recorded
+    // and the history is cleared.
     void record(std::unique_ptr<Change> change);
+    // Tells the history of a change to cells that it does not record: clears it (see above).
+    void unrecordedChange();
 
     bool canUndo() const { return undone_ < static_cast<int>(steps_.size()); }
     bool canRedo() const { return undone_ > 0; }

@@ -36,13 +36,26 @@ TEST_F(EngineInterplay, UndoOfAnInsertKeepsDependenciesLive) {
     book.history().undo();
     EXPECT_EQ(textAt("B5"), "=A1*2");
     EXPECT_EQ(textAt(other, "A1"), "=Лист!B5+1");
-    type("A1", "10");
-    EXPECT_EQ(at("B5"), num(20));
-    EXPECT_EQ(at(other, "A1"), num(21));
     book.history().redo();
     type("A4", "7");
     EXPECT_EQ(at("B8"), num(14));
     EXPECT_EQ(at(other, "A1"), num(15));
+    book.history().undo();  // typing outside an action cleared the history: nothing to undo
+    EXPECT_EQ(textAt("B8"), "=A4*2");
+}
+
+TEST_F(EngineInterplay, UndoneInsertListensToTheOldPlaces) {
+    type("A1", "1");
+    type("B5", "=A1*2");
+    type(other, "A1", "=Лист!B5+1");
+    {
+        UndoAction action(book.history(), "ins");
+        SheetStructure::insertLines(sheet, Axis::Rows, 0, 3);
+    }
+    book.history().undo();
+    type("A1", "10");
+    EXPECT_EQ(at("B5"), num(20));
+    EXPECT_EQ(at(other, "A1"), num(21));
 }
 
 TEST_F(EngineInterplay, MovedFormulaEditedAfterwardsListensToItsNewReferences) {

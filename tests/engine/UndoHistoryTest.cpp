@@ -1,5 +1,8 @@
 #include "engine/Book.h"
 #include "engine/EngineError.h"
+#include "engine/SheetStructure.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,50 @@ TEST_F(UndoFixture, SuspendedAndEmptyActionsLeaveNoStepAndNewActionDropsRedo) {
     history.undo();
     EXPECT_EQ(sheet.cell(0, 0), nullptr);
     EXPECT_EQ(sheet.value(1, 1).number(), 1.0);  // the suspended write stays
+}
+
+// A write that the history does not record (the synchronizer's, a host's) must never be put back
+// by an older step: undo would bring back values from before the typing over host data.
+TEST_F(UndoFixture, AnUnrecordedWriteClearsTheHistorySoUndoKeepsIt) {
+    const auto typed = [&] {
+        UndoAction a(history, "Ввод");
+        sheet.setValue(0, 0, 5.0);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> writers = {
+        {"suspended",
+         [&] {
+             history.suspend();
+             sheet.setValue(0, 0, 20.0);
+             history.resume();
+         }},
+        {"outside an action", [&] { sheet.setValue(0, 0, 20.0); }},
+        {"suspended inside an action",
+         [&] {
+             UndoAction a(history, "Синхронизация");
+             history.suspend();
+             sheet.setValue(0, 0, 20.0);
+             history.resume();
+         }},
+        {"structure outside an action", [&] { SheetStructure::insertLines(sheet, Axis::Rows, 5, 1); }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        history.clear();
+        sheet.clearCell(0, 0);
+        typed();
+        ASSERT_TRUE(history.canUndo());
+        write();
+        const Value written = sheet.value(0, 0);
+        EXPECT_FALSE(history.canUndo());
+        history.undo();
+        EXPECT_EQ(sheet.value(0, 0), written);
+        history.redo();
+        EXPECT_EQ(sheet.value(0, 0), written);
+    }
+    // Sizes are no cell content: setting one outside an action keeps the history.
+    typed();
+    sheet.setColumnWidth(3, 120);
+    EXPECT_TRUE(history.canUndo());
 }
 
 TEST_F(UndoFixture, LimitDropsOldestAndRemovedPagesAreSkipped) {

@@ -198,6 +198,20 @@ TEST_F(PageSync, WritingLeavesNoUndoStepsAndNoExtraPages) {
     EXPECT_FALSE(book.isUpdating());
 }
 
+TEST_F(PageSync, UndoAfterASyncKeepsTheSyncedValues) {
+    {
+        engine::UndoAction typing(book.history(), QStringLiteral("Ввод"));
+        setText(page, 1, 1, QStringLiteral("5"));
+    }
+    TSSSynchronizer sync;
+    sync.syncFromCSV(&page, keyFields, fields, &templates,
+                     records(QStringLiteral("\"KD,SUM\",\"101,1\",\"102,20\"")));
+    book.history().undo();
+    EXPECT_EQ(pageRow(1), QStringList({"102", "20", "=B2*10"}));
+    book.history().redo();
+    EXPECT_EQ(pageRow(1), QStringList({"102", "20", "=B2*10"}));
+}
+
 TEST_F(PageSync, SheetTextKeepsFormulas) {
     TSSSynchronizer sync;
     const auto rows = TSSSyncRows::CreateFromString(sync.getSheetAsString(&page, keyFields, fields));
