@@ -3,6 +3,7 @@
 #include "DocSyncCommand.h"
 
 #include "document/SpreadSheet_Object.h"
+#include "foundation/SSXml.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -38,14 +39,16 @@ int runDoc(const QStringList& args, std::string& out) {
 
 }  // namespace
 
-DocumentFile loadDocumentFile(const QString& path) {
+QDomDocument readXmlFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw BadInput{path + QStringLiteral(": ") + file.errorString()};
+    if (!file.open(QIODevice::ReadOnly))
+        throw BadInput{QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString())};
+    return forInput(path, [&] { return ParseXml(file.readAll()); });
+}
+
+DocumentFile loadDocumentFile(const QString& path) {
     DocumentFile loaded;
-    QString error;
-    int line = 0, column = 0;
-    if (!loaded.xml.setContent(&file, &error, &line, &column))
-        throw BadInput{QStringLiteral("%1:%2:%3: %4").arg(path).arg(line).arg(column).arg(error)};
+    loaded.xml = readXmlFile(path);
     loaded.document = std::make_unique<TSpreadSheet>(nullptr, true);
     forInput(path, [&] { loaded.document->LoadFromXML(loaded.xml.documentElement()); });
     loaded.recalc = std::make_unique<engine::Recalc>(*loaded.document->Book());

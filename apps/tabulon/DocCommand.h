@@ -37,6 +37,8 @@ struct DocumentFile {
     std::unique_ptr<engine::Recalc> recalc;
 };
 DocumentFile loadDocumentFile(const QString& path);
+// An XML file that must hold a document element, read whole; absurd nesting is refused.
+QDomDocument readXmlFile(const QString& path);
 
 // Saves the document into a fresh element of that name, as the only content of a new file.
 // Answers the save's messages.

@@ -13,6 +13,10 @@
 #include <QDomCDATASection>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
+
+#include <deque>
+#include <vector>
 
 namespace tabulon {
 
@@ -346,6 +350,11 @@ QString TSpreadSheet::getCaption() {
     const TStringList params = TStringList::FromCommaText(getParams());
     TStringList documentParams;
     TStringList otherNames;
+    struct Placeholder {
+        qsizetype at, length;
+        QString name;
+    };
+    std::vector<Placeholder> placeholders;
     qsizetype open = -1;
     for (qsizetype i = 0; i < FCaptionRule.size(); ++i) {
         if (FCaptionRule[i] != u'%') continue;
@@ -354,6 +363,7 @@ QString TSpreadSheet::getCaption() {
             continue;
         }
         const QString name = FCaptionRule.mid(open + 1, i - open - 1);
+        placeholders.push_back({open, i - open + 1, name});
         open = -1;
         const qsizetype found = name.isEmpty() ? -1 : params.IndexOfName(name);
         if (found >= 0) {
@@ -369,12 +379,23 @@ QString TSpreadSheet::getCaption() {
     TStringList replacements = TStringList::FromCommaText(answer);
     replacements.AddStrings(documentParams);
 
-    QString text = FCaptionRule;
-    for (qsizetype i = 0; i < replacements.Count(); ++i) {
-        const QString placeholder = u'%' + replacements.Names(i) + u'%';
-        const qsizetype at = text.indexOf(placeholder, 0, Qt::CaseInsensitive);
-        if (at >= 0) text.replace(at, placeholder.size(), replacements.ValueFromIndex(i));
+    // Each replacement takes the first placeholder of its name (in any case) that is still open,
+    // the host's answers before the document's parameters; one pass over the rule, so that a rule
+    // of many placeholders costs what its length costs.
+    QHash<QString, std::deque<QString>> values;
+    for (qsizetype i = 0; i < replacements.Count(); ++i)
+        values[replacements.Names(i).toCaseFolded()].push_back(replacements.ValueFromIndex(i));
+    QString text;
+    qsizetype copied = 0;
+    for (const Placeholder& placeholder : placeholders) {
+        const auto value = values.find(placeholder.name.toCaseFolded());
+        if (value == values.end() || value->empty()) continue;
+        text += QStringView(FCaptionRule).mid(copied, placeholder.at - copied);
+        text += value->front();
+        value->pop_front();
+        copied = placeholder.at + placeholder.length;
     }
+    text += QStringView(FCaptionRule).mid(copied);
     text.replace(u'|', QStringLiteral("\r\n"));
     return text;
 }

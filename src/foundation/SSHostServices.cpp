@@ -1,6 +1,7 @@
 #include "foundation/SSHostServices.h"
 
 #include "foundation/SSErrors.h"
+#include "foundation/SSXml.h"
 
 namespace tabulon {
 
@@ -15,17 +16,7 @@ THostReference FuncParamCatalogue() {
 THostServices::~THostServices() = default;
 
 QDomDocument THostServices::ParseResult(const QString& reply) {
-    QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(reply, &error, &line, &column))
-        throw EConversionError(
-            QStringLiteral("Ответ сервера не является документом XML: %1 (строка %2, позиция %3)")
-                .arg(error)
-                .arg(line)
-                .arg(column));
-    return document;
+    return ParseXml(reply, QStringLiteral("Ответ сервера"));
 }
 
 TWaitIndication::TWaitIndication(THostServices& host) : host_(host) {

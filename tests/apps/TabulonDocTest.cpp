@@ -118,7 +118,11 @@ TEST_F(TabulonDoc, BadInputAndBadUsageAreTold) {
     const QString notXml = write("broken.xml", "<DOCUMENT><SPREADSHEET>");
     const QString badBase64 =
         write("base64.xml", "<DOCUMENT><SPREADSHEET><![CDATA[A*B]]></SPREADSHEET></DOCUMENT>");
+    // The DOM parser's cost grows with the square of the depth: this one would not end for minutes.
+    const QString deep = write("deep.xml", "<DOCUMENT>" + QByteArray("<a>").repeated(150000) +
+                                               QByteArray("</a>").repeated(150000) + "</DOCUMENT>");
     for (const Case& c : {Case{{"doc", "info", notXml}, 1}, Case{{"doc", "info", badBase64}, 1},
+                          Case{{"doc", "info", deep}, 1}, Case{{"doc", "render", deep, path("deep.png")}, 1},
                           Case{{"doc", "info", path("missing.xml")}, 1}, Case{{"doc", "info"}, 2},
                           Case{{"doc", "frobnicate", kTemplate}, 2}, Case{{"doc"}, 2},
                           Case{{"doc", "cells", kTemplate, "--sheet"}, 2}}) {

@@ -268,6 +268,8 @@ TEST_F(SpreadSheetTest, CaptionRuleReplacesParametersAndAsksTheHostForOtherNames
              Case{"Итого %NOPARAM%", "NOPARAM=сто", "Итого сто"},
              Case{"Сто % процентов", "", "Сто % процентов"},
              Case{"%YEAR% и %YEAR%", "", "2026 и 2026"},
+             Case{"%NOPARAM% и %noparam%", "NOPARAM=сто", "сто и %noparam%"},
+             Case{"%A%|%B%", "A=%B%,B=б", "%B%\r\nб"},
          }) {
         owner.answer = c.hostAnswer;
         doc.SetCaptionRule(c.rule);
@@ -277,6 +279,10 @@ TEST_F(SpreadSheetTest, CaptionRuleReplacesParametersAndAsksTheHostForOtherNames
     owner.answer.clear();
     doc.getCaption();
     EXPECT_EQ(owner.asked, "A=A,B=B") << "only names that are not parameters go to the host";
+
+    // Built in one pass: many placeholders cost what their length costs.
+    doc.SetCaptionRule(QStringLiteral("%YEAR%").repeated(120000));
+    EXPECT_EQ(doc.getCaption(), QStringLiteral("2026").repeated(120000));
 }
 
 TEST_F(SpreadSheetTest, ParametersAreAnnouncedToTheOwnerAfterALoad) {
