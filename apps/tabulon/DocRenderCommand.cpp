@@ -1,5 +1,7 @@
 #include "DocRenderCommand.h"
 
+#include "DocCommand.h"
+
 #include "control/SpreadSheet_Control.h"
 #include "foundation/SSErrors.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace tabulon::app {
 
@@ -62,22 +65,9 @@ RenderOptions parseOptions(const QStringList& args) {
     return options;
 }
 
-QDomDocument readDocument(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw BadInput{QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString())};
-    QDomDocument dom;
-    QString error;
-    int line = 0;
-    if (!dom.setContent(&file, &error, &line))
-        throw BadInput{
-            QStringLiteral("%1 не является XML-документом: %2 (строка %3)").arg(path, error).arg(line)};
-    return dom;
-}
-
 int runRender(const QStringList& args, std::string&) {
     const RenderOptions options = parseOptions(args);
-    const QDomDocument dom = readDocument(options.document);
+    const QDomDocument dom = readXmlFile(options.document);
     TSpreadSheetControl control;
     control.resize(options.size);
     try {
@@ -97,7 +87,9 @@ int runRender(const QStringList& args, std::string&) {
     control.show();
     QApplication::processEvents();
     const QImage picture = control.grab().toImage();
-    if (!picture.save(options.picture, "PNG"))
+    // Written aside and renamed, so that a failed write keeps the picture that was there.
+    QSaveFile file(options.picture);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
         throw BadInput{QStringLiteral("не удалось записать картинку %1").arg(options.picture)};
     return kExitOk;
 }

@@ -37,9 +37,16 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
+// The tool speaks to its caller in one line per failure; Qt's own warnings (fonts, platform
+// plugins) would come before it and look like part of the answer.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) std::fprintf(stderr, "tabulon: %s\n", message.toUtf8().constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(quietQtMessages);
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     tabulon::RegisterPackage();
     QStringList args = app->arguments().mid(1);

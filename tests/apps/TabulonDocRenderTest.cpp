@@ -59,6 +59,8 @@ TEST_F(TabulonDocRender, RefusesBadInputAndBadUsage) {
         const RenderRun run = render(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), 1)
+            << "one line, without Qt's own warnings: " << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(picture()));
 }
