@@ -330,6 +330,15 @@ void TSSSynchronizer::syncFromCSV(engine::Sheet* sheet, const QString& keyFields
             throw EListIndexError(
                 QStringLiteral("Ключевое поле «%1» не найдено в списке строк").arg(wanted.Strings(k)));
     }
+    // A key of other width would put its spare values into the amount columns, or write nothing
+    // into a key column: refused before anything is written.
+    for (const TSSSyncRow& row : dataRows)
+        if (TSSStdKey::KeyElements(row.RowKey()).size() != wanted.Count())
+            throw EListIndexError(
+                QStringLiteral("Ключ «%1» строки %2 списка строк не соответствует ключевым полям листа (%3)")
+                    .arg(row.RowKey())
+                    .arg(row.RowID())
+                    .arg(keyFields));
     mergeInto(sheet, keyFields, fields, sheetTemplates, dataRows);
 }
 

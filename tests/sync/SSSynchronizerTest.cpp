@@ -174,6 +174,24 @@ TEST_F(PageSync, BadRowTextsChangeNothing) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(named))) << e.what();
         }
         unchanged();
+    }  // Keys wider or narrower than the sheet's key fields.
+    for (const char* key : {"\"102\",\"7\"", "", "\"\""}) {
+        TSSSyncRows rows(keyFields);
+        TSSSyncRow& row = rows.Add();
+        row.SetRowKey(QString::fromUtf8(key));
+        row.Columns().Add(QStringLiteral("SUM=5"));
+        if (QString::fromUtf8(key) == "\"\"") {
+            // One empty value is a key of one field: it is no refusal.
+            EXPECT_NO_THROW(sync.syncFromCSV(&page, keyFields, fields, &templates, rows.GetAsString()));
+            continue;
+        }
+        try {
+            sync.syncFromCSV(&page, keyFields, fields, &templates, rows.GetAsString());
+            ADD_FAILURE() << key;
+        } catch (const EListIndexError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(key))) << e.what();
+        }
+        unchanged();
     }
 }
 
