@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace tabulon {
 
 namespace {
@@ -100,34 +102,68 @@ TSQLDataSet::TSQLDataSet(QSqlDatabase database, TableShape shape)
 
 TSQLDataSet::TableShape TSQLDataSet::shapeOf(const QSqlDatabase& database, const QString& table) {
     TableShape shape;
-    for (const QString& known : database.tables(QSql::Tables))
-        if (known.compare(table, Qt::CaseInsensitive) == 0) shape.table = known;
+    const QStringList tables = database.tables(QSql::Tables);
+    if (tables.contains(table)) shape.table = table;
+    for (qsizetype i = 0; i < tables.size() && shape.table.isEmpty(); ++i)
+        if (tables[i].compare(table, Qt::CaseInsensitive) == 0) shape.table = tables[i];
     if (shape.table.isEmpty()) throw ESSError(QStringLiteral("В базе данных нет таблицы «%1»").arg(table));
-    const QSqlRecord record = database.record(shape.table);
-    for (int c = 0; c < record.count(); ++c) {
-        const QSqlField field = record.field(c);
-        shape.columns << field.name();
-        shape.fields.append({field.name(), fieldTypeOf(field.metaType())});
+    if (database.driverName() == QLatin1String("QSQLITE")) {
+        readSQLiteColumns(database, shape);
+    } else {
+        const QSqlRecord record = database.record(shape.table);
+        for (int c = 0; c < record.count(); ++c) {
+            const QSqlField field = record.field(c);
+            shape.columns << field.name();
+            shape.fields.append({field.name(), fieldTypeOf(field.metaType())});
+        }
+        const QSqlIndex primary = database.primaryIndex(shape.table);
+        for (int k = 0; k < primary.count(); ++k)
+            shape.keyColumns.push_back(static_cast<int>(shape.columns.indexOf(primary.fieldName(k))));
     }
-    const QSqlIndex primary = database.primaryIndex(shape.table);
-    for (int k = 0; k < primary.count(); ++k)
-        shape.keyColumns.push_back(static_cast<int>(shape.columns.indexOf(primary.fieldName(k))));
     shape.byRowId = shape.keyColumns.empty() && database.driverName() == QLatin1String("QSQLITE");
     return shape;
 }
 
-QString TSQLDataSet::quoted(const QString& identifier, bool table) const {
-    return database_.driver()->escapeIdentifier(identifier,
-                                                table ? QSqlDriver::TableName : QSqlDriver::FieldName);
+// The SQLite driver's catalogue queries escape the table's name their own way and give column
+// names without their quotes; the table's own description has them as declared.
+void TSQLDataSet::readSQLiteColumns(const QSqlDatabase& database, TableShape& shape) {
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(shape.table))))
+        throw ESSError(QStringLiteral("Не удалось прочитать описание таблицы «%1»: %2")
+                           .arg(shape.table, query.lastError().text()));
+    std::vector<std::pair<int, int>> key;  // position in the key, column
+    while (query.next()) {
+        const QString name = query.value(1).toString();
+        const QString type = query.value(2).toString().toLower();
+        TFieldType kind = TFieldType::Text;
+        if (type == u"integer" || type == u"int" || type == u"boolean" || type == u"bool")
+            kind = TFieldType::Integer;
+        else if (type == u"double" || type == u"float" || type == u"real" || type.startsWith(u"numeric"))
+            kind = TFieldType::Float;
+        if (const int position = query.value(5).toInt(); position > 0)
+            key.emplace_back(position, static_cast<int>(shape.columns.size()));
+        shape.columns << name;
+        shape.fields.append({name, kind});
+    }
+    std::sort(key.begin(), key.end());
+    for (const auto& [position, column] : key) shape.keyColumns.push_back(column);
+}
+
+// Names come from the connection's catalogue, never from a caller; they are still quoted by hand,
+// since the drivers' own escaping splits names at dots and leaves names in quotes as they are.
+QString TSQLDataSet::quoted(const QString& identifier) {
+    QString text = identifier;
+    text.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + text + u'"';
 }
 
 void TSQLDataSet::load() {
     QStringList columns;
-    for (const QString& column : shape_.columns) columns << quoted(column, false);
+    for (const QString& column : shape_.columns) columns << quoted(column);
     if (shape_.byRowId) columns.prepend(QStringLiteral("rowid"));
     QSqlQuery query(database_);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quoted(shape_.table, true))))
+    if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quoted(shape_.table))))
         throw ESSError(QStringLiteral("Не удалось прочитать таблицу «%1»: %2")
                            .arg(shape_.table, query.lastError().text()));
     const int first = shape_.byRowId ? 1 : 0;
@@ -169,14 +205,17 @@ void TSQLDataSet::ApplyUpdates() {
         throw ESSError(QStringLiteral("У таблицы «%1» нет первичного ключа: изменения некуда записать")
                            .arg(shape_.table));
     QStringList assignments;
-    for (const QString& column : shape_.columns)
-        assignments << quoted(column, false) + QStringLiteral(" = ?");
+    for (const QString& column : shape_.columns) assignments << quoted(column) + QStringLiteral(" = ?");
+    // The record is found by its key and by every value as it was read: a record that another
+    // writer changed or deleted since then is not found, and its edit is not written over theirs.
+    const QString sameAs = database_.driverName() == QLatin1String("QSQLITE")
+                               ? QStringLiteral(" IS ?")
+                               : QStringLiteral(" IS NOT DISTINCT FROM ?");
     QStringList conditions;
     if (shape_.byRowId) conditions << QStringLiteral("rowid = ?");
-    for (int column : shape_.keyColumns)
-        conditions << quoted(shape_.columns[column], false) + QStringLiteral(" = ?");
+    for (const QString& column : shape_.columns) conditions << quoted(column) + sameAs;
     const QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                  .arg(quoted(shape_.table, true), assignments.join(QStringLiteral(", ")),
+                                  .arg(quoted(shape_.table), assignments.join(QStringLiteral(", ")),
                                        conditions.join(QStringLiteral(" AND ")));
     const auto failed = [this](const QString& reason) {
         database_.rollback();
@@ -200,8 +239,10 @@ void TSQLDataSet::ApplyUpdates() {
         }
         int position = static_cast<int>(values.size());
         if (shape_.byRowId) query.bindValue(position++, read[0]);
-        for (int column : shape_.keyColumns) query.bindValue(position++, read[first + column]);
+        for (int c = 0; c < values.size(); ++c) query.bindValue(position++, read[first + c]);
         if (!query.exec()) throw failed(query.lastError().text());
+        if (query.numRowsAffected() != 1)
+            throw failed(QStringLiteral("запись %1 изменена или удалена после чтения").arg(record + 1));
         written.emplace_back(record, std::move(row));
     }
     if (!database_.commit()) throw failed(database_.lastError().text());

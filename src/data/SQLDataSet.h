@@ -43,7 +43,8 @@ public:
 
     bool HasUpdates() const { return !changed_.empty(); }
     // Writes every changed record in one transaction through one prepared statement; on failure
-    // the transaction is rolled back, the changes stay pending and ESSError says why.
+    // the transaction is rolled back, the changes stay pending and ESSError says why. A record that
+    // was changed or deleted in the table since it was read is such a failure.
     void ApplyUpdates();
 
 protected:
@@ -58,9 +59,12 @@ private:
         std::vector<int> keyColumns;  // the primary key; empty: the row id identifies a record
         bool byRowId = false;
     };
+
     TSQLDataSet(QSqlDatabase database, TableShape shape);
     static TableShape shapeOf(const QSqlDatabase& database, const QString& table);
-    QString quoted(const QString& identifier, bool table) const;
+    static void readSQLiteColumns(const QSqlDatabase& database, TableShape& shape);
+    // An identifier in double quotes, every inner quote doubled.
+    static QString quoted(const QString& identifier);
     QVariant boundValue(int field, const QString& text) const;
     void load();
 

@@ -93,6 +93,63 @@ TEST_F(SQLiteTable, AppliesChangedRecordsOnlyAndKeepsUntouchedNulls) {
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, NAME FROM keyed")), (QList<QVariantList>{{7, "b"}}));
 }
 
+// Another writer deleted or changed a record after it was read: its edit is not written over theirs,
+// the records written before it in the batch are taken back, and every edit stays pending.
+TEST_F(SQLiteTable, ARecordChangedOrDeletedSinceItWasReadFailsTheWholeBatch) {
+    for (const char* otherWriter :
+         {"DELETE FROM budget WHERE KD = '0101'", "UPDATE budget SET NOTE = 'их' WHERE KD = '0101'"}) {
+        QSqlQuery reset(connection->database());
+        ASSERT_TRUE(reset.exec("DELETE FROM budget"));
+        ASSERT_TRUE(reset.exec(
+            "INSERT INTO budget VALUES ('0102', '01', 1.5, 3, NULL), ('0101', '02', NULL, NULL, 'x')"));
+        TSQLDataSet data(connection->database(), QStringLiteral("budget"));
+        for (data.First(); !data.Eof(); data.Next()) {
+            data.Edit();
+            data.SetFieldText(3, QStringLiteral("9"));
+            data.Post();
+        }
+        QSqlQuery other(connection->database());
+        ASSERT_TRUE(other.exec(QString::fromUtf8(otherWriter)));
+        EXPECT_THROW(data.ApplyUpdates(), ESSError) << otherWriter;
+        EXPECT_TRUE(data.HasUpdates());
+        EXPECT_EQ(rows(QStringLiteral("SELECT QTY FROM budget WHERE KD = '0102'")),
+                  (QList<QVariantList>{{3}}))
+            << "the first record's update is rolled back";
+    }
+}
+
+// Names of the catalogue are quoted whole: dots, quotes and blanks are parts of the name.
+TEST_F(SQLiteTable, TablesAndColumnsWithDotsQuotesAndBlanksAreThemselves) {
+    {
+        QSqlQuery q(connection->database());
+        for (const char* statement :
+             {"CREATE TABLE plan (PLAN REAL)", "INSERT INTO plan VALUES (1)",
+              "CREATE TABLE \"main.plan\" (PLAN REAL)", "INSERT INTO \"main.plan\" VALUES (2)",
+              "CREATE TABLE \"\"\"plan\"\"\" (\"\"\"PLAN\"\"\" REAL, PLAN REAL)",
+              "INSERT INTO \"\"\"plan\"\"\" VALUES (3, 4)", "CREATE TABLE \"my plan\" (\"the plan\" REAL)",
+              "INSERT INTO \"my plan\" VALUES (5)"})
+            ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << statement;
+    }
+    struct Case {
+        const char* table;
+        QStringList first;
+        const char* select;
+    };
+    for (const Case& c : {Case{"main.plan", {"2"}, "SELECT * FROM \"main.plan\""},
+                          Case{"\"plan\"", {"3", "4"}, "SELECT * FROM \"\"\"plan\"\"\""},
+                          Case{"my plan", {"5"}, "SELECT * FROM \"my plan\""}}) {
+        TSQLDataSet data(connection->database(), QString::fromUtf8(c.table));
+        EXPECT_EQ(data.RecordValues(0), c.first) << c.table;
+        data.Edit();
+        data.SetFieldText(0, QStringLiteral("7"));
+        data.Post();
+        data.ApplyUpdates();
+        EXPECT_EQ(rows(QString::fromUtf8(c.select)).first().first(), 7.0) << c.table;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT PLAN FROM plan")), (QList<QVariantList>{{1.0}}))
+        << "plan itself untouched";
+}
+
 TEST_F(SQLiteTable, OnlyTablesOfTheCatalogueAreRead) {
     for (const char* table : {"missing", "budget; DROP TABLE budget", "budget\" --"})
         EXPECT_THROW((TSQLDataSet{connection->database(), QString::fromUtf8(table)}), ESSError) << table;
