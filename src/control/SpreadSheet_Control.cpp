@@ -5,6 +5,7 @@
 #include "engine/EngineError.h"
 #include "engine/SheetStructure.h"
 #include "foundation/SSErrors.h"
+#include "sheetview/CellEditor.h"
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/SheetLayout.h"
 
@@ -381,6 +382,39 @@ void TSpreadSheetControl::attachCanvas(SheetCanvas& canvas) {
     canvas.editingAllowed = [this](Sheet&, CellPos) { return editingAllowed(); };
     connect(&canvas, &SheetCanvas::topLeftChanged, this,
             [this, &canvas](Sheet*, CellPos topLeft) { onTopLeftChanged(canvas, topLeft); });
+
+    canvas.cellEditorParent = [this, &canvas]() -> QWidget* {
+        return OnGetInplaceEditParent ? OnGetInplaceEditParent(canvas) : nullptr;
+    };
+    canvas.placeCellEditor = [this, &canvas](sheetview::CellEditor& editor) {
+        if (OnSetInplaceEditBounds) OnSetInplaceEditBounds(canvas, editor);
+    };
+    connect(&canvas, &SheetCanvas::activeCellChanged, this, [this](Sheet* sheet, CellPos cell) {
+        if (OnActiveCellChanged && sheet) OnActiveCellChanged(*sheet, cell);
+    });
+    connect(&canvas, &SheetCanvas::selectionChanged, this, [this, &canvas](Sheet* sheet) {
+        if (OnSetSelectionChanged && sheet) OnSetSelectionChanged(canvas, *sheet);
+    });
+    connect(&canvas, &SheetCanvas::cellEditorChangeBegun, this, [this, &canvas] {
+        if (OnBeginChangeCellEditor) OnBeginChangeCellEditor(canvas);
+    });
+    connect(&canvas, &SheetCanvas::cellEditorChangeEnded, this, [this, &canvas] {
+        if (OnEndChangeCellEditor) OnEndChangeCellEditor(canvas);
+    });
+}
+
+std::vector<SheetCanvas*> TSpreadSheetControl::canvases() const {
+    std::vector<SheetCanvas*> result;
+    if (FExtraSectionSheet) result.push_back(FExtraSectionSheet.get());
+    result.push_back(FMainBook);
+    if (FTotalsSheet) result.push_back(FTotalsSheet.get());
+    return result;
+}
+
+sheetview::CellEditor* TSpreadSheetControl::getActiveCellEditor() const {
+    for (SheetCanvas* canvas : canvases())
+        if (sheetview::CellEditor* editor = canvas->shownCellEditor()) return editor;
+    return nullptr;
 }
 
 // --- loading and saving ---------------------------------------------------------------------------

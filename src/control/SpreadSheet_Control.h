@@ -8,7 +8,9 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -20,8 +22,9 @@ class QToolButton;
 namespace tabulon {
 
 namespace sheetview {
+class CellEditor;
 class HeaderGrid;
-}
+}  // namespace sheetview
 
 class TSSPaneSplitter;
 
@@ -117,6 +120,24 @@ public:
     void syncScrollBars();
     // Moves a column of a main sheet model and its pages (old and new are column indexes).
     void changeColumnID(const QString& sheetName, int oldColumnID, int newColumnID);
+
+    // --- cell editors and their events -----------------------------------------------------------
+    // The events through which an owner (the frame) learns of the canvases' cells and editors and
+    // may give every canvas's editor another parent and place. Each runs only when assigned; the
+    // canvas is the one whose cell or editor it concerns.
+    std::function<void(engine::Sheet& sheet, engine::CellPos activeCell)> OnActiveCellChanged;
+    std::function<void(sheetview::SheetCanvas& canvas, engine::Sheet& sheet)> OnSetSelectionChanged;
+    // The parent for the canvas's editor; nullptr keeps it over the cell.
+    std::function<QWidget*(sheetview::SheetCanvas& canvas)> OnGetInplaceEditParent;
+    // Places an editor that OnGetInplaceEditParent put elsewhere.
+    std::function<void(sheetview::SheetCanvas& canvas, sheetview::CellEditor& editor)> OnSetInplaceEditBounds;
+    std::function<void(sheetview::SheetCanvas& canvas)> OnBeginChangeCellEditor;
+    std::function<void(sheetview::SheetCanvas& canvas)> OnEndChangeCellEditor;
+    // The canvases that exist, in the order their editors are asked: the extra section, the main
+    // book, the totals.
+    std::vector<sheetview::SheetCanvas*> canvases() const;
+    // The editor that shows or edits a cell, of the first canvas in that order that has one.
+    sheetview::CellEditor* getActiveCellEditor() const;
 
     // --- parts ---------------------------------------------------------------------------------
     sheetview::SheetCanvas& MainBook() const { return *FMainBook; }

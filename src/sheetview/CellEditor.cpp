@@ -16,10 +16,18 @@ CellEditor::CellEditor(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void CellEditor::beginEdit(const QString& text) {
+    presenting_ = false;
     originalText_ = text;
     setText(text);
     editing_ = true;
     emit editingStarted();
+}
+
+void CellEditor::present(const QString& text) {
+    editing_ = false;
+    presenting_ = true;
+    originalText_ = text;
+    setText(text);
 }
 
 bool CellEditor::endEdit(bool accept) {
@@ -86,6 +94,11 @@ void CellEditor::replaceText(const QString& text, int caretShift) {
 
 void CellEditor::onContentsChange() {
     if (filtering_) return;
+    if (presenting_ && !editing_) {
+        presenting_ = false;
+        editing_ = true;
+        emit editingStarted();
+    }
     const QString current = toPlainText();
     if (maxLength_ > 0 && current.size() > maxLength_) {
         // What was typed or pasted last is cut, so the caret shows where the limit bit.

@@ -17,6 +17,10 @@ public:
 
     bool isEditing() const { return editing_; }
     void beginEdit(const QString& text);
+    // Shows a text without editing it (a formula bar showing the selected cell): the first change
+    // the user makes starts the editing, with this text as the original.
+    void present(const QString& text);
+    bool isPresenting() const { return presenting_; }
     // Accepting runs validate() first; a refused text keeps the editing going with a message.
     // Answers whether the editing ended.
     bool endEdit(bool accept);
@@ -58,6 +62,7 @@ private:
     void onContentsChange();
 
     bool editing_ = false;
+    bool presenting_ = false;
     bool filtering_ = false;
     int maxLength_ = 0;
     QString originalText_;

@@ -63,6 +63,8 @@ SheetCanvas::SheetCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
 
 SheetCanvas::~SheetCanvas() {
     if (book_) book_->removeListener(this);
+    // An editor placed in another parent would outlive the canvas there.
+    if (editor_ && editor_->parentWidget() != viewport()) delete editor_;
 }
 
 // --- pages ---------------------------------------------------------------------------------------
@@ -690,7 +692,10 @@ void SheetCanvas::repaintSoon() {
     viewport()->update();
 }
 
-void SheetCanvas::cellsChanged(Sheet& sheet, const Area&) {
+void SheetCanvas::cellsChanged(Sheet& sheet, const Area& area) {
+    // A cell shown in the editor shows what it holds now.
+    if (&sheet == editedSheet_ && !isEditing() && area.contains(editedCell_.row, editedCell_.col))
+        editor_->present(engine::cellinput::text(sheet, editedCell_.row, editedCell_.col));
     if (&sheet == activeSheet()) repaintSoon();
 }
 
@@ -713,7 +718,10 @@ void SheetCanvas::sheetsChanged(engine::Book&) {
 }
 
 void SheetCanvas::sheetRemoving(Sheet& sheet) {
-    if (editedSheet_ == &sheet) finishEditing(false);
+    if (editedSheet_ == &sheet) {
+        finishEditing(false);
+        editedSheet_ = nullptr;
+    }
     if (lastEditedSheet_ == &sheet) lastEditedSheet_ = nullptr;
     const int index = pageIndex(sheet);
     if (index < 0) return;
@@ -750,8 +758,9 @@ CellEditor& SheetCanvas::editor() {
         connect(editor_, &CellEditor::accepted, this, &SheetCanvas::onEditorAccepted);
         connect(editor_, &CellEditor::cancelled, this, &SheetCanvas::onEditorClosed);
         connect(editor_, &QPlainTextEdit::textChanged, this, &SheetCanvas::placeEditor);
+        connect(editor_, &CellEditor::editingStarted, this, &SheetCanvas::cellEditorChangeBegun);
         connect(editor_, &CellEditor::moveRequested, this, [this](int rows, int cols) {
-            if (editedSheet_ || !activeSheet()) return;
+            if (isEditing() || !activeSheet()) return;
             // Cells picked for references while editing moved the selection: the step starts
             // from the edited cell again.
             if (activeSheet() == lastEditedSheet_ && !(activeCell() == editedCell_))
@@ -766,30 +775,49 @@ CellEditor& SheetCanvas::editor() {
     return *editor_;
 }
 
+CellEditor& SheetCanvas::prepareEditor(Sheet& s, CellPos cell) {
+    CellEditor& e = editor();
+    editedSheet_ = &s;
+    lastEditedSheet_ = &s;
+    editedCell_ = cell;
+    e.setFont(looks_.look(*book_, s.cell(cell.row, cell.col) ? s.cell(cell.row, cell.col)->style : 0).font);
+    if (e.parentWidget() != viewport() && placeCellEditor)
+        placeCellEditor(e);
+    else
+        placeEditor();
+    return e;
+}
+
 bool SheetCanvas::startEditing(const std::optional<QString>& initial) {
     Sheet* s = activeSheet();
     if (!s) return false;
     if (isEditing()) return true;
     const CellPos cell = activeCell();
     if (editingAllowed && !editingAllowed(*s, cell)) return false;
-    CellEditor& e = editor();
-    editedSheet_ = s;
-    lastEditedSheet_ = s;
-    editedCell_ = cell;
-    emit cellEditorChangeBegun();
-    e.setFont(looks_.look(*book_, s->cell(cell.row, cell.col) ? s->cell(cell.row, cell.col)->style : 0).font);
-    if (placeCellEditor)
-        placeCellEditor(e);
-    else
-        placeEditor();
+    CellEditor& e = prepareEditor(*s, cell);
+    e.setReadOnly(false);
     e.beginEdit(initial ? *initial : engine::cellinput::text(*s, cell.row, cell.col));
     e.show();
     e.setFocus();
     return true;
 }
 
+void SheetCanvas::openEditor() {
+    Sheet* s = activeSheet();
+    if (!s || isEditing()) return;
+    const CellPos cell = activeCell();
+    CellEditor& e = prepareEditor(*s, cell);
+    e.setReadOnly(editingAllowed && !editingAllowed(*s, cell));
+    e.present(engine::cellinput::text(*s, cell.row, cell.col));
+    e.show();
+}
+
+void SheetCanvas::closeEditor() {
+    if (!isEditing()) editedSheet_ = nullptr;
+}
+
 void SheetCanvas::placeEditor() {
-    if (!editor_ || !editedSheet_ || placeCellEditor || editor_->parentWidget() != viewport()) return;
+    if (!editor_ || !editedSheet_ || editor_->parentWidget() != viewport()) return;
     if (editedSheet_ != activeSheet()) return;
     const Area* m = editedSheet_->mergedAreaAt(editedCell_.row, editedCell_.col);
     const QRect r = currentLayout().areaRect(m ? *m : Area::cell(editedCell_.row, editedCell_.col));
@@ -817,7 +845,8 @@ bool SheetCanvas::finishEditing(bool accept) {
 void SheetCanvas::onEditorAccepted(const QString& text) {
     Sheet* sheet = editedSheet_;
     const CellPos cell = editedCell_;
-    if (sheet) {
+    // Leaving a cell unchanged writes nothing: no recalculation, no undo step.
+    if (sheet && text != engine::cellinput::text(*sheet, cell.row, cell.col)) {
         try {
             engine::cellinput::setText(*sheet, cell.row, cell.col, text);
         } catch (const engine::EngineError& e) {

@@ -84,6 +84,15 @@ public:
     bool isEditing() const;
     // The editor while it edits a cell of this canvas, or nullptr.
     CellEditor* activeCellEditor() const;
+    // Shows the active cell's text in the editor without editing it, for an editor that lives
+    // outside the canvas (a formula bar): a change the user makes there starts the editing of
+    // that cell, as far as `editingAllowed` lets it (else the editor is read-only). Nothing
+    // happens while a cell is being edited.
+    void openEditor();
+    // Forgets a cell shown by openEditor() while it is not being edited.
+    void closeEditor();
+    // The editor while it shows or edits a cell of this canvas, or nullptr.
+    CellEditor* shownCellEditor() const { return editor_ && editedSheet_ ? editor_ : nullptr; }
     engine::Sheet* editedSheet() const { return editedSheet_; }
     engine::CellPos editedCell() const { return editedCell_; }
     // Tells the views that the book was recalculated.
@@ -99,6 +108,7 @@ public:
     std::function<void(engine::Sheet& sheet, const engine::Area& area)> formatCells;
     std::function<CellEditor*(QWidget* parent)> createCellEditor;
     std::function<QWidget*()> cellEditorParent;
+    // Places an editor that `cellEditorParent` put outside the canvas.
     std::function<void(CellEditor& editor)> placeCellEditor;
     // An editor for a page's caption, or nullptr when the page cannot be renamed in place.
     std::function<CellEditor*(engine::Sheet& sheet, QWidget* parent)> createCaptionEditor;
@@ -163,6 +173,8 @@ private:
     void dragTo(QPoint pos);
     void resizeLine(int index, int size);
     CellEditor& editor();
+    // Puts the editor into its parent for the active cell and places it there.
+    CellEditor& prepareEditor(engine::Sheet& sheet, engine::CellPos cell);
     void placeEditor();
     void onEditorAccepted(const QString& text);
     void onEditorClosed();

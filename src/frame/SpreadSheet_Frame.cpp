@@ -1,0 +1,647 @@
+#include "frame/SpreadSheet_Frame.h"
+
+#include "control/SpreadSheet_Control.h"
+#include "engine/FormulaRenderer.h"
+#include "engine/Sheet.h"
+#include "foundation/SSErrors.h"
+#include "foundation/SSUtils.h"
+#include "foundation/StringList.h"
+#include "sheetview/CellEditor.h"
+#include "sheetview/HeaderGrid.h"
+#include "sheetview/SheetCanvas.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace tabulon {
+
+using engine::CellPos;
+using engine::Sheet;
+using sheetview::CellEditor;
+using sheetview::SheetCanvas;
+
+namespace {
+
+// The picker button's picture: the function sign, drawn rather than shipped as a bitmap.
+QIcon functionsIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font;
+    font.setPixelSize(12);
+    font.setItalic(true);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(0x1F, 0x4E, 0x9A));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("fx"));
+    return QIcon(pixmap);
+}
+
+bool isEditControl(const QObject* object) {
+    return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object) ||
+           qobject_cast<const QPlainTextEdit*>(object);
+}
+
+QString cellLink(const Sheet& sheet, CellPos cell) {
+    return engine::FormulaRenderer::validSheetName(sheet.caption()) + QLatin1Char('!') +
+           getColumnLetterByNumber(cell.col + 1) + QString::number(cell.row + 1);
+}
+
+TSSException noSheet(const QString& name) {
+    return TSSException(TErrorType::etError, 0, QStringLiteral("Лист «%1» не найден").arg(name));
+}
+
+}  // namespace
+
+// --- construction ---------------------------------------------------------------------------------
+
+TSpreadSheetFrame::TSpreadSheetFrame(QWidget* parent) : QWidget(parent) {
+    resize(763, 576);
+    CreateLayout();
+    TSpreadSheetControl& control = *FSpreadSheetControl;
+    control.SetDocumentOwner(&FDocumentOwner);
+    control.OnActiveCellChanged = [this](Sheet& sheet, CellPos cell) {
+        SpreadSheetControlActiveCellChanged(sheet, cell);
+    };
+    control.OnSetSelectionChanged = [this](SheetCanvas& canvas, Sheet&) {
+        SpreadSheetControlSetSelectionChanged(canvas);
+    };
+    control.OnGetInplaceEditParent = [this](SheetCanvas&) -> QWidget* { return FpnlFormula; };
+    control.OnSetInplaceEditBounds = [this](SheetCanvas&, CellEditor& editor) {
+        SpreadSheetControlSetInplaceEditBounds(editor);
+    };
+    control.OnBeginChangeCellEditor = [this](SheetCanvas&) { SpreadSheetControlBeginChangeCellEditor(); };
+    control.OnEndChangeCellEditor = [this](SheetCanvas& canvas) {
+        SpreadSheetControlEndChangeCellEditor(canvas);
+    };
+    // A page switch shows the new page's active cell in the bar.
+    connect(&control.MainBook(), &SheetCanvas::activeSheetChanged, this,
+            [this] { SpreadSheetControlSetSelectionChanged(FSpreadSheetControl->MainBook()); });
+    // The button's state is checked whenever the application has nothing else to do, as the
+    // host's other actions are.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &TSpreadSheetFrame::actFormulaFunctionsUpdate);
+    actFormulaFunctionsUpdate();
+}
+
+TSpreadSheetFrame::~TSpreadSheetFrame() {
+    // The control's events reach into the frame: it goes while the frame is whole.
+    delete FSpreadSheetControl;
+}
+
+void TSpreadSheetFrame::CreateLayout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FpnlSSTop = new QWidget(this);
+    FpnlSSTop->setObjectName(QStringLiteral("pnlSSTop"));
+    auto* topLayout = new QVBoxLayout(FpnlSSTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    FedtCaption = new QTextEdit(FpnlSSTop);
+    FedtCaption->setObjectName(QStringLiteral("edtCaption"));
+    FedtCaption->setReadOnly(true);
+    FedtCaption->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FedtCaption->setFixedHeight(0);
+    FedtCaption->installEventFilter(this);
+    connect(FedtCaption, &QTextEdit::textChanged, this, &TSpreadSheetFrame::edtCaptionChange);
+    topLayout->addWidget(FedtCaption);
+
+    FpnlFormula = new QFrame(FpnlSSTop);
+    FpnlFormula->setObjectName(QStringLiteral("pnlFormula"));
+    FpnlFormula->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    FpnlFormula->setFixedHeight(kFormulaBarHeight);
+    FpnlFormula->installEventFilter(this);
+    topLayout->addWidget(FpnlFormula);
+    FpnlSSTop->setFixedHeight(kFormulaBarHeight);
+
+    FedtFormulaColor = new QTextEdit(FpnlFormula);
+    FedtFormulaColor->setObjectName(QStringLiteral("edtFormulaColor"));
+    FedtFormulaColor->setReadOnly(true);
+    FedtFormulaColor->setLineWrapMode(QTextEdit::NoWrap);
+    FedtFormulaColor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FedtFormulaColor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette face = FedtFormulaColor->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    FedtFormulaColor->setPalette(face);
+    FedtFormulaColor->setGeometry(kEditorLeft, kEditorTop, width() - kEditorLeft - kEditorRightMargin,
+                                  kEditorHeight);
+
+    FactFormulaFunctions = new QAction(functionsIcon(), QStringLiteral("Вставить функцию"), this);
+    FactFormulaFunctions->setObjectName(QStringLiteral("actFormulaFunctions"));
+    connect(FactFormulaFunctions, &QAction::triggered, this, &TSpreadSheetFrame::actFormulaFunctionsExecute);
+    FbtnFormulaFunctions = new QToolButton(FpnlFormula);
+    FbtnFormulaFunctions->setObjectName(QStringLiteral("btnFormulaFunctions"));
+    FbtnFormulaFunctions->setDefaultAction(FactFormulaFunctions);
+    FbtnFormulaFunctions->setIconSize(QSize(16, 16));
+    FbtnFormulaFunctions->setGeometry(8, 9, 23, 22);
+    // A press on the button must not take the focus from the formula being edited.
+    FbtnFormulaFunctions->setFocusPolicy(Qt::NoFocus);
+
+    layout->addWidget(FpnlSSTop);
+    FSpreadSheetControl = new TSpreadSheetControl(this);
+    FSpreadSheetControl->setObjectName(QStringLiteral("SpreadSheetControl"));
+    layout->addWidget(FSpreadSheetControl, 1);
+}
+
+bool TSpreadSheetFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == FpnlFormula) {
+            // The editors in the bar are anchored left, top and right.
+            for (QObject* child : FpnlFormula->children())
+                if (isEditControl(child)) {
+                    auto* edit = static_cast<QWidget*>(child);
+                    edit->resize(FpnlFormula->width() - kEditorLeft - kEditorRightMargin, kEditorHeight);
+                }
+        } else if (watched == FedtCaption) {
+            edtCaptionChange();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The strip grows until the whole caption fits, and keeps its height afterwards.
+void TSpreadSheetFrame::edtCaptionChange() {
+    if (FedtCaption->toPlainText().isEmpty()) return;
+    FedtCaption->document()->setTextWidth(
+        FedtCaption->viewport()->width() > 0 ? FedtCaption->viewport()->width() : FpnlSSTop->width());
+    const int needed =
+        static_cast<int>(std::ceil(FedtCaption->document()->size().height())) + 2 * FedtCaption->frameWidth();
+    if (needed <= FedtCaption->height()) return;
+    FedtCaption->setFixedHeight(needed);
+    FpnlSSTop->setFixedHeight(needed + kFormulaBarHeight);
+}
+
+// --- events ---------------------------------------------------------------------------------------
+
+void TSpreadSheetFrame::GetCallbackCustomValues(const QString& FieldName, QString& Value) {
+    if (OnCallbackGetCustomValue) OnCallbackGetCustomValue(*this, FieldName, Value);
+}
+
+void TSpreadSheetFrame::GetCallbackCustomParams(const QString& Params, QString& Values) {
+    if (OnCallbackGetCustomParams) OnCallbackGetCustomParams(*this, Params, Values);
+}
+
+void TSpreadSheetFrame::ParamFieldsLoaded(QString& AParamName, QString& AParamCaption,
+                                          QString& AParamFieldName, QString& AParamValue) {
+    if (OnParamFieldsLoaded)
+        OnParamFieldsLoaded(*this, AParamName, AParamCaption, AParamFieldName, AParamValue);
+}
+
+void TSpreadSheetFrame::SpreadSheetControlActiveCellChanged(Sheet& sheet, CellPos activeCell) {
+    if (!OnActiveCellChanged) return;
+    OnActiveCellChanged(*this, sheet.caption(), cellLink(sheet, activeCell),
+                        QPoint(activeCell.col, activeCell.row));
+}
+
+void TSpreadSheetFrame::SpreadSheetControlBeginChangeCellEditor() {
+    actFormulaFunctionsUpdate();
+    if (OnBeginChangeCellEditor) OnBeginChangeCellEditor(*this);
+}
+
+void TSpreadSheetFrame::SpreadSheetControlEndChangeCellEditor(SheetCanvas& canvas) {
+    if (OnEndChangeCellEditor) OnEndChangeCellEditor(*this);
+    // The bar goes on showing the cell, ready for the next change.
+    SpreadSheetControlSetSelectionChanged(canvas);
+    actFormulaFunctionsUpdate();
+}
+
+// --- the formula bar ------------------------------------------------------------------------------
+
+// While a cell is being edited, a selection change leaves its editor alone (a click then picks a
+// reference); otherwise the bar shows the newly selected cell of that canvas.
+void TSpreadSheetFrame::SpreadSheetControlSetSelectionChanged(SheetCanvas& canvas) {
+    CellEditor* active = FSpreadSheetControl->getActiveCellEditor();
+    if (active && active->isEditing()) return;
+    for (SheetCanvas* other : FSpreadSheetControl->canvases())
+        if (other != &canvas) other->closeEditor();
+    canvas.openEditor();
+}
+
+// Only one editor shows in the bar at a time, in the place of edtFormulaColor.
+void TSpreadSheetFrame::SpreadSheetControlSetInplaceEditBounds(CellEditor& editor) {
+    for (QObject* child : FpnlFormula->children())
+        if (child != &editor && isEditControl(child)) static_cast<QWidget*>(child)->hide();
+    editor.setGeometry(kEditorLeft, kEditorTop, FpnlFormula->width() - kEditorLeft - kEditorRightMargin,
+                       kEditorHeight);
+    editor.setMaxLength(kEditorMaxLength);
+    editor.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    editor.show();
+    connect(&editor, &QPlainTextEdit::textChanged, this, &TSpreadSheetFrame::actFormulaFunctionsUpdate,
+            Qt::UniqueConnection);
+}
+
+void TSpreadSheetFrame::actFormulaFunctionsUpdate() {
+    const CellEditor* editor = FSpreadSheetControl->getActiveCellEditor();
+    FactFormulaFunctions->setEnabled(OnGetFormulaFunctions && editor && editor->isEditing() &&
+                                     IsFormula(editor->text()));
+}
+
+void TSpreadSheetFrame::actFormulaFunctionsExecute() {
+    // The function picker dialog (TSSFormulaFunctionsForm) opens here once it is built; it hands
+    // its choice to insertFormulaFunction.
+}
+
+void TSpreadSheetFrame::insertFormulaFunction(const QString& FuncName) {
+    CellEditor* editor = FSpreadSheetControl->getActiveCellEditor();
+    if (!editor) return;
+    if (!FuncName.isEmpty()) {
+        QTextCursor cursor = editor->textCursor();
+        const int start = cursor.selectionStart();
+        QString text = editor->text();
+        text.remove(start, cursor.selectionEnd() - start);
+        text.insert(start, FuncName + QStringLiteral("()"));
+        editor->setPlainText(text);
+        cursor = editor->textCursor();
+        cursor.setPosition(start + static_cast<int>(FuncName.size()) + 1);
+        editor->setTextCursor(cursor);
+    }
+    editor->setFocus();
+}
+
+void TSpreadSheetFrame::resetClickedControls() {
+    FClickedControls.clear();
+    FClickedControls.insert(FbtnFormulaFunctions);
+}
+
+// --- loading and saving ---------------------------------------------------------------------------
+
+void TSpreadSheetFrame::LoadFromXML(const QDomElement& XML) {
+    TSpreadSheetControl& control = *FSpreadSheetControl;
+    const bool wasEnabled = control.isEnabled();
+    control.setEnabled(false);
+    struct Reenable {
+        TSpreadSheetControl& control;
+        bool enabled;
+        ~Reenable() { control.setEnabled(enabled); }
+    } reenable{control, wasEnabled};
+    resetClickedControls();
+    control.LoadFromXML(XML);
+    FedtCaption->setPlainText(Caption());
+    SpreadSheetControlSetSelectionChanged(control.MainBook());
+}
+
+void TSpreadSheetFrame::SaveToXML(QDomElement& XML, QString& Messages) {
+    FSpreadSheetControl->SaveToXML(XML, Messages);
+}
+
+void TSpreadSheetFrame::SaveToStream(QIODevice& AStream, QString& Messages) {
+    FSpreadSheetControl->SaveToStream(AStream, Messages);
+}
+
+// --- document -------------------------------------------------------------------------------------
+
+TSpreadSheet* TSpreadSheetFrame::document() const {
+    ControlDocument* document = FSpreadSheetControl->Document();
+    return document ? document->SpreadSheet() : nullptr;
+}
+
+QString TSpreadSheetFrame::FactTable() const {
+    return document() ? document()->FactTable() : QString();
+}
+
+void TSpreadSheetFrame::SetFactTable(const QString& value) {
+    if (document()) document()->SetFactTable(value);
+}
+
+QString TSpreadSheetFrame::ParentTemplateID() const {
+    return document() ? document()->ParentTemplateID() : QString();
+}
+
+void TSpreadSheetFrame::SetParentTemplateID(const QString& value) {
+    if (document()) document()->SetParentTemplateID(value);
+}
+
+QString TSpreadSheetFrame::CaptionRule() const {
+    return document() ? document()->CaptionRule() : QString();
+}
+
+void TSpreadSheetFrame::SetCaptionRule(const QString& value) {
+    if (document()) document()->SetCaptionRule(value);
+}
+
+QString TSpreadSheetFrame::Caption() const {
+    return document() ? document()->getCaption() : QString();
+}
+
+bool TSpreadSheetFrame::IsTemplate() const {
+    return document() && document()->IsTemplate();
+}
+
+void TSpreadSheetFrame::SetIsTemplate(bool value) {
+    if (document()) document()->SetIsTemplate(value);
+}
+
+QString TSpreadSheetFrame::getBookName() const {
+    return document() ? document()->SheetName() : QString();
+}
+
+QString TSpreadSheetFrame::getParentTemplate() const {
+    return document() ? document()->ParentTemplate() : QString();
+}
+
+QString TSpreadSheetFrame::getParamFields() const {
+    return document() ? document()->getParams() : QString();
+}
+
+void TSpreadSheetFrame::updateParamFields(const QString& AParamFields) {
+    if (AParamFields.isEmpty() || !document()) return;
+    TSpreadSheet& doc = *document();
+    const TStringList known = TStringList::FromCommaText(doc.getParams());
+    const TStringList items = TStringList::FromCommaText(AParamFields);
+    for (qsizetype i = 0; i < items.Count(); ++i) {
+        const TStringList item = TStringList::FromCommaText(items.Strings(i));
+        const QString name = item.Values(QStringLiteral("NAME"));
+        if (name.isEmpty()) continue;
+        if (known.IndexOfName(name) < 0)
+            doc.addParamField(item.Values(QStringLiteral("CAPTION")), name,
+                              item.Values(QStringLiteral("FIELD")), item.Values(QStringLiteral("VALUE")));
+        else
+            doc.setParamFieldValue(name, item.Values(QStringLiteral("VALUE")));
+    }
+    FedtCaption->setPlainText(Caption());
+}
+
+void TSpreadSheetFrame::syncCoords(const QString& strCoords) {
+    if (strCoords.isEmpty() || !document()) return;
+    TSpreadSheet& doc = *document();
+    const TStringList coords = TStringList::FromCommaText(strCoords);
+    if (TSSSheet* primary = doc.Sheets().GetPrimarySheet()) {
+        primary->syncCoords(coords.Values(QStringLiteral("CELL_TEMPLATES")), doc.IsTemplate(),
+                            doc.IsStdTemplate());
+        if (Sheet* page = doc.getPageByName(primary->SheetName()))
+            FSpreadSheetControl->refreshSheetCaptions(*page);
+    }
+    doc.ExtraSection().syncCoords(coords.Values(QStringLiteral("EXTRASECTION_TEMPLATES")), doc.IsTemplate(),
+                                  doc.IsStdTemplate());
+    FSpreadSheetControl->syncESGridCaptions();
+}
+
+void TSpreadSheetFrame::syncFromDataSet(TNDataSet& DataSet) {
+    if (!document()) return;
+    document()->syncFromDataSet(DataSet);
+    FSpreadSheetControl->syncScrollBars();
+    if (Sheet* page = FSpreadSheetControl->MainBook().activeSheet())
+        FSpreadSheetControl->syncTotalsCaptions(*page);
+}
+
+void TSpreadSheetFrame::syncFromDataSet(const QString& DataSet) {
+    if (DataSet.isEmpty() || !document()) return;
+    document()->syncFromDataSet(DataSet);
+    FSpreadSheetControl->syncScrollBars();
+    if (Sheet* page = FSpreadSheetControl->MainBook().activeSheet())
+        FSpreadSheetControl->syncTotalsCaptions(*page);
+}
+
+void TSpreadSheetFrame::syncToDataSet(TNDataSet& DataSet, ISpreadSheetCallback* Document) {
+    if (document()) document()->syncToDataSet(DataSet, Document);
+}
+
+QString TSpreadSheetFrame::getSolverSettings(const QString& SheetName) const {
+    return sheetByName(SheetName).GetCustomSettings(QStringLiteral("SOLVER"));
+}
+
+QString TSpreadSheetFrame::getSolverSettings() const {
+    return getSolverSettings(getActiveSheetName());
+}
+
+void TSpreadSheetFrame::setSolverSettings(const QString& SheetName, const QString& ASettings) {
+    sheetByName(SheetName).SetCustomSettings(QStringLiteral("SOLVER"), ASettings);
+}
+
+void TSpreadSheetFrame::setSolverSettings(const QString& ASettings) {
+    setSolverSettings(getActiveSheetName(), ASettings);
+}
+
+// --- sheets ---------------------------------------------------------------------------------------
+
+TSSSheet* TSpreadSheetFrame::findSheet(const QString& name, bool orTotals) const {
+    return document() ? document()->Sheets().GetSheetByName(name, orTotals) : nullptr;
+}
+
+TSSSheet& TSpreadSheetFrame::sheetByName(const QString& name, bool orTotals) const {
+    TSSSheet* sheet = findSheet(name, orTotals);
+    if (!sheet) throw noSheet(name);
+    return *sheet;
+}
+
+Sheet& TSpreadSheetFrame::bookSheetByName(const QString& name) const {
+    Sheet* page = document() ? document()->getPageByName(name) : nullptr;
+    if (!page) throw noSheet(name);
+    return *page;
+}
+
+SheetCanvas* TSpreadSheetFrame::extraSectionCanvas() const {
+    return FSpreadSheetControl->ExtraSectionCanvas();
+}
+
+QString TSpreadSheetFrame::getActiveSheetName() const {
+    const Sheet* page = FSpreadSheetControl->MainBook().activeSheet();
+    return page ? page->caption() : QString();
+}
+
+QString TSpreadSheetFrame::getPrimarySheetName() const {
+    const TSSSheet* primary = document() ? document()->Sheets().GetPrimarySheet() : nullptr;
+    return primary ? primary->SheetName() : QString();
+}
+
+QString TSpreadSheetFrame::getSheetNames() const {
+    TStringList names;
+    if (document())
+        for (const TSSSheet& sheet : document()->Sheets()) names.Add(sheet.SheetName());
+    return names.CommaText();
+}
+
+QString TSpreadSheetFrame::getExtraSectionSheetName() const {
+    return document() ? document()->ExtraSection().SheetName() : QString();
+}
+
+QString TSpreadSheetFrame::getActiveTotalSheetName() const {
+    return GetTotalsSheetName(getActiveSheetName());
+}
+
+QString TSpreadSheetFrame::GetTotalsSheetName(const QString& SheetName) const {
+    return TSSSheet::getTotalsSheetName(SheetName);
+}
+
+// --- columns and rows -----------------------------------------------------------------------------
+
+int TSpreadSheetFrame::getColumnsCount(const QString& SheetName) const {
+    const TSSSheet* sheet = findSheet(SheetName, true);
+    if (sheet && sheet->Functions().FunctionsType() != TSSFunctionsType::ftNone)
+        return sheet->GetColumnCount();
+    return bookSheetByName(SheetName).columnCount();
+}
+
+int TSpreadSheetFrame::getColumnsCount() const {
+    return getColumnsCount(getActiveSheetName());
+}
+
+int TSpreadSheetFrame::getRowsCount(const QString& SheetName) const {
+    if (const TSSSheet* sheet = findSheet(SheetName)) return sheet->GetRowCount();
+    return bookSheetByName(SheetName).rowCount();
+}
+
+int TSpreadSheetFrame::getRowsCount() const {
+    return getRowsCount(getActiveSheetName());
+}
+
+bool TSpreadSheetFrame::getColumnVisible(const QString& SheetName, int Column) const {
+    return !bookSheetByName(SheetName).isColumnHidden(Column);
+}
+
+bool TSpreadSheetFrame::getColumnVisible(int Column) const {
+    return getColumnVisible(getActiveSheetName(), Column);
+}
+
+QString TSpreadSheetFrame::getColumnName(const QString& SheetName, int Column) const {
+    const TSSCaption* caption = sheetByName(SheetName).Captions().GetByColumnID(Column);
+    return caption ? caption->Caption() : QString();
+}
+
+QString TSpreadSheetFrame::getColumnName(int Column) const {
+    return getColumnName(getActiveSheetName(), Column);
+}
+
+QString TSpreadSheetFrame::getHeaderText(const QString& SheetName, int colIndex) const {
+    const TSSCaptions& captions = sheetByName(SheetName).Captions();
+    return colIndex >= 0 && colIndex < captions.Count() ? QStringLiteral("TSSCaption") : QString();
+}
+
+QString TSpreadSheetFrame::getHeaderText(int colIndex) const {
+    return getHeaderText(getActiveSheetName(), colIndex);
+}
+
+QString TSpreadSheetFrame::getColumns(const QString& ASheetName, bool AVisibleOnly, bool AKeyColumns,
+                                      bool AMainColumns) const {
+    const TSSSheet& sheet = sheetByName(ASheetName);
+    TStringList columns;
+    for (int c = 0; c < sheet.GetColumnCount(); ++c) {
+        const bool key = sheet.hasKeyFieldInColumn(c);
+        if (!((AKeyColumns && key) || (AMainColumns && !key))) continue;
+        if (AVisibleOnly && !getColumnVisible(ASheetName, c)) continue;
+        const QString name = key ? sheet.getKeyFieldCaptionByColumnID(c) : QString::number(c);
+        const TSSCaption* caption = sheet.Captions().GetByColumnID(c);
+        columns.SetValue(name, caption ? caption->Caption() : getColumnLetterByNumber(c + 1));
+    }
+    return columns.CommaText();
+}
+
+QString TSpreadSheetFrame::getColumns(bool AVisibleOnly, bool AKeyColumns, bool AMainColumns) const {
+    return getColumns(getActiveSheetName(), AVisibleOnly, AKeyColumns, AMainColumns);
+}
+
+QString TSpreadSheetFrame::getKeyColumns(const QString& ASheetName, bool AVisibleOnly) const {
+    return getColumns(ASheetName, AVisibleOnly, true, false);
+}
+
+QString TSpreadSheetFrame::getKeyColumns(bool AVisibleOnly) const {
+    return getKeyColumns(getActiveSheetName(), AVisibleOnly);
+}
+
+QString TSpreadSheetFrame::getMainColumns(const QString& ASheetName, bool AVisibleOnly) const {
+    return getColumns(ASheetName, AVisibleOnly, false, true);
+}
+
+QString TSpreadSheetFrame::getMainColumns(bool AVisibleOnly) const {
+    return getMainColumns(getActiveSheetName(), AVisibleOnly);
+}
+
+QString TSpreadSheetFrame::getKeyFields(const QString& ASheetName) const {
+    return sheetByName(ASheetName).getKeyFields();
+}
+
+QString TSpreadSheetFrame::getKeyFields() const {
+    return getKeyFields(getActiveSheetName());
+}
+
+QString TSpreadSheetFrame::getKeyFieldNames(const QString& ASheetName) const {
+    return sheetByName(ASheetName).getKeyFieldNames();
+}
+
+QString TSpreadSheetFrame::getKeyFieldNames() const {
+    return getKeyFieldNames(getActiveSheetName());
+}
+
+bool TSpreadSheetFrame::IsKeyColumn(int Column) const {
+    return sheetByName(getActiveSheetName()).hasKeyFieldInColumn(Column);
+}
+
+bool TSpreadSheetFrame::IsKeyColumn() const {
+    return IsKeyColumn(getMainActiveCol());
+}
+
+void TSpreadSheetFrame::FillHeaderGrid(const QString& SheetName, sheetview::HeaderGrid& Grid) {
+    FSpreadSheetControl->FillHeaderGrid(SheetName, Grid);
+}
+
+bool TSpreadSheetFrame::IsEmpty() const {
+    const Sheet* page = FSpreadSheetControl->MainBook().activeSheet();
+    return !page || page->rowCount() < 1;
+}
+
+// --- active cell ----------------------------------------------------------------------------------
+
+int TSpreadSheetFrame::getMainActiveCol() const {
+    return FSpreadSheetControl->MainBook().activeCell().col;
+}
+
+int TSpreadSheetFrame::getExtraSectionActiveCol() const {
+    const SheetCanvas* canvas = extraSectionCanvas();
+    return canvas && canvas->activeSheet() ? canvas->activeCell().col : -1;
+}
+
+int TSpreadSheetFrame::getExtraSectionActiveRow() const {
+    const SheetCanvas* canvas = extraSectionCanvas();
+    return canvas && canvas->activeSheet() ? canvas->activeCell().row : -1;
+}
+
+QString TSpreadSheetFrame::GetMainCellBySelection() const {
+    const SheetCanvas& main = FSpreadSheetControl->MainBook();
+    const Sheet* page = main.activeSheet();
+    return page ? cellLink(*page, main.activeCell()) : QString();
+}
+
+QWidget* TSpreadSheetFrame::getActiveBookSheetOwner() const {
+    return &FSpreadSheetControl->MainBook();
+}
+
+bool TSpreadSheetFrame::IsParentedByMainSheet(const QWidget* AControl) const {
+    for (const QWidget* parent = AControl ? AControl->parentWidget() : nullptr; parent;
+         parent = parent->parentWidget())
+        if (parent == FSpreadSheetControl) return true;
+    return false;
+}
+
+// --- layout and state -----------------------------------------------------------------------------
+
+void TSpreadSheetFrame::CheckExtraSectionOnly() {
+    if (IsEmpty()) FSpreadSheetControl->setExtraSectionOnly();
+}
+
+void TSpreadSheetFrame::LockSpreadSheet() {
+    FSpreadSheetControl->SetLocked(true);
+}
+
+void TSpreadSheetFrame::UnLockSpreadSheet() {
+    FSpreadSheetControl->SetLocked(false);
+}
+
+bool TSpreadSheetFrame::IsLockedSpreadSheet() const {
+    return FSpreadSheetControl->GetLocked();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,295 @@
+#pragma once
+
+#include "document/SpreadSheet_Object.h"
+#include "engine/Area.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QDomElement;
+class QFrame;
+class QIODevice;
+class QTextEdit;
+class QToolButton;
+
+namespace tabulon {
+
+namespace sheetview {
+class CellEditor;
+class HeaderGrid;
+class SheetCanvas;
+}  // namespace sheetview
+namespace engine {
+class Sheet;
+}
+
+class ISpreadSheetCallback;
+class THostServices;
+class TNDataSet;
+class TSSSheet;
+class TSpreadSheetControl;
+
+// The component that a host places on its forms: the spreadsheet control under a strip that holds
+// a read-only caption of the document and the formula bar. Every cell of every canvas is edited in
+// the formula bar: the bar always shows the selected cell, and the user's first change there (or a
+// key typed over the sheet) starts its editing. The button at the bar's left opens the function
+// picker while a formula is being edited.
+//
+// The frame keeps no document state of its own: its host API passes on to the control and the
+// document. Operations that take a sheet name have an overload without it for the active main
+// sheet; a name that names no sheet raises TSSException. Everything runs in the UI thread.
+//
+// The class is written in several source files, one per topic; each topic keeps its declarations
+// in its own section below. SpreadSheet_Frame.cpp holds the layout, the formula bar, the events,
+// loading and saving, and the document, sheet, column, active-cell and lock operations.
+class TSpreadSheetFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSpreadSheetFrame(QWidget* parent = nullptr);
+    ~TSpreadSheetFrame() override;
+
+    TSpreadSheetControl& SpreadSheetControl() const { return *FSpreadSheetControl; }
+
+    // --- layout --------------------------------------------------------------------------------
+    static constexpr int kEditorLeft = 37;
+    static constexpr int kEditorTop = 8;
+    static constexpr int kEditorRightMargin = 8;
+    static constexpr int kEditorHeight = 24;
+    static constexpr int kEditorMaxLength = 2048;
+    static constexpr int kFormulaBarHeight = 39;
+    QWidget& CaptionStrip() const { return *FpnlSSTop; }
+    QTextEdit& CaptionEdit() const { return *FedtCaption; }
+    QFrame& FormulaBar() const { return *FpnlFormula; }
+    // What the bar shows until the first cell editor is placed there.
+    QTextEdit& FormulaColorEdit() const { return *FedtFormulaColor; }
+    QToolButton& FormulaFunctionsButton() const { return *FbtnFormulaFunctions; }
+    QAction& FormulaFunctionsAction() const { return *FactFormulaFunctions; }
+
+    // --- events: each fires only when assigned, with the frame as sender -----------------------
+    using TFastCalculateEvent =
+        std::function<void(TSpreadSheetFrame& Sender, const QString& FuncAsString, const QString& Rows,
+                           const QString& Params, QString& ResultData)>;
+    using TCallbackGetCustomValue =
+        std::function<void(TSpreadSheetFrame& Sender, const QString& FieldName, QString& Value)>;
+    using TActiveCellChanged = std::function<void(TSpreadSheetFrame& Sender, const QString& SheetName,
+                                                  const QString& CellLink, QPoint ActiveCell)>;
+    using TParamFieldsLoaded =
+        std::function<void(TSpreadSheetFrame& Sender, QString& AParamName, QString& AParamCaption,
+                           QString& AParamFieldName, QString& AParamValue)>;
+    using TGetFormulaFunctionsEvent = std::function<void(TSpreadSheetFrame& Sender, QString& ResultData)>;
+    using TBeginChangeCellEditor = std::function<void(TSpreadSheetFrame& Sender)>;
+    using TEndChangeCellEditor = std::function<void(TSpreadSheetFrame& Sender)>;
+
+    TFastCalculateEvent OnFastCalculate;
+    TCallbackGetCustomValue OnCallbackGetCustomValue;
+    TActiveCellChanged OnActiveCellChanged;
+    TCallbackGetCustomValue OnCallbackGetCustomParams;
+    TParamFieldsLoaded OnParamFieldsLoaded;
+    TGetFormulaFunctionsEvent OnGetFormulaFunctions;
+    TBeginChangeCellEditor OnBeginChangeCellEditor;
+    TEndChangeCellEditor OnEndChangeCellEditor;
+
+    // Fire the events above; an unassigned one leaves the values as they are.
+    void GetCallbackCustomValues(const QString& FieldName, QString& Value);
+    void GetCallbackCustomParams(const QString& Params, QString& Values);
+    void ParamFieldsLoaded(QString& AParamName, QString& AParamCaption, QString& AParamFieldName,
+                           QString& AParamValue);
+
+    // The host's services that turn parameter values into captions; the host keeps them alive.
+    void SetHostServices(THostServices* services) { FHostServices = services; }
+
+    // --- flags and document properties ---------------------------------------------------------
+    // Plain flags that the host keeps on the frame; the package never reads them.
+    bool AdminMode() const { return FAdminMode; }
+    void SetAdminMode(bool value) { FAdminMode = value; }
+    bool TemplateMode() const { return FTemplateMode; }
+    void SetTemplateMode(bool value) { FTemplateMode = value; }
+    bool SimpleOpenMode() const { return FSimpleOpenMode; }
+    void SetSimpleOpenMode(bool value) { FSimpleOpenMode = value; }
+    // The document's texts; empty, and writes ignored, while no document is loaded.
+    QString FactTable() const;
+    void SetFactTable(const QString& value);
+    QString ParentTemplateID() const;
+    void SetParentTemplateID(const QString& value);
+    QString CaptionRule() const;
+    void SetCaptionRule(const QString& value);
+    QString Caption() const;
+    bool IsTemplate() const;
+    void SetIsTemplate(bool value);
+
+    // --- document, loading and saving ----------------------------------------------------------
+    // Loads with the control disabled and enables it again (as it was) also when the load fails;
+    // the error passes on. A failed load keeps the document shown before. The caption edit then
+    // shows the document's caption and the bar the active cell.
+    void LoadFromXML(const QDomElement& XML);
+    void SaveToXML(QDomElement& XML, QString& Messages);
+    void SaveToStream(QIODevice& AStream, QString& Messages);
+    QString getBookName() const;
+    QString getParentTemplate() const;
+    QString getParamFields() const;
+    // Items of NAME=, CAPTION=, FIELD=, VALUE= pairs: a new NAME adds a parameter field, a known one
+    // takes the VALUE; the caption edit then shows the new caption. An empty text changes nothing.
+    void updateParamFields(const QString& AParamFields);
+    // The host's coordinates (CELL_TEMPLATES for the primary sheet, EXTRASECTION_TEMPLATES for the
+    // extra section); an empty text changes nothing.
+    void syncCoords(const QString& strCoords);
+    void syncFromDataSet(TNDataSet& DataSet);
+    // A row-list text; an empty text changes nothing.
+    void syncFromDataSet(const QString& DataSet);
+    void syncToDataSet(TNDataSet& DataSet, ISpreadSheetCallback* Document);
+    // The host's own text under the sheet's setting "SOLVER".
+    QString getSolverSettings(const QString& SheetName) const;
+    QString getSolverSettings() const;
+    void setSolverSettings(const QString& SheetName, const QString& ASettings);
+    void setSolverSettings(const QString& ASettings);
+    // Always true: the frame does not track changes.
+    bool IsChanged() const { return true; }
+    void Init() {}
+
+    // --- sheets and their names ----------------------------------------------------------------
+    QString getActiveSheetName() const;
+    QString getPrimarySheetName() const;
+    QString getSheetNames() const;
+    QString getExtraSectionSheetName() const;
+    QString getActiveTotalSheetName() const;
+    QString GetTotalsSheetName(const QString& SheetName) const;
+
+    // --- columns and rows ----------------------------------------------------------------------
+    // A sheet model of that name (also by its totals page name) that is not a custom sheet counts
+    // its model columns; any other name counts the book page's columns.
+    int getColumnsCount(const QString& SheetName) const;
+    int getColumnsCount() const;
+    int getRowsCount(const QString& SheetName) const;
+    int getRowsCount() const;
+    bool getColumnVisible(const QString& SheetName, int Column) const;
+    bool getColumnVisible(int Column) const;
+    // The caption of the column's caption record; empty when it has none.
+    QString getColumnName(const QString& SheetName, int Column) const;
+    QString getColumnName(int Column) const;
+    // The display name of the caption record at that position (the records have none of their own:
+    // it is their type name); empty past the last record.
+    QString getHeaderText(const QString& SheetName, int colIndex) const;
+    QString getHeaderText(int colIndex) const;
+    // NAME=value entries in column order: key columns under their key field's caption, others
+    // under their index; the value is the column's caption, or its letters when it has no caption
+    // record. A column whose caption is empty is left out.
+    QString getColumns(const QString& ASheetName, bool AVisibleOnly, bool AKeyColumns,
+                       bool AMainColumns) const;
+    QString getColumns(bool AVisibleOnly, bool AKeyColumns, bool AMainColumns) const;
+    QString getKeyColumns(const QString& ASheetName, bool AVisibleOnly) const;
+    QString getKeyColumns(bool AVisibleOnly) const;
+    QString getMainColumns(const QString& ASheetName, bool AVisibleOnly) const;
+    QString getMainColumns(bool AVisibleOnly) const;
+    QString getKeyFields(const QString& ASheetName) const;
+    QString getKeyFields() const;
+    QString getKeyFieldNames(const QString& ASheetName) const;
+    QString getKeyFieldNames() const;
+    // Whether the active sheet has a key field in the column (the active one when left out).
+    bool IsKeyColumn(int Column) const;
+    bool IsKeyColumn() const;
+    // Fills a grid of the host's as a header grid of the sheet.
+    void FillHeaderGrid(const QString& SheetName, sheetview::HeaderGrid& Grid);
+    // Whether the active main page has no rows.
+    bool IsEmpty() const;
+    static bool IsFormula(const QString& Value) { return Value.startsWith(QLatin1Char('=')); }
+
+    // --- active cell ---------------------------------------------------------------------------
+    // Column and row of the active cells; -1 for the extra section while it has no canvas.
+    int getMainActiveCol() const;
+    int getExtraSectionActiveCol() const;
+    int getExtraSectionActiveRow() const;
+    // "Sheet!A1" of the main book's active cell, with the sheet name as formulas write it.
+    QString GetMainCellBySelection() const;
+    // The widget that shows the active main page.
+    QWidget* getActiveBookSheetOwner() const;
+    // Whether the spreadsheet control is a parent of the widget at any depth (the widget itself
+    // does not count).
+    bool IsParentedByMainSheet(const QWidget* AControl) const;
+
+    // --- layout and state of the control -------------------------------------------------------
+    // Shows the extra section alone when the active main page is empty.
+    void CheckExtraSectionOnly();
+    void LockSpreadSheet();
+    void UnLockSpreadSheet();
+    bool IsLockedSpreadSheet() const;
+
+    // --- function picker -----------------------------------------------------------------------
+    // Puts NAME() in place of the selected text of the active cell editor (at its caret when
+    // nothing is selected), with the caret between the parentheses; an empty name inserts nothing.
+    // In either case the editor then has the focus. Nothing happens without an active editor.
+    void insertFormulaFunction(const QString& FuncName);
+
+    // (Further topics add their sections here, with their own source files
+    // SpreadSheet_Frame<Topic>.cpp.)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // The function picker; enabled by actFormulaFunctionsUpdate.
+    void actFormulaFunctionsExecute();
+
+private:
+    // The document's questions go to the host through the frame's events.
+    class DocumentOwner : public TSpreadSheetOwner {
+    public:
+        explicit DocumentOwner(TSpreadSheetFrame& frame) : frame(frame) {}
+        void GetCallbackCustomValues(const QString& fieldName, QString& value) override {
+            frame.GetCallbackCustomValues(fieldName, value);
+        }
+        void GetCallbackCustomParams(const QString& params, QString& values) override {
+            frame.GetCallbackCustomParams(params, values);
+        }
+        void OnParamFieldsLoaded(QString& name, QString& caption, QString& fieldName,
+                                 QString& value) override {
+            frame.ParamFieldsLoaded(name, caption, fieldName, value);
+        }
+        THostServices* HostServices() override { return frame.FHostServices; }
+
+    private:
+        TSpreadSheetFrame& frame;
+    };
+
+    void CreateLayout();
+    void edtCaptionChange();
+    void actFormulaFunctionsUpdate();
+    // Handlers of the control's events.
+    void SpreadSheetControlActiveCellChanged(engine::Sheet& sheet, engine::CellPos activeCell);
+    void SpreadSheetControlSetSelectionChanged(sheetview::SheetCanvas& canvas);
+    void SpreadSheetControlSetInplaceEditBounds(sheetview::CellEditor& editor);
+    void SpreadSheetControlBeginChangeCellEditor();
+    void SpreadSheetControlEndChangeCellEditor(sheetview::SheetCanvas& canvas);
+    // Which widgets a press on keeps a formula's editing going; a load starts it anew.
+    void resetClickedControls();
+
+    TSpreadSheet* document() const;
+    // The sheet model of that name (also by totals page name when asked); raises when none.
+    TSSSheet& sheetByName(const QString& name, bool orTotals = false) const;
+    TSSSheet* findSheet(const QString& name, bool orTotals = false) const;
+    // The book page of that caption; raises when none.
+    engine::Sheet& bookSheetByName(const QString& name) const;
+    sheetview::SheetCanvas* extraSectionCanvas() const;
+
+    TSpreadSheetControl* FSpreadSheetControl = nullptr;
+    QWidget* FpnlSSTop = nullptr;
+    QTextEdit* FedtCaption = nullptr;
+    QFrame* FpnlFormula = nullptr;
+    QTextEdit* FedtFormulaColor = nullptr;
+    QToolButton* FbtnFormulaFunctions = nullptr;
+    QAction* FactFormulaFunctions = nullptr;
+    QSet<const QWidget*> FClickedControls;
+    THostServices* FHostServices = nullptr;
+    DocumentOwner FDocumentOwner{*this};
+
+    bool FTemplateMode = false;
+    bool FAdminMode = false;
+    bool FSimpleOpenMode = false;
+};
+
+}  // namespace tabulon
