@@ -42,35 +42,36 @@ QColor CellLookCache::color(const engine::Book& book, const engine::Color& c, co
     return automatic;
 }
 
+CellLook CellLookCache::make(const engine::Book& book, const engine::Style& style) {
+    CellLook look;
+    look.style = style;
+    look.font = QFont(style.font.name);
+    look.font.setStyleHint(QFont::SansSerif);
+    look.font.setPixelSize(pixelSize(style.font.size));
+    look.font.setBold(style.font.bold);
+    look.font.setItalic(style.font.italic);
+    look.font.setUnderline(style.font.underline);
+    look.font.setStrikeOut(style.font.strikeout);
+    look.metrics = QFontMetrics(look.font);
+    look.textColor =
+        color(book, style.font.color, QColor::fromRgba(book.palette().color(engine::Palette::kWindowText)));
+    const engine::Fill& fill = style.fill;
+    if (fill.pattern == FillPattern::Solid) {
+        look.fill = QBrush(color(book, fill.foreground, Qt::white));
+    } else if (fill.pattern != FillPattern::None) {
+        look.fill = QBrush(color(book, fill.foreground, Qt::black), brushStyle(fill.pattern));
+        look.fillBackground = color(book, fill.background, Qt::white);
+    }
+    look.hasBorders = style.borders != engine::Borders{};
+    look.format = engine::NumberFormat::cached(style.numberFormat);
+    return look;
+}
+
 const CellLook& CellLookCache::look(const engine::Book& book, std::uint32_t styleIndex) {
     if (styleIndex >= book.styles().size()) styleIndex = 0;
     if (styleIndex >= looks_.size()) looks_.resize(styleIndex + 1);
     auto& slot = looks_[styleIndex];
-    if (slot) return *slot;
-
-    const engine::Style& style = book.styles().at(styleIndex);
-    auto look = std::make_unique<CellLook>();
-    look->style = style;
-    look->font = QFont(style.font.name);
-    look->font.setStyleHint(QFont::SansSerif);
-    look->font.setPixelSize(pixelSize(style.font.size));
-    look->font.setBold(style.font.bold);
-    look->font.setItalic(style.font.italic);
-    look->font.setUnderline(style.font.underline);
-    look->font.setStrikeOut(style.font.strikeout);
-    look->metrics = QFontMetrics(look->font);
-    look->textColor =
-        color(book, style.font.color, QColor::fromRgba(book.palette().color(engine::Palette::kWindowText)));
-    const engine::Fill& fill = style.fill;
-    if (fill.pattern == FillPattern::Solid) {
-        look->fill = QBrush(color(book, fill.foreground, Qt::white));
-    } else if (fill.pattern != FillPattern::None) {
-        look->fill = QBrush(color(book, fill.foreground, Qt::black), brushStyle(fill.pattern));
-        look->fillBackground = color(book, fill.background, Qt::white);
-    }
-    look->hasBorders = style.borders != engine::Borders{};
-    look->format = engine::NumberFormat::cached(style.numberFormat);
-    slot = std::move(look);
+    if (!slot) slot = std::make_unique<CellLook>(make(book, book.styles().at(styleIndex)));
     return *slot;
 }
 

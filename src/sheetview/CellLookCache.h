@@ -34,6 +34,8 @@ struct CellLook {
 class CellLookCache {
 public:
     const CellLook& look(const engine::Book& book, std::uint32_t styleIndex);
+    // The look of a style that need not be in the book's table (a preview of one being edited).
+    static CellLook make(const engine::Book& book, const engine::Style& style);
     // Styles of a book are never changed in place, but a book may take over another one's table.
     void clear() { looks_.clear(); }
 

@@ -5,6 +5,7 @@
 #include "engine/EngineError.h"
 #include "engine/Sheet.h"
 #include "sheetview/CellEditor.h"
+#include "sheetview/CellStyleDialog.h"
 #include "sheetview/CellText.h"
 #include "sheetview/PageCaptionBar.h"
 
@@ -464,7 +465,10 @@ void SheetCanvas::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_1:
             if (ctrl) {
-                if (formatCells) formatCells(*s, selection());
+                if (formatCells)
+                    formatCells(*s, selection());
+                else
+                    CellStyleDialog(*s, selection(), this).execute();
                 return;
             }
             break;

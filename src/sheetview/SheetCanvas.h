@@ -105,6 +105,7 @@ public:
     std::function<void(engine::Sheet& sheet, int row, int& height)> rowResizing;
     std::function<bool(engine::Sheet& sheet, engine::CellPos cell)> activeCellChanging;
     std::function<bool(engine::Sheet& sheet, engine::CellPos cell)> editingAllowed;
+    // Ctrl+1 on a selection; without a hook the canvas opens its own cell format dialog.
     std::function<void(engine::Sheet& sheet, const engine::Area& area)> formatCells;
     std::function<CellEditor*(QWidget* parent)> createCellEditor;
     std::function<QWidget*()> cellEditorParent;

@@ -287,21 +287,21 @@ void SheetPainter::paintGrid(QPainter& p) const {
     }
 }
 
-void SheetPainter::paintCellBorders(QPainter& p, const engine::Style& style, const QRect& r) const {
+void paintCellBorders(QPainter& p, const engine::Book& book, const engine::Borders& borders, const QRect& r) {
     struct Edge {
         const engine::BorderEdge& edge;
         QLine line;
     };
     const int x0 = r.left() - 1, y0 = r.top() - 1, x1 = r.right(), y1 = r.bottom();
-    const std::array<Edge, 4> edges = {{{style.borders.left, QLine(x0, y0, x0, y1)},
-                                        {style.borders.top, QLine(x0, y0, x1, y0)},
-                                        {style.borders.right, QLine(x1, y0, x1, y1)},
-                                        {style.borders.bottom, QLine(x0, y1, x1, y1)}}};
+    const std::array<Edge, 4> edges = {{{borders.left, QLine(x0, y0, x0, y1)},
+                                        {borders.top, QLine(x0, y0, x1, y0)},
+                                        {borders.right, QLine(x1, y0, x1, y1)},
+                                        {borders.bottom, QLine(x0, y1, x1, y1)}}};
     for (const Edge& e : edges) {
         if (e.edge.line == BorderLine::None) continue;
         const BorderPen pen = borderPen(e.edge.line);
-        p.setPen(QPen(CellLookCache::color(sheet_.book(), e.edge.color, Qt::black), pen.width, pen.style,
-                      Qt::SquareCap));
+        p.setPen(
+            QPen(CellLookCache::color(book, e.edge.color, Qt::black), pen.width, pen.style, Qt::SquareCap));
         p.drawLine(e.line);
     }
 }
@@ -311,7 +311,8 @@ void SheetPainter::paintBorders(QPainter& p) const {
         for (int i = row.firstSlot; i < row.firstSlot + row.slotCount; ++i) {
             const Slot& s = slots_[i];
             if (s.offscreen || s.merged || !s.look->hasBorders) continue;
-            paintCellBorders(p, s.look->style, QRect(s.left, row.line->start, s.width, row.line->size));
+            paintCellBorders(p, sheet_.book(), s.look->style.borders,
+                             QRect(s.left, row.line->start, s.width, row.line->size));
         }
     }
 }
@@ -413,7 +414,7 @@ void SheetPainter::paintMerges(QPainter& p) const {
             s.textWidth = s.look->metrics.horizontalAdvance(s.text.text);
             paintText(p, s, inside, clip);
         }
-        if (s.look->hasBorders) paintCellBorders(p, s.look->style, rect);
+        if (s.look->hasBorders) paintCellBorders(p, sheet_.book(), s.look->style.borders, rect);
         p.restore();
     }
 }

@@ -12,6 +12,8 @@
 class QPainter;
 
 namespace tabulon::engine {
+struct Borders;
+class Book;
 struct Cell;
 struct Style;
 class Sheet;
@@ -51,6 +53,10 @@ struct SelectionState {
 // Paints what a layout shows of a sheet: fills, grid, borders, texts (clipped or overflowing into
 // empty neighbours as the common spreadsheet programs do), merged areas, headers and selection.
 // It touches only the visible cells.
+// Paints a cell's borders around `rect` as the sheet does (format previews use it too).
+void paintCellBorders(QPainter& p, const engine::Book& book, const engine::Borders& borders,
+                      const QRect& rect);
+
 class SheetPainter {
 public:
     SheetPainter(const engine::Sheet& sheet, const SheetLayout& layout, CellLookCache& looks,
@@ -98,7 +104,6 @@ private:
     void paintMerges(QPainter& p) const;
     void paintHeaders(QPainter& p) const;
     void paintSelection(QPainter& p) const;
-    void paintCellBorders(QPainter& p, const engine::Style& style, const QRect& rect) const;
     QRect regionFor(int col) const;  // the frozen or the scrolled part of the cell area
     bool isEmptyAt(int row, int col) const;
 
