@@ -51,25 +51,22 @@ QString readStringItem(XmlScanner& xml) {
     return decodeEscapedText(std::move(text));
 }
 
-bool XlsxSheetReader::isProtected(std::string_view part) {
-    std::size_t from = part.rfind("sheetData>");
-    if (from == std::string_view::npos) from = 0;
-    const std::size_t at = part.find("sheetProtection", from);
-    if (at == std::string_view::npos || at == 0 || (part[at - 1] != '<' && part[at - 1] != ':')) return false;
-    const std::size_t end = part.find('>', at);
-    const std::string_view tag =
-        part.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-    for (std::size_t p = tag.find("sheet="); p != std::string_view::npos; p = tag.find("sheet=", p + 1)) {
-        if (p == 0 || (tag[p - 1] != ' ' && tag[p - 1] != '\n' && tag[p - 1] != '\t' && tag[p - 1] != '\r'))
-            continue;
-        const std::string_view value = tag.substr(p + 7, 4);
-        return value.starts_with("1") || value.starts_with("true");
+// The protection element follows the cells, but the cells' styles depend on it: it is read first,
+// as an element of the sheet (a text or a comment that mentions it is no protection). Parts that do
+// not mention it at all, most of them, cost one search.
+bool XlsxSheetReader::isProtected(std::string_view part, const QString& partName) {
+    if (part.find("sheetProtection") == std::string_view::npos) return false;
+    XmlScanner xml(part, partName);
+    while (xml.nextStartWithin(0)) {
+        if (xml.depth() != 2) continue;
+        if (xml.name() == "sheetProtection") return isTrue(xml.attribute("sheet"));
+        xml.skipElement();
     }
     return false;
 }
 
 void XlsxSheetReader::read(std::string_view part, const QString& partName) {
-    protected_ = isProtected(part);
+    protected_ = isProtected(part, partName);
     XmlScanner xml(part, partName);
     while (xml.nextStartWithin(0)) {
         const std::string_view n = xml.name();

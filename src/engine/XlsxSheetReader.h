@@ -40,8 +40,8 @@ public:
     XlsxSheetReader(XlsxBookContext& book, Sheet& sheet) : book_(book), sheet_(sheet) {}
     void read(std::string_view part, const QString& partName);
 
-    // Whether the page's protection is on (it comes after the cells, which need to know it).
-    static bool isProtected(std::string_view part);
+    // Whether the page's protection element is on (it comes after the cells, which need to know it).
+    static bool isProtected(std::string_view part, const QString& partName);
 
 private:
     void readRow(XmlScanner& xml, int& row);

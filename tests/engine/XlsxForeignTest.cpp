@@ -141,6 +141,27 @@ TEST(XlsxForeign, ResolvesThemeIndexedAndRgbColoursAndTakesLocksOnlyOnProtectedP
     for (int c = 0; c < 3; ++c) EXPECT_FALSE(book.styles().at(open.cell(0, c)->style).readOnly) << c;
 }
 
+// Only the protection element protects: texts and comments that mention it do not, however short.
+TEST(XlsxForeign, ProtectionIsAnElementNotAWordInTheText) {
+    const QByteArray cells = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    struct Case {
+        const char* name;
+        QByteArray after;
+        bool readOnly;
+    };
+    for (const Case& c :
+         {Case{"element", "<sheetProtection sheet=\"1\"/>", true},
+          Case{"header text", "<headerFooter><oddHeader>x:sheetProtection sheet=1</oddHeader></headerFooter>",
+               false},
+          Case{"short header text",
+               "<headerFooter><oddHeader>:sheetProtection sheet=</oddHeader></headerFooter>", false},
+          Case{"comment", "<!-- <sheetProtection sheet=\"1\"/> -->", false},
+          Case{"prefixed element", "<x:sheetProtection xmlns:x=\"urn:x\" sheet=\"true\"/>", true}}) {
+        const auto book = loadParts({{"xl/worksheets/sheet1.xml", sheetXml(cells, c.after)}});
+        EXPECT_EQ(book->styles().at(book->sheet(0).cell(0, 0)->style).readOnly, c.readOnly) << c.name;
+    }
+}
+
 TEST(XlsxForeign, MovesDatesOfThe1904SystemAndReadsWithoutOptionalParts) {
     const QByteArray styles =
         "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf "
