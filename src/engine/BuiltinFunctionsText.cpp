@@ -99,18 +99,26 @@ void substitute(FunctionCall& call) {
     QString t = call.takeText();
     if (call.failed() || !call.check(call.argumentCount() < 4 || instance >= 1, ErrorCode::Value)) return;
     if (old.isEmpty()) return call.setText(t);
+    // Occurrences do not overlap, as when all are replaced: "aaaa" holds "aa" twice. The length of
+    // the result is known before it is built, so an oversized one is refused without being made.
+    const auto fits = [&](qsizetype replaced) {
+        return call.check(
+            t.size() + double(replaced) * double(replacement.size() - old.size()) <= double(kMaxTextLength),
+            ErrorCode::Value);
+    };
     if (call.argumentCount() < 4) {
-        t.replace(old, replacement);
-        if (call.check(t.size() <= kMaxTextLength, ErrorCode::Value)) call.setText(t);
+        qsizetype count = 0;
+        for (qsizetype at = t.indexOf(old); at >= 0; at = t.indexOf(old, at + old.size())) ++count;
+        if (!fits(count)) return;
+        call.setText(t.replace(old, replacement));
         return;
     }
-    // Occurrences do not overlap, as when all are replaced: "aaaa" holds "aa" twice.
     qsizetype at = -old.size();
     for (double i = 0; i < instance; ++i) {
         at = t.indexOf(old, at + old.size());
         if (at < 0) return call.setText(t);
     }
-    call.setText(t.replace(at, old.size(), replacement));
+    if (fits(1)) call.setText(t.replace(at, old.size(), replacement));
 }
 
 void rept(FunctionCall& call) {

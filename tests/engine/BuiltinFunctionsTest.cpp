@@ -232,6 +232,11 @@ TEST_F(BuiltinFunctionsTest, Texts) {
         {"=REPT(\"a\";30000)&REPT(\"b\";2768)", error(ErrorCode::Value)},
         {"=MID(\"abc\";1;1E+300)", text("abc")},
         {"=SUBSTITUTE(\"aaaa\";\"aa\";\"b\";2)", text("aab")},  // occurrences do not overlap
+        // Results past the longest text are refused before they are built, with or without an instance.
+        {"=SUBSTITUTE(REPT(\"a\";32767);\"a\";REPT(\"b\";32767))", error(ErrorCode::Value)},
+        {"=SUBSTITUTE(REPT(\"a\";32767);\"a\";\"bb\";5)", error(ErrorCode::Value)},
+        {"=LEN(SUBSTITUTE(REPT(\"aa\";16383);\"aa\";\"bab\";1))", Value(32767.0)},
+        {"=LEN(SUBSTITUTE(REPT(\"a\";32767);\"aa\";\"b\"))", Value(16384.0)},
         {"=SUBSTITUTE(\"a-b\";\"-\";\"+\";1.9)", text("a+b")},
         {"=SUBSTITUTE(\"a-b\";\"-\";\"+\";0.5)", error(ErrorCode::Value)},
         {"=FIND(\"\";\"abc\";3)", num(3)},  // an empty text is found where the search starts
