@@ -27,7 +27,7 @@ const Action kActions[] = {
     {"save", runDocSave},      {"book", runDocBook},
     {"new", runDocNew},        {"coords", runDocCoords},
     {"render", runDocRender},  {"sync-from", runDocSyncFrom},
-    {"sync-to", runDocSyncTo},
+    {"sync-to", runDocSyncTo}, {"calc", runDocCalc},
 };
 
 int runDoc(const QStringList& args, std::string& out) {
@@ -79,13 +79,15 @@ Command docCommand() {
             "new BOOK.xlsx OUT.xml [--attr ИМЯ=ЗНАЧЕНИЕ]... | coords DOC.xml COORDS.txt OUT.xml | "
             "sync-from DOC.xml (--rows СТРОКИ.txt | --csv ДАННЫЕ.csv | --sql ПОДКЛЮЧЕНИЕ --table ТАБЛИЦА) -o "
             "OUT.xml | "
-            "sync-to DOC.xml --sql ПОДКЛЮЧЕНИЕ --table ТАБЛИЦА | ") +
+            "sync-to DOC.xml --sql ПОДКЛЮЧЕНИЕ --table ТАБЛИЦА | calc DOC.xml --answers ОТВЕТЫ.xml -o "
+            "OUT.xml | ") +
         docRenderCommand().arguments;
     // Only rendering runs widgets.
     return {"doc",
             arguments.c_str(),
             "показать документ (атрибуты и структуры, ячейки), пересохранить его, выгрузить книгу, собрать "
-            "документ из книги, применить координаты, нарисовать его в таблице",
+            "документ из книги, применить координаты, вычислить функции по записанным ответам, нарисовать "
+            "его в таблице",
             runDoc,
             true,
             "render"};

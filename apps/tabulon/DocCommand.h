@@ -26,6 +26,7 @@ int runDocSave(const QStringList& args, std::string& out);
 int runDocBook(const QStringList& args, std::string& out);
 int runDocNew(const QStringList& args, std::string& out);
 int runDocCoords(const QStringList& args, std::string& out);
+int runDocCalc(const QStringList& args, std::string& out);
 
 // A document file: the XML whose root element is the document element, and the document loaded
 // from it (without a host, so key columns show their values).

@@ -7,6 +7,7 @@
 #include "engine/Sheet.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSUtils.h"
+#include "foundation/SSXml.h"
 #include "foundation/StringList.h"
 #include "structures/SSPageCells.h"
 
@@ -81,7 +82,11 @@ void setBackground(engine::Style& style, int paletteIndex) {
 std::optional<std::pair<int, TStringList>> readResultLines(const QString& resultData) {
     if (resultData.isEmpty()) return std::nullopt;
     QDomDocument xml;
-    if (!xml.setContent(resultData)) return std::nullopt;
+    try {
+        xml = ParseXml(resultData, QStringLiteral("Ответ расчёта функции"));
+    } catch (const EConversionError&) {
+        return std::nullopt;  // the host had nothing usable to say
+    }
     const QDomElement root = xml.documentElement();
     if (root.isNull()) return std::nullopt;
     const int version = StrToIntDef(root.attribute(QStringLiteral("CALC_VERSION")), -1);

@@ -91,6 +91,8 @@ TEST_F(HostFunctionsTest, AnswersThatAreUnusableChangeNothingAndTheOthersWriteOn
         {"empty", "", unchanged, -1},
         {"not XML", "0=150", unchanged, -1},
         {"unclosed", "<RESULT CALC_VERSION=\"2\"><ROWS><![CDATA[0=1]]></ROWS>", unchanged, -1},
+        {"nested absurdly deep",
+         rowsAnswer(2, "0=1").replace("<ROWS>", QString("<a>").repeated(300) + "<ROWS>"), unchanged, -1},
         {"no version", "<RESULT><ROWS><![CDATA[0=1]]></ROWS></RESULT>", unchanged, -1},
         {"negative version", rowsAnswer(-2, "0=1"), unchanged, -1},
         {"version no number", "<R CALC_VERSION=\"x\"><ROWS><![CDATA[0=1]]></ROWS></R>", unchanged, -1},
