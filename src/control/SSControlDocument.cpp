@@ -1,6 +1,8 @@
 #include "control/SSControlDocument.h"
 
 #include "document/SpreadSheet_Object.h"
+#include "engine/Book.h"
+#include "engine/Sheet.h"
 #include "foundation/StringList.h"
 
 namespace tabulon {
@@ -15,8 +17,39 @@ const TSSSheet* modelOf(const TSpreadSheet& document, const QString& name) {
 
 }  // namespace
 
+// The structures of one sheet model as the book's undo toggles them. The model is found by its
+// main page each time, so that a change outlives renames of the page.
+class TSSControlDocument::ModelChange : public engine::Change {
+public:
+    ModelChange(TSSControlDocument& document, const TSSSheet& model)
+        : document_(document), pageId_(model.Sheet()->id()), kept_(model.saveStructures()) {}
+
+    void toggle(engine::Book&) override {
+        TSSSheet* model = findModel();
+        if (!model) return;
+        std::unique_ptr<TSSSheet::Structures> now = model->saveStructures();
+        model->restoreStructures(*kept_);
+        kept_ = std::move(now);
+        if (document_.modelRestored) document_.modelRestored();
+    }
+
+private:
+    TSSSheet* findModel() const {
+        TSpreadSheet& doc = *document_.FDocument;
+        const auto onPage = [&](const TSSSheet& m) { return m.Sheet() && m.Sheet()->id() == pageId_; };
+        if (onPage(doc.ExtraSection())) return &doc.ExtraSection();
+        for (TSSSheet& m : doc.Sheets())
+            if (onPage(m)) return &m;
+        return nullptr;
+    }
+
+    TSSControlDocument& document_;
+    int pageId_;
+    std::unique_ptr<TSSSheet::Structures> kept_;
+};
+
 TSSControlDocument::TSSControlDocument(engine::Book& book, TSpreadSheetOwner* owner)
-    : FDocument(std::make_unique<TSpreadSheet>(owner)) {
+    : FBook(book), FDocument(std::make_unique<TSpreadSheet>(owner)) {
     FDocument->SetBook(&book);
 }
 
@@ -52,6 +85,10 @@ QString TSSControlDocument::totalsPageName(const QString& sheetName) const {
     return TSSSheet::getTotalsSheetName(sheetName);
 }
 
+QString TSSControlDocument::templatesPageName(const QString& sheetName) const {
+    return TSSSheet::getTemplatesSheetName(sheetName);
+}
+
 int TSSControlDocument::columnCount(const QString& sheetName) const {
     const TSSSheet* model = modelOf(*FDocument, sheetName);
     return model ? static_cast<int>(model->Captions().Count()) : 0;
@@ -68,12 +105,39 @@ int TSSControlDocument::keyColumnCount(const QString& sheetName) const {
     return model ? static_cast<int>(TStringList::FromCommaText(model->getKeyFields()).Count()) : 0;
 }
 
-void TSSControlDocument::columnMoved(const QString& sheetName, int from, int to) {
-    TSSSheet* model = FDocument->Sheets().GetSheetByName(sheetName, false);
-    if (!model) return;
-    model->changeColumnID(from, to);
-    model->Captions().Shift(from, to);
-    model->getProperties().Shift(from, to);
+TSSSheet* TSSControlDocument::model(const QString& sheetName) const {
+    if (sheetName == kExtraSectionPageName) return &FDocument->ExtraSection();
+    return FDocument->Sheets().GetSheetByName(sheetName, false);
+}
+
+void TSSControlDocument::columnChanged(const QString& sheetName, int oldColumn, int newColumn) {
+    TSSSheet* sheet = FDocument->Sheets().GetSheetByName(sheetName, false);
+    if (!sheet) return;
+    sheet->changeColumnID(oldColumn, newColumn);
+    if (newColumn == -1) {
+        sheet->getProperties().DeleteByID(oldColumn);
+    } else {
+        sheet->Captions().Shift(oldColumn, newColumn);
+        sheet->getProperties().Shift(oldColumn, newColumn);
+    }
+}
+
+void TSSControlDocument::rowChanged(const QString& sheetName, int oldRow, int newRow) {
+    TSSSheet* sheet = model(sheetName);
+    if (!sheet) return;
+    sheet->changeRowID(oldRow, newRow);
+    // Properties of main sheets belong to columns; the extra section's to rows.
+    if (sheet != &FDocument->ExtraSection()) return;
+    if (newRow == -1)
+        sheet->getProperties().DeleteByID(oldRow);
+    else
+        sheet->getProperties().Shift(oldRow, newRow);
+}
+
+void TSSControlDocument::rememberModel(const QString& sheetName) {
+    const TSSSheet* sheet = model(sheetName);
+    if (sheet && sheet->Sheet() && FBook.history().isRecording())
+        FBook.history().record(std::make_unique<ModelChange>(*this, *sheet));
 }
 
 QString TSSControlDocument::extraSectionPageName() const {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QDomElement;
@@ -18,6 +19,7 @@ class Sheet;
 namespace tabulon {
 
 class TSpreadSheet;
+class TSSSheet;
 class TSpreadSheetOwner;
 
 // What the spreadsheet control asks of the document that it shows: the sheet models with their
@@ -40,14 +42,23 @@ public:
     // The book page with that caption, or nullptr.
     virtual engine::Sheet* page(const QString& caption) const = 0;
     virtual QString totalsPageName(const QString& sheetName) const = 0;
+    // The page of the sheet's row templates, which follows its columns; empty when there is none.
+    virtual QString templatesPageName(const QString& /*sheetName*/) const { return {}; }
 
     // Columns of a sheet model: how many are captioned, their titles ("upper|lower"), how many
     // leading ones hold key fields. Unknown names answer 0 and empty titles.
     virtual int columnCount(const QString& sheetName) const = 0;
     virtual QString columnCaption(const QString& sheetName, int column) const = 0;
     virtual int keyColumnCount(const QString& sheetName) const = 0;
-    // A column of the model moved: its structures follow (the book's cells are moved already).
-    virtual void columnMoved(const QString& sheetName, int from, int to) = 0;
+    // A column or row of the model moved (new = -1: deleted; old past the model's end: inserted):
+    // its structures follow. The book's cells have been shifted already.
+    virtual void columnChanged(const QString& sheetName, int oldColumn, int newColumn) = 0;
+    virtual void rowChanged(const QString& /*sheetName*/, int /*oldRow*/, int /*newRow*/) {}
+    // The model's structures as they are now go into the book's open undo step, so that undoing
+    // the step puts them back; `modelRestored` is called after each undo or redo of them. The
+    // book's history is cleared whenever a load replaces the document.
+    virtual void rememberModel(const QString& /*sheetName*/) {}
+    std::function<void()> modelRestored;
 
     virtual QString extraSectionPageName() const = 0;
     virtual int extraSectionWidth() const = 0;
@@ -71,10 +82,13 @@ public:
     QStringList sheetNames() const override;
     engine::Sheet* page(const QString& caption) const override;
     QString totalsPageName(const QString& sheetName) const override;
+    QString templatesPageName(const QString& sheetName) const override;
     int columnCount(const QString& sheetName) const override;
     QString columnCaption(const QString& sheetName, int column) const override;
     int keyColumnCount(const QString& sheetName) const override;
-    void columnMoved(const QString& sheetName, int from, int to) override;
+    void columnChanged(const QString& sheetName, int oldColumn, int newColumn) override;
+    void rowChanged(const QString& sheetName, int oldRow, int newRow) override;
+    void rememberModel(const QString& sheetName) override;
     QString extraSectionPageName() const override;
     int extraSectionWidth() const override;
     TExtraSectionState extraSectionState() const override;
@@ -82,6 +96,10 @@ public:
     TSpreadSheet* SpreadSheet() override { return FDocument.get(); }
 
 private:
+    class ModelChange;
+    TSSSheet* model(const QString& sheetName) const;
+
+    engine::Book& FBook;
     std::unique_ptr<TSpreadSheet> FDocument;
 };
 

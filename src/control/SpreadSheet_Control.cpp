@@ -88,26 +88,6 @@ Layout* tightLayout(QWidget* owner) {
     return layout;
 }
 
-int rowHeight(const Sheet& sheet, int row) {
-    return row < sheet.rowCount() ? sheet.rowHeight(row) : Sheet::kDefaultRowHeight;
-}
-
-// A row counts as blank when every cell shows nothing or a single space.
-bool isRowBlank(const Sheet& sheet, int row) {
-    if (row >= sheet.rowCount()) return true;
-    bool blank = true;
-    sheet.forEachCell(engine::Area{row, 0, row, std::max(sheet.columnCount() - 1, 0)},
-                      [&](int, int, const engine::Cell& cell) {
-                          const bool showsNothing =
-                              !cell.formula &&
-                              (cell.value.isEmpty() ||
-                               (cell.value.isText() &&
-                                (cell.value.text().isEmpty() || cell.value.text() == QLatin1String(" "))));
-                          if (!showsNothing) blank = false;
-                      });
-    return blank;
-}
-
 int nearestShownGridColumn(const HeaderGrid& grid, int column) {
     const int last = grid.columnCount() - 1;
     column = std::clamp(column, 0, std::max(last, 0));
@@ -379,7 +359,15 @@ void TSpreadSheetControl::attachCanvas(SheetCanvas& canvas) {
     canvas.columnResizing = [this](Sheet& sheet, int col, int& width) { onResizeCol(sheet, col, width); };
     canvas.rowResizing = [this](Sheet& sheet, int row, int& height) { onResizeRow(sheet, row, height); };
     canvas.topLeftChanging = [this](Sheet& sheet, CellPos& topLeft) { onTopLeftChanging(sheet, topLeft); };
-    canvas.editingAllowed = [this](Sheet&, CellPos) { return editingAllowed(); };
+    canvas.editingAllowed = [this, &canvas](Sheet& sheet, CellPos cell) {
+        bool allow = true;
+        if (&canvas == FExtraSectionSheet.get())
+            FOnExtraSectionEditing(sheet, cell.col, cell.row, allow);
+        else
+            FOnEditing(sheet, cell.col, cell.row, allow);
+        return allow;
+    };
+    canvas.formatCells = [this](Sheet& sheet, const engine::Area& area) { FOnFormatCells(sheet, area); };
     connect(&canvas, &SheetCanvas::topLeftChanged, this,
             [this, &canvas](Sheet*, CellPos topLeft) { onTopLeftChanged(canvas, topLeft); });
 
@@ -499,11 +487,13 @@ void TSpreadSheetControl::AfterLoad() {
     createExtraSectionCanvas();
     createTotalsCanvas();
     FMainBook->setCaptionBarShown(true);
-    if (FMainBook->pageCount() == 0) return;
-    if (FMainBook->activePage() != 0)
-        FMainBook->setActivePage(0);
-    else
-        onActiveSheetChanged();
+    if (FMainBook->pageCount() > 0) {
+        if (FMainBook->activePage() != 0)
+            FMainBook->setActivePage(0);
+        else
+            onActiveSheetChanged();
+    }
+    applyModelRules();
 }
 
 void TSpreadSheetControl::createExtraSectionCanvas() {
@@ -648,15 +638,15 @@ void TSpreadSheetControl::setTotalsPanelHeight(int height) {
 void TSpreadSheetControl::snapTotalsPanel() {
     if (!FTotalsSheet || !FTotalsSheet->activeSheet()) return;
     Sheet& totals = *FTotalsSheet->activeSheet();
-    if (rowHeight(totals, 0) > FTotalsSplitter->fixedSize())
-        FTotalsSplitter->setFixedSize(rowHeight(totals, 0));
+    if (getRowHeight(totals, 0) > FTotalsSplitter->fixedSize())
+        FTotalsSplitter->setFixedSize(getRowHeight(totals, 0));
     const int paneHeight = FTotalsSplitter->fixedSize();
     int h = FTotalsSheet->columnHeaderHeight() + 1;
     int r = 0;
-    int half = rowHeight(totals, 0) / 2;
+    int half = getRowHeight(totals, 0) / 2;
     while (h + half < paneHeight) {
-        h += rowHeight(totals, r);
-        half = rowHeight(totals, r + 1) / 2;
+        h += getRowHeight(totals, r);
+        half = getRowHeight(totals, r + 1) / 2;
         ++r;
     }
     if (h == paneHeight) return;
@@ -711,6 +701,7 @@ void TSpreadSheetControl::SetLocked(bool locked) {
                                     static_cast<SheetCanvas*>(FTotalsSheet.get())})
             if (canvas) canvas->finishEditing(true);
     FbtnExtraSectionFunctions->setEnabled(!locked);
+    updateExtraSectionActions();
 }
 
 // --- header grids ---------------------------------------------------------------------------------
@@ -739,8 +730,7 @@ void TSpreadSheetControl::syncGridCaptions(const QString& sheetName, HeaderGrid&
     grid.setFixedHeight(grid.titlesHeight());
     if (&grid == FCaptionsGrid) {
         FScrollBarHor->setMaximum(GetColumnCount());
-        const int frozen = page ? page->frozenColumns() : 0;
-        grid.setFrozenColumns(std::min(frozen + 1, grid.columnCount() - 1));
+        grid.setFrozenColumns(gridFrozenColumns(page ? page->frozenColumns() : 0));
     } else {
         grid.setFrozenColumns(1);
     }
@@ -896,21 +886,10 @@ void TSpreadSheetControl::onColumnMoved(int from, int to) {
         // The grid has moved its title already: it shows the sheet's order again.
         QMessageBox::warning(this, QStringLiteral("Ошибка"), e.message());
         if (Sheet* page = FMainBook->activeSheet()) refreshSheetCaptions(*page);
+    } catch (const ESSError& e) {
+        QMessageBox::warning(this, QStringLiteral("Ошибка"), e.message());
+        if (Sheet* page = FMainBook->activeSheet()) refreshSheetCaptions(*page);
     }
-}
-
-void TSpreadSheetControl::changeColumnID(const QString& sheetName, int oldColumnID, int newColumnID) {
-    if (!FBookObject || oldColumnID == newColumnID || oldColumnID < 0 || newColumnID < 0) return;
-    Sheet* page = FBookObject->page(sheetName);
-    if (!page) return;
-    {
-        const engine::UpdateBracket bracket(*FBook);
-        engine::SheetStructure::moveLines(*page, engine::Axis::Columns, oldColumnID, newColumnID);
-        if (Sheet* totals = totalsPageOf(sheetName))
-            engine::SheetStructure::moveLines(*totals, engine::Axis::Columns, oldColumnID, newColumnID);
-        FBookObject->columnMoved(sheetName, oldColumnID, newColumnID);
-    }
-    if (page == FMainBook->activeSheet()) refreshSheetCaptions(*page);
 }
 
 }  // namespace tabulon

@@ -3,6 +3,7 @@
 #include "control/SSControlDocument.h"
 #include "control/SpreadSheet_Canvas.h"
 #include "engine/Book.h"
+#include "engine/LineShift.h"
 #include "engine/Recalc.h"
 #include "foundation/SSHostContract.h"
 
@@ -26,7 +27,13 @@ class CellEditor;
 class HeaderGrid;
 }  // namespace sheetview
 
+class ISpreadSheetCallback;
+class TNDataSet;
+class TSpreadSheet;
+class TSSExtraSection;
+class TSSKeyFields;
 class TSSPaneSplitter;
+class TSSSheet;
 
 // The narrow strip at the left edge of the extra section: a triangle that points the way the
 // pane opens or closes ("3" left, "4" right, as the state's caption says); a click toggles.
@@ -118,8 +125,148 @@ public:
     // The scroll bars' ranges and positions follow the active main sheet again (after its rows or
     // header columns changed behind the control).
     void syncScrollBars();
-    // Moves a column of a main sheet model and its pages (old and new are column indexes).
+
+    // ==== rows and columns, protection, visibility, mnemonics, data helpers =====================
+    // SpreadSheet_ControlStructure.cpp, SpreadSheet_ControlProtection.cpp, SpreadSheet_ControlData.cpp.
+    // The operations that need the package's document (Document()->SpreadSheet()) do nothing, or
+    // answer nothing, without one.
+
+    // --- rows and columns ----------------------------------------------------------------------
+    // Moves one whole column of a page from `from` to `to`, deletes it (deleteOnly) or creates an
+    // empty one at `to` (isInsert). Every formula of the book keeps naming the same cells: moved
+    // formulas still read what they read, and references to the moved cells follow them. Widths,
+    // hidden flags and merges travel with the column. A delete shrinks the used extent, an insert
+    // grows it. Lines off the sheet raise engine::EngineError and change nothing.
+    static void ShiftColumn(engine::Sheet& sheet, int from, int to, bool deleteOnly, bool isInsert);
+    static void ShiftRow(engine::Sheet& sheet, int from, int to, bool deleteOnly, bool isInsert);
+    // Moves, inserts (old -1) or deletes (new -1) a column of a main sheet model together with its
+    // page, its totals page and its templates page, as one undo step of the book that also takes
+    // back the model's structures. A move onto itself and indexes below -1 do nothing; a column off
+    // the sheet and deleting the only key column raise ESSError, changing nothing.
+    void changeColumnID(TSSSheet& sheet, int oldColumnID, int newColumnID);
+    // The same for the model named like a main page (the header grid's drags come this way).
     void changeColumnID(const QString& sheetName, int oldColumnID, int newColumnID);
+    // Rows of a main sheet model and its page; the totals page, captions and properties stay.
+    void changeRowID(TSSSheet& sheet, int oldRowID, int newRowID);
+    // Moves or deletes (new -1) a row of the extra section; it inserts nothing.
+    void changeExtraSectionRowID(int oldRowID, int newRowID);
+    void insertColumn(TSSSheet& sheet, int index) { changeColumnID(sheet, -1, index); }
+    void insertRow(TSSSheet& sheet, int index) { changeRowID(sheet, -1, index); }
+    // The extra section's toolbar actions on the row of its active cell.
+    void ExtraSectionMoveRowDownActionExecute();
+    void ExtraSectionMoveRowUpActionExecute();
+    void ExtraSectionMoveRowDownActionUpdate();
+    void ExtraSectionMoveRowUpActionUpdate();
+    QAction& ExtraSectionMoveRowDownAction() const { return *FExtraSectionMoveRowDownAction; }
+    QAction& ExtraSectionMoveRowUpAction() const { return *FExtraSectionMoveRowUpAction; }
+    // True past the used rows and for a row whose every cell shows nothing or a single space.
+    static bool isRowBlank(const engine::Sheet& sheet, int row);
+    // The default height for rows past the used ones.
+    static int getRowHeight(const engine::Sheet& sheet, int row);
+    // The selection of the model's page merged into one cell, or every merge it touches removed;
+    // one undo step each.
+    void mergeCells(TSSSheet& sheet);
+    void unmergeCells(TSSSheet& sheet);
+
+    // --- protection and visibility -------------------------------------------------------------
+    // The editing rules that every canvas asks before a cell changes (typing, Delete, paste): none
+    // while locked; never a read-only cell; on a main page not a key column, nor a column the
+    // model marks read-only, nor (unless the sheet is custom) a cell past its rows and columns.
+    void FOnEditing(engine::Sheet& sender, int col, int row, bool& allow) const;
+    // The extra section: never its caption column 0 nor a row marked read-only.
+    void FOnExtraSectionEditing(engine::Sheet& sender, int col, int row, bool& allow) const;
+    // Marks key columns and columns or rows marked read-only as read-only cells shaded with palette
+    // colour 14 (main pages, totals pages, extra section); a cell that is no longer read-only loses
+    // the shade (palette 57). It never makes a read-only cell writable.
+    void CheckReadOnlyCells();
+    // Hides the columns the models mark invisible and key columns without any value (in the page
+    // and its totals page) and the extra section's rows marked invisible; shows the others.
+    void CheckColumnsVisibility();
+    // The extra section's captions wrap, stay read-only, and their rows grow to fit.
+    void SetWordBreakInExtraSheetCells();
+    // Frozen leading columns of a model's page, its totals page and the header grid; counts below
+    // 0 freeze nothing. One undo step.
+    void setFrozenColumns(int count);
+    void setFrozenColumns(TSSSheet& sheet, int count);
+    int getFrozenColumns() const;
+    int getFrozenColumns(const TSSSheet& sheet) const;
+    // A sheet whose functions are of no kind: its cells are free of the extent rules.
+    static bool IsCustomSheet(const TSSSheet& sheet);
+    // The format dialog of the cells: Ctrl+1 on a canvas runs it on the selected area while
+    // editing is allowed there. Without one the canvases have no format dialog.
+    using TFormatCellsDialog =
+        std::function<void(QWidget* parent, engine::Sheet& sheet, const engine::Area& area)>;
+    void SetDesignerClass(TFormatCellsDialog dialog) { FFormatCellsDialog = std::move(dialog); }
+    void FOnFormatCells(engine::Sheet& sender, const engine::Area& area);
+
+    // --- cells and mnemonics -------------------------------------------------------------------
+    // For every formula cell of the main pages, their totals pages and the extra section, an entry
+    // MNEMONIC=REFERENCES: the cell as Лист!C5 and the comma list of the cells its formula reads,
+    // areas cut to the referenced page's used extent.
+    QString getCellsMnemonics() const;
+    // A reference with its page (Лист!C5, 'Лист 2'!$B$3): the page and position, or false.
+    bool getCellByMnemonic(const QString& mnemonic, engine::Sheet*& sheet, int& col, int& row) const;
+    // Writes a text as if typed into the cell a mnemonic names; one that names no cell is ignored.
+    void SetCellValue(const QString& mnemonic, const QString& text);
+
+    // --- data helpers ----------------------------------------------------------------------------
+    TSpreadSheet* SpreadSheet() const;
+    engine::Sheet* getBookSheetByName(const QString& name) const;
+    TSSSheet* getSheetByName(const QString& name, bool orTotals = false) const;
+    QString getActiveSheetName() const { return activeSheetName(); }
+    engine::Sheet* getActiveBookSheet() const;
+    TSSSheet* getActiveSheet() const;
+    TSSExtraSection* getExtraSectionSheet() const;
+    TSpreadSheetExtraSection* getExtraSectionBookSheet() const { return FExtraSectionSheet.get(); }
+    static QString getTotalsSheetName(const QString& sheetName);
+    engine::Sheet* getTotalsSheet(const QString& sheetName) const { return totalsPageOf(sheetName); }
+    engine::Sheet* getTotalsSheet() const { return totalsPageOf(activeSheetName()); }
+    TSSSheet* getPrimarySheet() const;
+    engine::Sheet* getPrimaryBookSheet() const;
+    QString getPrimarySheetName() const;
+    QString getSheetNames() const;
+    // The cell's storage, nullptr where nothing was written; the page owns it.
+    static const engine::Cell* getCellObject(const engine::Sheet& sheet, int col, int row) {
+        return sheet.cell(row, col);
+    }
+    QString getKeyFieldNames() const;
+    QString getKeyFieldNames(const TSSSheet& sheet) const;
+    QString getKeyFields() const;
+    QString getKeyFields(const TSSSheet& sheet) const;
+    QString getParamFields() const;
+    QString getParamFieldsNamesWithFields() const;
+    void setParamFieldsNamesWithValues(const QString& params);
+    QString getCaption() const;
+    QString getBookName() const;
+    QString getParentTemplate() const;
+    QString GetFactTable() const;
+    void SetFactTable(const QString& value);
+    bool GetIsTemplate() const;
+    void SetIsTemplate(bool value);
+    bool GetIsStdTemplate() const;
+    QString GetCaptionRule() const;
+    void SetCaptionRule(const QString& value);
+    QString GetParentTemplateID() const;
+    void SetParentTemplateID(const QString& value);
+    void syncToDataSet(TNDataSet& dataSet, ISpreadSheetCallback* callback);
+    // After the document's own synchronisation the scroll bars and the totals widths follow.
+    void syncFromDataSet(TNDataSet& dataSet);
+    void syncFromDataSet(const QString& rows);
+    // The document's questions to the host, passed to the document owner when there is one.
+    void GetCallbackCustomValues(const QString& fieldName, QString& value);
+    void GetCallbackCustomParams(const QString& params, QString& values);
+    void OnParamFieldsLoaded(QString& name, QString& caption, QString& fieldName, QString& value);
+    // A comma list of parameter fields, each a list of CAPTION, NAME, FIELD and VALUE: unknown
+    // names are added, known ones get the value; items without NAME are skipped.
+    void updateParamFields(const QString& paramFields);
+    // CELL_TEMPLATES for the primary sheet, EXTRASECTION_TEMPLATES for the extra section.
+    void syncCoords(const QString& coords);
+    // "FUNC_NAME_" + the first n from 1 that names no main, totals or sheet function.
+    QString getNewFunctionName() const;
+    static QString getNewFunctionName(const TSSSheet& sheet);
+    // Every function of every model counts as not calculated.
+    void clearFunctionsCalcVersion();
+    // ==== end of rows and columns, protection, visibility, mnemonics, data helpers ==============
 
     // --- cell editors and their events -----------------------------------------------------------
     // The events through which an owner (the frame) learns of the canvases' cells and editors and
@@ -191,12 +338,26 @@ private:
     void onMouseWheel(int delta);
     bool onEndColumnDrag(int from, int to);
     void onColumnMoved(int from, int to);
-    bool editingAllowed() const { return !FLocked; }
     QString activeSheetName() const;
     engine::Sheet* totalsPageOf(const QString& sheetName) const;
     // Sheet widths follow a header grid's column widths.
     void applyGridWidths(const sheetview::HeaderGrid& grid, const QString& sheetName,
                          sheetview::SheetCanvas& canvas, sheetview::SheetCanvas* follower);
+
+    // ==== rows and columns, protection, visibility (private) ====================================
+    void changeLine(engine::Axis axis, const QString& sheetName, int oldID, int newID);
+    void checkLineChange(engine::Axis axis, const QString& sheetName, int oldID, int newID,
+                         const std::vector<engine::Sheet*>& pages) const;
+    // The header grids, totals widths and scroll bars after structures changed (also by undo).
+    void refreshStructures();
+    // What a loaded document shows at once: the rules of the models applied to the book.
+    void applyModelRules();
+    void updateExtraSectionActions();
+    void afterSync();
+    int gridFrozenColumns(int sheetFrozen) const;
+    engine::CellPos extraSectionActiveCell() const;
+    TFormatCellsDialog FFormatCellsDialog;
+    // ==== end of rows and columns, protection, visibility (private) =============================
 
     // visual tree
     TSSPaneSplitter* FSplitter = nullptr;

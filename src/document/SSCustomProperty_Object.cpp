@@ -99,6 +99,12 @@ void TSSStdCustomProperties::SetVisible(int id, bool visible) {
     setPropertyValue(id, TSSStdCustomProperty::kVisible, SSBoolToStr(visible));
 }
 
+void TSSStdCustomProperties::Assign(const TSSStdCustomProperties& other) {
+    if (&other == this) return;
+    Clear();
+    for (const TSSStdCustomProperty& source : other) newItem().Assign(source);
+}
+
 void TSSStdCustomProperties::Shift(int fromIndex, int toIndex) {
     if (fromIndex == toIndex) return;
     for (TSSStdCustomProperty& property : *this) {

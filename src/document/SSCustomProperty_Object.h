@@ -67,6 +67,8 @@ public:
     TSSStdCustomProperty& Add() { return newItem(); }
     TSSStdCustomProperty& Add(int id);
     TSSStdCustomProperty& Add(int id, const QString& values);
+    // Replaces the items by copies of other's, made of this collection's own item class.
+    void Assign(const TSSStdCustomProperties& other);
 
     // nullptr when none.
     const TSSStdCustomProperty* getByID(int id) const;

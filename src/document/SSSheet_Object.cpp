@@ -365,6 +365,7 @@ void TSSSheet::writeKeyColumns(bool captions) {
             if (!key) continue;
             for (int row = 0; row < static_cast<int>(column.rows.size()); ++row) {
                 const KeyCaptionRow& cached = column.rows[row];
+                if (!cached.known) continue;
                 const QString shown = GetCellText(*FSheet, key->ColumnID(), row);
                 if (!captions) {
                     if (shown == cached.value) continue;
@@ -781,6 +782,54 @@ void TSSSheet::changeRowID(int oldRowID, int newRowID) {
     const auto setFunctionRow = [](TSSFunction& f, const QString& id) { f.SetRowID(id); };
     moveListIDs(*FFunctions, oldRowID, newRowID, functionRow, setFunctionRow);
     moveListIDs(FSheetFunctions, oldRowID, newRowID, functionRow, setFunctionRow);
+    changeKeyCaptionRow(oldRowID, newRowID);
+}
+
+void TSSSheet::changeKeyCaptionRow(int oldRowID, int newRowID) {
+    if (oldRowID == newRowID || oldRowID < -1 || newRowID < -1) return;
+    for (KeyCaptionColumn& column : FDataKeyCaptions) {
+        std::vector<KeyCaptionRow>& rows = column.rows;
+        const int size = static_cast<int>(rows.size());
+        if (newRowID == -1) {
+            if (oldRowID < size) rows.erase(rows.begin() + oldRowID);
+            continue;
+        }
+        if (oldRowID >= size && newRowID >= size) continue;
+        // A row from past the loaded ones (or a new one) brings no key values of the load.
+        rows.resize(std::max({size, oldRowID + 1, newRowID + 1}), KeyCaptionRow{{}, nullptr, {}, {}, false});
+        KeyCaptionRow moved = std::move(rows[oldRowID]);
+        rows.erase(rows.begin() + oldRowID);
+        rows.insert(rows.begin() + newRowID, std::move(moved));
+        while (!rows.empty() && !rows.back().known) rows.pop_back();
+    }
+}
+
+std::unique_ptr<TSSSheet::Structures> TSSSheet::saveStructures() const {
+    auto saved = std::make_unique<Structures>();
+    saved->keyFields.Assign(FKeyFields);
+    saved->amountFields.Assign(FAmountFields);
+    saved->captions.Assign(FCaptions);
+    saved->functions.Assign(*FFunctions);
+    saved->totalsFunctions.Assign(FTotalsFunctions);
+    saved->sheetFunctions.Assign(FSheetFunctions);
+    saved->properties.Assign(*FProperties);
+    saved->keyCaptions = FDataKeyCaptions;
+    saved->frozenColumns = FFrozenColumns;
+    saved->settings = FCustomSettings.CommaText();
+    return saved;
+}
+
+void TSSSheet::restoreStructures(const Structures& saved) {
+    FKeyFields.Assign(saved.keyFields);
+    FAmountFields.Assign(saved.amountFields);
+    FCaptions.Assign(saved.captions);
+    FFunctions->Assign(saved.functions);
+    FTotalsFunctions.Assign(saved.totalsFunctions);
+    FSheetFunctions.Assign(saved.sheetFunctions);
+    FProperties->Assign(saved.properties);
+    FDataKeyCaptions = saved.keyCaptions;
+    FFrozenColumns = saved.frozenColumns;
+    FCustomSettings.SetCommaText(saved.settings);
 }
 
 // --- the registry --------------------------------------------------------------------------------

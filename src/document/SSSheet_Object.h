@@ -129,7 +129,17 @@ public:
 
     // --- identifiers follow moves, inserts (old past the end) and deletes (new = -1) -------------
     void changeColumnID(int oldColumnID, int newColumnID);
+    // The raw key values behind the key captions follow the rows too, so that a save puts each
+    // back into the row it came from.
     virtual void changeRowID(int oldRowID, int newRowID);
+
+    // --- undo: what column and row changes renumber, kept whole -----------------------------------
+    // Fields, captions, functions, custom properties, the raw key values and the settings with the
+    // frozen columns; restoreStructures puts a saved copy back exactly (the pages are the book's
+    // own undo's business).
+    struct Structures;
+    std::unique_ptr<Structures> saveStructures() const;
+    void restoreStructures(const Structures& saved);
 
 protected:
     TSSSheet(TSpreadSheet* document, TSSFunctionsType functionsType,
@@ -171,12 +181,16 @@ private:
         std::shared_ptr<const engine::Formula> formula;
         QString value;
         QString caption;
+        // A row that came after the load (inserted or moved in from past the loaded rows): its
+        // cells hold what they show, and the key columns leave them alone.
+        bool known = true;
     };
     struct KeyCaptionColumn {
         QString caption;
         std::vector<KeyCaptionRow> rows;
     };
     void writeKeyColumns(bool captions);
+    void changeKeyCaptionRow(int oldRowID, int newRowID);
     void saveRowTemplate(const QString& sheetName, engine::Book& book, QString& messages);
     bool isExtraSection(const QString& sheetName) const;
 
@@ -185,6 +199,19 @@ private:
     std::vector<KeyCaptionColumn> FDataKeyCaptions;
     int FFrozenColumns = 0;
     TStringList FCustomSettings;
+};
+
+struct TSSSheet::Structures {
+    TSSKeyFields keyFields;
+    TSSAmountFields amountFields;
+    TSSCaptions captions;
+    TSSPlainFunctions functions;
+    TSSPlainFunctions totalsFunctions;
+    TSSPlainFunctions sheetFunctions;
+    TSSStdCustomProperties properties;
+    std::vector<KeyCaptionColumn> keyCaptions;
+    int frozenColumns = 0;
+    QString settings;
 };
 
 // The models of a document's main sheets, one per visible page of the book.

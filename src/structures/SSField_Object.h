@@ -32,6 +32,14 @@ public:
     const QString& Value() const { return FValue; }
     void SetValue(const QString& value) { FValue = value; }
 
+    void Assign(const TSSKeyField& source) {
+        FColumnID = source.FColumnID;
+        FFieldName = source.FFieldName;
+        FDBFieldName = source.FDBFieldName;
+        FCaption = source.FCaption;
+        FValue = source.FValue;
+    }
+
 private:
     int FColumnID = -1;
     QString FFieldName;
@@ -79,6 +87,12 @@ public:
     void SetFieldName(const QString& fieldName);
     const QString& DBFieldName() const { return FDBFieldName; }
     void SetDBFieldName(const QString& dbFieldName) { FDBFieldName = dbFieldName; }
+
+    void Assign(const TSSAmountField& source) {
+        FColumnID = source.FColumnID;
+        FFieldName = source.FFieldName;
+        FDBFieldName = source.FDBFieldName;
+    }
 
 private:
     int FColumnID = -1;

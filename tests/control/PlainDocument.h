@@ -87,9 +87,16 @@ public:
         const PlainSheet* s = find(sheetName);
         return s ? s->keyColumns : 0;
     }
-    void columnMoved(const QString& sheetName, int from, int to) override {
-        for (PlainSheet& s : layout_.sheets)
-            if (s.name == sheetName) s.captions.move(from, to);
+    void columnChanged(const QString& sheetName, int from, int to) override {
+        for (PlainSheet& s : layout_.sheets) {
+            if (s.name != sheetName) continue;
+            if (to == -1)
+                s.captions.removeAt(from);
+            else if (from >= s.captions.size())
+                s.captions.insert(to, QString());
+            else
+                s.captions.move(from, to);
+        }
     }
     QString extraSectionPageName() const override { return kExtraPage; }
     int extraSectionWidth() const override { return width_; }
