@@ -67,7 +67,11 @@ Sheet& Book::insertSheet(int index, const QString& caption) {
 void Book::removeSheet(int index) {
     Sheet& doomed = sheet(index);
     for (BookListener* l : std::vector(listeners_)) l->sheetRemoving(doomed);
+    const bool hadNames = !names_.empty();
+    names_.removeScope(doomed.id());
     sheets_.erase(sheets_.begin() + index);
+    if (hadNames)
+        for (BookListener* l : std::vector(listeners_)) l->namesChanged(*this);
     if (activeSheet_ > index || activeSheet_ >= sheetCount()) activeSheet_ = std::max(activeSheet_ - 1, 0);
     notifySheetsChanged();
 }
@@ -96,6 +100,19 @@ void Book::setSheetVisible(int index, bool visible) {
     if (s.visible_ == visible) return;
     s.visible_ = visible;
     notifySheetsChanged();
+}
+
+void Book::defineName(DefinedName name) {
+    if (name.scope != kOwnSheet && !sheetById(name.scope))
+        throw EngineError(QStringLiteral("Нет листа для имени «%1»").arg(name.name));
+    names_.define(std::move(name));
+    for (BookListener* l : std::vector(listeners_)) l->namesChanged(*this);
+}
+
+bool Book::removeName(const QString& name, int scope) {
+    if (!names_.remove(name, scope)) return false;
+    for (BookListener* l : std::vector(listeners_)) l->namesChanged(*this);
+    return true;
 }
 
 void Book::setActiveSheet(int index) {
@@ -144,6 +161,7 @@ void Book::notifyStructureChanged(Sheet& sheet, const LineShift& shift) {
 
 void Book::swapContent(Book& other) {
     std::swap(sheets_, other.sheets_);
+    std::swap(names_, other.names_);
     std::swap(nextSheetId_, other.nextSheetId_);
     std::swap(activeSheet_, other.activeSheet_);
     std::swap(styles_, other.styles_);

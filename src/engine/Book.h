@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Area.h"
+#include "engine/DefinedNames.h"
 #include "engine/Palette.h"
 #include "engine/Sheet.h"
 #include "engine/Style.h"
@@ -32,6 +33,8 @@ public:
     virtual void structureChanged(Sheet& /*sheet*/, const LineShift& /*shift*/) {}
     // A page is about to be removed: drop everything that points into it.
     virtual void sheetRemoving(Sheet& /*sheet*/) {}
+    // A defined name was added, redefined or removed: formulas may mean other cells now.
+    virtual void namesChanged(Book& /*book*/) {}
     virtual void updateEnded(Book& /*book*/) {}
 };
 
@@ -62,6 +65,18 @@ public:
     void checkCaption(const QString& caption, const Sheet* except = nullptr) const;
     int activeSheet() const { return activeSheet_; }
     void setActiveSheet(int index);
+
+    // --- defined names -----------------------------------------------------------------------
+    const DefinedNames& names() const { return names_; }
+    // Adds or redefines a name (throws EngineError for an invalid one, or a scope that is no sheet
+    // of the book); listeners hear namesChanged.
+    void defineName(DefinedName name);
+    bool removeName(const QString& name, int scope);
+    // For rewriting the references of names with row and column operations; tells nobody.
+    std::shared_ptr<const Formula> exchangeNameFormula(std::size_t index,
+                                                       std::shared_ptr<const Formula> formula) {
+        return names_.exchangeFormula(index, std::move(formula));
+    }
 
     // --- styles ------------------------------------------------------------------------------
     StyleTable& styles() { return styles_; }
@@ -101,6 +116,7 @@ private:
     std::vector<std::unique_ptr<Sheet>> sheets_;
     int nextSheetId_ = 1;
     int activeSheet_ = 0;
+    DefinedNames names_;
     StyleTable styles_;
     Palette palette_;
     bool autoRecalc_ = true;

@@ -25,6 +25,11 @@ const Value& BookContext::cellValue(int sheetId, int row, int col) const {
     return s ? s->value(row, col) : kEmpty;
 }
 
+const Formula* BookContext::definedName(QStringView name, int sheetId) const {
+    const DefinedName* d = book_.names().find(name, sheetId);
+    return d ? d->formula.get() : nullptr;
+}
+
 void BookContext::forEachValue(int sheetId, const Area& area, CellVisitor fn) const {
     const Sheet* s = sheet(sheetId);
     if (!s) return;

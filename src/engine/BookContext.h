@@ -15,6 +15,8 @@ public:
     bool hasSheet(int sheetId) const override { return sheet(sheetId) != nullptr; }
     const Value& cellValue(int sheetId, int row, int col) const override;
     void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override;
+    bool isDefinedName(QStringView name) const override { return book_.names().contains(name); }
+    const Formula* definedName(QStringView name, int sheetId) const override;
 
     const Book& book() const { return book_; }
 

@@ -37,6 +37,9 @@ public:
     // Visits the used cells of an area column by column, top to bottom, until fn answers false.
     // The cost follows the used cells, not the size of the area.
     virtual void forEachValue(int sheetId, const Area& area, CellVisitor fn) const = 0;
+    // What a defined name means to a formula on `sheetId` (parsed as if it stood in A1), or null
+    // when no name of that spelling reaches the sheet.
+    virtual const Formula* definedName(QStringView /*name*/, int /*sheetId*/) const { return nullptr; }
     // The value a formula at (sheetId, at) has while one cell holds another value; the book's
     // recalculator also recomputes that cell's dependants for it. Nothing is changed.
     virtual Value evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet,
@@ -60,6 +63,10 @@ public:
     int sheetIdByCaption(const QString& caption) const override { return base_.sheetIdByCaption(caption); }
     QString sheetCaption(int id) const override { return base_.sheetCaption(id); }
     bool hasSheet(int sheetId) const override { return base_.hasSheet(sheetId); }
+    bool isDefinedName(QStringView name) const override { return base_.isDefinedName(name); }
+    const Formula* definedName(QStringView name, int sheetId) const override {
+        return base_.definedName(name, sheetId);
+    }
     const Value& cellValue(int sheetId, int row, int col) const override;
     void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override;
 

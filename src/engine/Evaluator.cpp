@@ -77,6 +77,50 @@ void Evaluator::pushValue(Value v) {
     o.value = std::move(v);
 }
 
+void Evaluator::pushReference(int sheet, const Area& area) {
+    if (!isValidPos(area.top, area.left) || !isValidPos(area.bottom, area.right)) {
+        pushValue(Value::error(ErrorCode::Ref));
+        return;
+    }
+    if (top_ == stack_.size()) stack_.emplace_back();
+    Operand& o = stack_[top_++];
+    o.kind = Operand::Kind::Reference;
+    o.sheet = sheet;
+    o.area = area;
+}
+
+void Evaluator::pushName(const QString& name) {
+    const Formula* meaning = context_.definedName(name, sheetId_);
+    if (!meaning || !meaning->isValid()) {
+        pushValue(Value::error(ErrorCode::Name));
+        return;
+    }
+    // Most names stand for a cell or a range: no nested evaluation for those.
+    const std::vector<Token>& tokens = meaning->tokens();
+    if (tokens.size() == 1 && tokens[0].isReference()) {
+        const Token& t = tokens[0];
+        const int sheet = t.sheet == kOwnSheet ? sheetId_ : t.sheet;
+        if (t.sheet != kOwnSheet && !context_.hasSheet(sheet))
+            pushValue(Value::error(ErrorCode::Ref));
+        else
+            pushReference(sheet, t.areaAt(at_));
+        return;
+    }
+    // Names may use names; one that reaches itself again is cut off like a cycle.
+    static thread_local int depth = 0;
+    constexpr int kMaxDepth = 32;
+    if (depth >= kMaxDepth) {
+        pushValue(Value::error(ErrorCode::Ref));
+        return;
+    }
+    ++depth;
+    Evaluator nested(context_);
+    Operand result = nested.evaluateOperand(*meaning, sheetId_, at_);
+    --depth;
+    if (top_ == stack_.size()) stack_.emplace_back();
+    stack_[top_++] = std::move(result);
+}
+
 Value Evaluator::pop() {
     Operand& o = stack_[--top_];
     return o.kind == Operand::Kind::Value ? std::move(o.value) : valueOf(o);
@@ -106,8 +150,7 @@ Value Evaluator::valueOf(const Operand& o) const {
     return context_.cellValue(o.sheet, row, col);
 }
 
-Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
-    if (!formula.isValid()) return Value::error(ErrorCode::Name);
+void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
     formula_ = &formula;
     sheetId_ = sheetId;
     at_ = at;
@@ -134,19 +177,15 @@ Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
             case OpCode::Reference:
             case OpCode::Range: {
                 const int sheet = t.sheet == kOwnSheet ? sheetId : t.sheet;
-                const Area area = t.areaAt(at);
-                if ((t.sheet != kOwnSheet && !context_.hasSheet(sheet)) || !isValidPos(area.top, area.left) ||
-                    !isValidPos(area.bottom, area.right)) {
+                if (t.sheet != kOwnSheet && !context_.hasSheet(sheet))
                     pushValue(Value::error(ErrorCode::Ref));
-                    break;
-                }
-                if (top_ == stack_.size()) stack_.emplace_back();
-                Operand& o = stack_[top_++];
-                o.kind = Operand::Kind::Reference;
-                o.sheet = sheet;
-                o.area = area;
+                else
+                    pushReference(sheet, t.areaAt(at));
                 break;
             }
+            case OpCode::Name:
+                pushName(formula.texts()[t.text]);
+                break;
             case OpCode::Paren:
                 break;
             case OpCode::Plus:
@@ -191,10 +230,32 @@ Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
             }
         }
     }
+}
+
+Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
+    if (!formula.isValid()) return Value::error(ErrorCode::Name);
+    run(formula, sheetId, at);
     if (top_ == 0) return Value(0.0);
     Value result = pop();
     formula_ = nullptr;
     return result.isEmpty() ? Value(0.0) : result;
+}
+
+Operand Evaluator::evaluateOperand(const Formula& formula, int sheetId, CellPos at) {
+    Operand result;
+    if (!formula.isValid()) {
+        result.value = Value::error(ErrorCode::Name);
+        return result;
+    }
+    run(formula, sheetId, at);
+    formula_ = nullptr;
+    if (top_ == 0) {
+        result.value = Value(0.0);
+        return result;
+    }
+    result = std::move(stack_[--top_]);
+    if (result.kind == Operand::Kind::Missing) result = Operand{};
+    return result;
 }
 
 }  // namespace tabulon::engine

@@ -17,6 +17,8 @@ public:
     // The value of `formula` standing in cell `at` of sheet `sheetId`. An empty result (a
     // reference to an empty cell) is 0, as a cell shows it.
     Value evaluate(const Formula& formula, int sheetId, CellPos at);
+    // The same, but a reference result stays a reference (what a defined name stands for).
+    Operand evaluateOperand(const Formula& formula, int sheetId, CellPos at);
 
     const EvaluationContext& context() const { return context_; }
     int sheetId() const { return sheetId_; }
@@ -26,7 +28,11 @@ public:
     Value valueOf(const Operand& operand) const;
 
 private:
+    // Runs the formula's tokens; the result is left on top of the stack (none for no tokens).
+    void run(const Formula& formula, int sheetId, CellPos at);
     void pushValue(Value v);
+    void pushReference(int sheet, const Area& area);
+    void pushName(const QString& name);
     Value pop();
 
     const EvaluationContext& context_;

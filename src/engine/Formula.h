@@ -28,6 +28,7 @@ enum class OpCode : std::uint8_t {
     Missing,    // an argument left empty, as in IF(A1;;0)
     Reference,  // one cell
     Range,      // a rectangle
+    Name,       // a defined name, looked up when evaluated: `text` is its index in Formula::texts()
     // binary operators
     Add,
     Subtract,
@@ -71,7 +72,7 @@ struct Token {
     bool boolean = false;               // OpCode::Boolean
     std::uint8_t argCount = 0;          // OpCode::Function
     std::uint16_t function = 0;         // OpCode::Function: the registry token
-    int text = -1;                      // OpCode::Text: index into Formula::texts()
+    int text = -1;                      // OpCode::Text, OpCode::Name: index into Formula::texts()
     double number = 0;                  // OpCode::Number
     int sheet = kOwnSheet;              // OpCode::Reference, OpCode::Range
     RefPart first;                      // the cell, or the first corner of a range
@@ -123,6 +124,8 @@ public:
     virtual int sheetIdByCaption(const QString& caption) const = 0;
     // The caption of a sheet id, or an empty text when there is no such sheet (any more).
     virtual QString sheetCaption(int id) const = 0;
+    // Whether a formula may use this word as a defined name (some scope of the book defines it).
+    virtual bool isDefinedName(QStringView /*name*/) const { return false; }
 };
 
 }  // namespace tabulon::engine

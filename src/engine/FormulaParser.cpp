@@ -244,6 +244,13 @@ bool Parser::operand(const Lexeme& l) {
             break;
         case Lexeme::Kind::Reference:
             return reference(l);
+        case Lexeme::Kind::Name:
+            if (!names_.isDefinedName(l.text))
+                return fail(l.position, QStringLiteral("Неизвестное имя «%1»").arg(l.text));
+            t.op = OpCode::Name;
+            t.text = static_cast<int>(texts_.size());
+            texts_.push_back(l.text);
+            break;
         default:
             return fail(l.position, QStringLiteral("Ожидается значение"));
     }

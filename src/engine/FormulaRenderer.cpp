@@ -172,6 +172,9 @@ QString FormulaRenderer::render(const Formula& formula, CellPos at, Dialect dial
                 stack.push_back(pieces.make(u'"' + s + u'"'));
                 break;
             }
+            case OpCode::Name:
+                stack.push_back(pieces.make(formula.texts()[t.text]));
+                break;
             case OpCode::Boolean:
                 stack.push_back(pieces.make(t.boolean ? "TRUE" : "FALSE"));
                 break;

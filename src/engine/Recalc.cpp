@@ -135,8 +135,10 @@ Recalc::SheetGraph& Recalc::graphFor(Sheet& sheet) {
 int Recalc::addNode(Sheet& sheet, int row, int col, std::shared_ptr<const Formula> formula) {
     const int n = allocate(nodes_, freeNodes_);
     state_.resize(nodes_.size(), State::Clean);
-    if (formula->isVolatile()) volatile_.push_back(n);
     nodes_[n] = {&sheet, sheet.id(), {row, col}, std::move(formula)};
+    Node& node = nodes_[n];
+    forEachMeaning(node, [&](const Formula& f) { node.isVolatile = node.isVolatile || f.isVolatile(); });
+    if (node.isVolatile) volatile_.push_back(n);
     state_[n] = State::Clean;
     graphFor(sheet).nodes.set(row, col, n);
     listen(n, true);
@@ -147,15 +149,41 @@ void Recalc::removeNode(int n) {
     listen(n, false);
     Node& node = nodes_[n];
     if (SheetGraph* g = graph(node.sheet)) g->nodes.set(node.pos.row, node.pos.col, -1);
-    if (node.formula->isVolatile()) std::erase(volatile_, n);
+    if (node.isVolatile) std::erase(volatile_, n);
     node.formula.reset();
     state_[n] = State::Clean;
     freeNodes_.push_back(n);
 }
 
 template <class F>
+void Recalc::forEachMeaning(const Node& node, F&& fn) const {
+    fn(*node.formula);
+    if (book_.names().empty()) return;
+    // The names a formula uses, and the names they use in turn, as far as evaluation follows them.
+    constexpr int kMaxDepth = 32;
+    std::vector<std::pair<const Formula*, int>> work{{node.formula.get(), 0}};
+    while (!work.empty()) {
+        const auto [formula, depth] = work.back();
+        work.pop_back();
+        if (depth >= kMaxDepth) continue;
+        for (const Token& t : formula->tokens()) {
+            if (t.op != OpCode::Name) continue;
+            const DefinedName* d = book_.names().find(formula->texts()[t.text], node.sheet);
+            if (!d || !d->formula->isValid()) continue;
+            fn(*d->formula);
+            work.push_back({d->formula.get(), depth + 1});
+        }
+    }
+}
+
+template <class F>
 void Recalc::forEachReference(const Node& node, F&& fn) const {
-    for (const Token& t : node.formula->tokens()) {
+    forEachMeaning(node, [&](const Formula& formula) { forEachReferenceOf(formula, node, fn); });
+}
+
+template <class F>
+void Recalc::forEachReferenceOf(const Formula& formula, const Node& node, F& fn) const {
+    for (const Token& t : formula.tokens()) {
         if (!t.isReference()) continue;
         const int sheet = t.sheet == kOwnSheet ? node.sheet : t.sheet;
         const Area area = t.areaAt(node.pos);
@@ -396,6 +424,12 @@ void Recalc::markAllDirty() {
 void Recalc::recalculate() {
     markAllDirty();
     recalculateDirty();
+}
+
+void Recalc::namesChanged(Book&) {
+    rebuild();
+    markAllDirty();
+    if (autoRecalcNow()) recalculateDirty();
 }
 
 void Recalc::structureChanged(Sheet&, const LineShift&) {

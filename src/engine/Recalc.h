@@ -46,6 +46,7 @@ public:
     void sheetsChanged(Book& book) override;
     void sheetRemoving(Sheet& sheet) override;
     void structureChanged(Sheet& sheet, const LineShift& shift) override;
+    void namesChanged(Book& book) override;
     void updateEnded(Book& book) override;
 
 private:
@@ -73,6 +74,7 @@ private:
         int sheet = 0;
         CellPos pos;
         std::shared_ptr<const Formula> formula;  // null for a free slot
+        bool isVolatile = false;                 // it or a name it uses calls a volatile function
     };
     enum class State : std::uint8_t { Clean, Dirty, InProgress };
     struct CellListener {
@@ -105,6 +107,11 @@ private:
     // an existing page, with that page's graph.
     template <class F>
     void forEachReference(const Node& node, F&& fn) const;
+    template <class F>
+    void forEachReferenceOf(const Formula& formula, const Node& node, F& fn) const;
+    // Calls fn(formula) for the node's formula and for the formulas of the defined names it uses.
+    template <class F>
+    void forEachMeaning(const Node& node, F&& fn) const;
     void listen(int node, bool add);
     void addRangeListener(int node, SheetGraph& graph, const Area& area);
     void removeRangeListener(SheetGraph& g, int node, const Area& area);

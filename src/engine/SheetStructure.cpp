@@ -63,6 +63,13 @@ private:
                 if (adjusted != cell.formula) rewrites_.push_back({sheet.id(), after, std::move(adjusted)});
             });
         }
+        // Names stand in A1 of their sheet and do not move; what they name does.
+        const std::span<const DefinedName> names = book.names().all();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const CellPos origin{0, 0};
+            auto adjusted = references.adjust(names[i].formula, names[i].scope, origin, origin);
+            if (adjusted != names[i].formula) nameRewrites_.push_back({i, std::move(adjusted)});
+        }
         swapFormulas(book);
     }
 
@@ -70,6 +77,9 @@ private:
         for (Rewrite& r : rewrites_)
             if (Sheet* sheet = book.sheetById(r.sheetId))
                 r.formula = sheet->exchangeFormula(r.pos.row, r.pos.col, std::move(r.formula));
+        for (NameRewrite& r : nameRewrites_)
+            if (r.index < book.names().all().size())
+                r.formula = book.exchangeNameFormula(r.index, std::move(r.formula));
     }
 
     // Listeners that keep cells by position (the recalculator) learn of the structure; views
@@ -89,10 +99,16 @@ private:
         book.notifyLayoutChanged(sheet);
     }
 
+    struct NameRewrite {
+        std::size_t index;
+        std::shared_ptr<const Formula> formula;
+    };
+
     int sheetId_;
     LineShift shift_;
     Sheet::LinesSnapshot snapshot_;
     std::vector<Rewrite> rewrites_;
+    std::vector<NameRewrite> nameRewrites_;
     bool applied_ = true;
 };
 

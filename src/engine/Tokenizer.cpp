@@ -224,7 +224,12 @@ Lexeme Tokenizer::word() {
         l.boolean = name.size() == 4;
         return l;
     }
-    return bad(start, QStringLiteral("Неизвестное имя «%1»").arg(name));
+    Lexeme l;
+    l.kind = Lexeme::Kind::Name;
+    l.position = start;
+    l.text = name.toString();
+    if (name.contains(u'$')) return bad(start, QStringLiteral("Неизвестное имя «%1»").arg(name));
+    return l;
 }
 
 Lexeme Tokenizer::reference(int start, QString sheet, bool hasSheet) {
@@ -232,6 +237,13 @@ Lexeme Tokenizer::reference(int start, QString sheet, bool hasSheet) {
     l.position = start;
     l.text = std::move(sheet);
     l.hasSheet = hasSheet;
+    // Other programs write a reference whose cells are gone as the sheet and #REF!.
+    if (hasSheet && text_.mid(pos_).startsWith(u"#REF!", Qt::CaseInsensitive)) {
+        pos_ += 5;
+        l.kind = Lexeme::Kind::Error;
+        l.error = ErrorCode::Ref;
+        return l;
+    }
     if (!referenceBody(l)) return bad(start, QStringLiteral("Неверная ссылка на ячейку"));
     if (pos_ < text_.size() && (isWordChar(text_[pos_]) || text_[pos_] == u'$' || text_[pos_] == u'!'))
         return bad(start, QStringLiteral("Неверная ссылка на ячейку"));

@@ -17,6 +17,7 @@ struct Lexeme {
         Error,      // an error literal such as #N/A
         Reference,  // a cell or a range, with an optional sheet prefix in `text`
         Function,   // a name followed by "(" (the parenthesis belongs to the lexeme)
+        Name,       // any other word: a defined name if the book has it, `text` holds it
         Operator,   // `op`: a binary operator, or Percent; "+" and "-" are Add and Subtract
         Open,
         Close,

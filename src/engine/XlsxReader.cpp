@@ -2,6 +2,7 @@
 
 #include "engine/Book.h"
 #include "engine/EngineError.h"
+#include "engine/Formula.h"
 #include "engine/XlsxFormulas.h"
 #include "engine/XlsxSheetReader.h"
 #include "engine/XlsxStyles.h"
@@ -103,10 +104,18 @@ struct SheetEntry {
     QString relationship;
 };
 
+struct NameEntry {
+    QString name;
+    int sheetIndex = -1;  // the sheet it belongs to, or -1 for the whole book
+    bool hidden = false;
+    QString formula;
+};
+
 struct WorkbookInfo {
     bool date1904 = false;
     int activeTab = 0;
     std::vector<SheetEntry> sheets;
+    std::vector<NameEntry> names;
 };
 
 WorkbookInfo readWorkbook(XmlScanner& xml) {
@@ -123,11 +132,38 @@ WorkbookInfo readWorkbook(XmlScanner& xml) {
             const std::string_view state = xml.attribute("state");
             e.visible = state != "hidden" && state != "veryHidden";
             e.relationship = toQString(xml.attribute("id"));
-        } else if (n == "definedNames" || n == "extLst") {
+        } else if (n == "definedName") {
+            NameEntry& e = info.names.emplace_back();
+            e.name = toQString(xml.attribute("name"));
+            e.sheetIndex =
+                xml.hasAttribute("localSheetId") ? parseInt(xml.attribute("localSheetId"), -1) : -1;
+            e.hidden = isTrue(xml.attribute("hidden"));
+            e.formula = toQString(xml.elementText());
+        } else if (n == "extLst") {
             xml.skipElement();
         }
     }
     return info;
+}
+
+// Every name is known before any is parsed, so that names may use the names after them. A name
+// other programs would not take (a bad spelling, a sheet that is not there) is left out.
+void readNames(const std::vector<NameEntry>& entries, Book& book, const XlsxFormulas& formulas) {
+    std::vector<DefinedName> names;
+    for (const NameEntry& e : entries) {
+        if (!DefinedNames::isValidName(e.name) || e.sheetIndex >= book.sheetCount()) continue;
+        DefinedName& d = names.emplace_back();
+        d.name = e.name;
+        d.scope = e.sheetIndex < 0 ? kOwnSheet : book.sheet(e.sheetIndex).id();
+        d.hidden = e.hidden;
+        d.formula = Formula::invalid(e.formula, QString());
+        book.defineName(d);
+    }
+    for (DefinedName& d : names) {
+        const QString text = d.formula->invalidText();
+        d.formula = formulas.parse(text.startsWith(u'=') ? text.mid(1) : text, CellPos{0, 0});
+        book.defineName(std::move(d));
+    }
 }
 
 }  // namespace
@@ -178,6 +214,7 @@ void XlsxReader::read(QByteArray data, Book& book) const {
         }
     }
     const XlsxFormulas formulas(book);
+    readNames(info.names, book, formulas);
     XlsxBookContext context{strings, *styles, book.styles(), formulas, info.date1904};
     for (std::size_t i = 0; i < info.sheets.size(); ++i) {
         const SheetEntry& e = info.sheets[i];

@@ -348,7 +348,7 @@ QByteArray workbookRelationships(int sheets, bool strings) {
     return xml.take();
 }
 
-QByteArray workbook(const Book& book, int activeTab) {
+QByteArray workbook(const Book& book, int activeTab, const XlsxFormulas& formulas) {
     XmlWriter xml;
     xml.raw(kXmlHeader).raw("<workbook").attribute("xmlns", kMainNs).attribute("xmlns:r", kRelNs).raw(">");
     xml.raw("<workbookPr/><bookViews><workbookView")
@@ -360,7 +360,18 @@ QByteArray workbook(const Book& book, int activeTab) {
         if (!s.isVisible()) xml.raw(" state=\"hidden\"");
         xml.attribute("r:id", QStringLiteral("rId%1").arg(i + 1)).raw("/>");
     }
-    xml.raw("</sheets></workbook>");
+    xml.raw("</sheets>");
+    if (!book.names().empty()) {
+        xml.raw("<definedNames>");
+        for (const DefinedName& d : book.names().all()) {
+            xml.raw("<definedName").attribute("name", d.name);
+            if (d.scope != kOwnSheet) xml.attribute("localSheetId", book.indexOf(*book.sheetById(d.scope)));
+            if (d.hidden) xml.raw(" hidden=\"1\"");
+            xml.raw(">").text(formulas.render(*d.formula, CellPos{0, 0})).raw("</definedName>");
+        }
+        xml.raw("</definedNames>");
+    }
+    xml.raw("</workbook>");
     return xml.take();
 }
 
@@ -377,7 +388,7 @@ QByteArray XlsxWriter::write(const Book& book) const {
         sheets.push_back(SheetWriter(book.sheet(i), i == active, styles, strings, formulas).write());
     zip.add(QStringLiteral("[Content_Types].xml"), contentTypes(book.sheetCount(), !strings.isEmpty()));
     zip.add(QStringLiteral("_rels/.rels"), packageRelationships());
-    zip.add(QStringLiteral("xl/workbook.xml"), workbook(book, active));
+    zip.add(QStringLiteral("xl/workbook.xml"), workbook(book, active, formulas));
     zip.add(QStringLiteral("xl/_rels/workbook.xml.rels"),
             workbookRelationships(book.sheetCount(), !strings.isEmpty()));
     zip.add(QStringLiteral("xl/styles.xml"), styles.part());
