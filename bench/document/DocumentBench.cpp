@@ -1,8 +1,10 @@
+#include "document/SSHostFunctions.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Book.h"
 #include "engine/BookContext.h"
 #include "engine/CellInput.h"
 #include "engine/FormulaParser.h"
+#include "engine/Recalc.h"
 #include "engine/Sheet.h"
 #include "foundation/SSHostServices.h"
 
@@ -106,5 +108,35 @@ void BM_SaveToXML(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveToXML)->Unit(benchmark::kMillisecond);
+
+// A main function over every key row: the request with 20,000 key rows, the host's answer read and
+// checked, 20,000 values written and marked, and what the book recalculates after them. The host's
+// own time is not counted: its answer is ready before the run.
+void BM_MainFunctionOverAllKeyRows(benchmark::State& state) {
+    QString lines;
+    for (int row = 0; row < kRows; ++row) lines += QStringLiteral("%1=%2\r\n").arg(row).arg(row * 1.5);
+    const QString answer = QStringLiteral("<R CALC_VERSION=\"1\"><ROWS><![CDATA[") + lines + "]]></ROWS></R>";
+    HostOwner owner;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSpreadSheet document(&owner, true);
+        document.LoadFromXML(grownTemplate().documentElement());
+        engine::Recalc recalc(*document.Book());
+        TSSHostFunctions functions(document);
+        qsizetype sent = 0;
+        functions.SetOnFastCalculate([&](const QString&, const QString& rows, const QString&, QString& resultData) {
+            sent = rows.count(QStringLiteral("\r\n"));
+            resultData = answer;
+        });
+        TSSSheet& sheet = *document.Sheets().GetPrimarySheet();
+        state.ResumeTiming();
+        functions.addMainFunction(sheet, 3, QStringLiteral("ID=55,PARAMS=YEAR=%YEAR%"));
+        state.PauseTiming();
+        state.counters["sentLines"] = static_cast<double>(sent);
+        state.counters["lastValue"] = sheet.Sheet()->value(kRows - 1, 3).number();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MainFunctionOverAllKeyRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
