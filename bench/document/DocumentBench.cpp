@@ -124,10 +124,11 @@ void BM_MainFunctionOverAllKeyRows(benchmark::State& state) {
         engine::Recalc recalc(*document.Book());
         TSSHostFunctions functions(document);
         qsizetype sent = 0;
-        functions.SetOnFastCalculate([&](const QString&, const QString& rows, const QString&, QString& resultData) {
-            sent = rows.count(QStringLiteral("\r\n"));
-            resultData = answer;
-        });
+        functions.SetOnFastCalculate(
+            [&](const QString&, const QString& rows, const QString&, QString& resultData) {
+                sent = rows.count(QStringLiteral("\r\n"));
+                resultData = answer;
+            });
         TSSSheet& sheet = *document.Sheets().GetPrimarySheet();
         state.ResumeTiming();
         functions.addMainFunction(sheet, 3, QStringLiteral("ID=55,PARAMS=YEAR=%YEAR%"));
