@@ -250,33 +250,6 @@ void TSpreadSheetFrame::actFormulaFunctionsUpdate() {
                                      IsFormula(editor->text()));
 }
 
-void TSpreadSheetFrame::actFormulaFunctionsExecute() {
-    // The function picker dialog (TSSFormulaFunctionsForm) opens here once it is built; it hands
-    // its choice to insertFormulaFunction.
-}
-
-void TSpreadSheetFrame::insertFormulaFunction(const QString& FuncName) {
-    CellEditor* editor = FSpreadSheetControl->getActiveCellEditor();
-    if (!editor) return;
-    if (!FuncName.isEmpty()) {
-        QTextCursor cursor = editor->textCursor();
-        const int start = cursor.selectionStart();
-        QString text = editor->text();
-        text.remove(start, cursor.selectionEnd() - start);
-        text.insert(start, FuncName + QStringLiteral("()"));
-        editor->setPlainText(text);
-        cursor = editor->textCursor();
-        cursor.setPosition(start + static_cast<int>(FuncName.size()) + 1);
-        editor->setTextCursor(cursor);
-    }
-    editor->setFocus();
-}
-
-void TSpreadSheetFrame::resetClickedControls() {
-    FClickedControls.clear();
-    FClickedControls.insert(FbtnFormulaFunctions);
-}
-
 // --- loading and saving ---------------------------------------------------------------------------
 
 void TSpreadSheetFrame::LoadFromXML(const QDomElement& XML) {
@@ -290,6 +263,7 @@ void TSpreadSheetFrame::LoadFromXML(const QDomElement& XML) {
     } reenable{control, wasEnabled};
     resetClickedControls();
     control.LoadFromXML(XML);
+    registerCanvasesAsClickedControls();
     FedtCaption->setPlainText(Caption());
     SpreadSheetControlSetSelectionChanged(control.MainBook());
 }

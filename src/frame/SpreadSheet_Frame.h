@@ -1,11 +1,11 @@
 #pragma once
 
+#include "control/SSClickedControls.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Area.h"
 
 #include <QPoint>
 #include <QRect>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -219,11 +219,26 @@ public:
     void UnLockSpreadSheet();
     bool IsLockedSpreadSheet() const;
 
-    // --- function picker -----------------------------------------------------------------------
+    // --- function picker and clicked controls (SpreadSheet_FramePicker.cpp) ---------------------
+    // The picker button opens the function picker with the list that OnGetFormulaFunctions
+    // answers and puts the chosen function into the formula being edited.
+    //
     // Puts NAME() in place of the selected text of the active cell editor (at its caret when
     // nothing is selected), with the caret between the parentheses; an empty name inserts nothing.
     // In either case the editor then has the focus. Nothing happens without an active editor.
     void insertFormulaFunction(const QString& FuncName);
+    // Widgets whose press keeps a formula's editing going, such as the host's parameter controls
+    // (a widget inside a registered one counts as registered). Each answers the entry's index, or -1
+    // for a null widget, one registered already or, on unregistering, one not registered. Every load
+    // starts the registry anew with the picker button and the control's canvases: a host registers
+    // its widgets again after each LoadFromXML. A registered widget may be destroyed at any time.
+    int RegisterClickedControl(QWidget* AControl);
+    int UnregisterClickedControl(QWidget* AControl);
+    void ClearClickedControls();
+    // Whether a registered widget is being pressed: the cell editors keep editing when they lose the
+    // focus meanwhile.
+    bool IsClickedControlPressed() const;
+    // --- end of function picker and clicked controls -------------------------------------------
 
     // (Further topics add their sections here, with their own source files
     // SpreadSheet_Frame<Topic>.cpp.)
@@ -265,8 +280,11 @@ private:
     void SpreadSheetControlSetInplaceEditBounds(sheetview::CellEditor& editor);
     void SpreadSheetControlBeginChangeCellEditor();
     void SpreadSheetControlEndChangeCellEditor(sheetview::SheetCanvas& canvas);
-    // Which widgets a press on keeps a formula's editing going; a load starts it anew.
+    // --- function picker and clicked controls (SpreadSheet_FramePicker.cpp) ---------------------
+    // Before a load: the registry holds the picker button only; after it: the control's canvases too.
     void resetClickedControls();
+    void registerCanvasesAsClickedControls();
+    // --- end of function picker and clicked controls -------------------------------------------
 
     TSpreadSheet* document() const;
     // The sheet model of that name (also by totals page name when asked); raises when none.
@@ -283,7 +301,7 @@ private:
     QTextEdit* FedtFormulaColor = nullptr;
     QToolButton* FbtnFormulaFunctions = nullptr;
     QAction* FactFormulaFunctions = nullptr;
-    QSet<const QWidget*> FClickedControls;
+    TClickedControls FClickedControls;
     THostServices* FHostServices = nullptr;
     DocumentOwner FDocumentOwner{*this};
 

@@ -1,0 +1,124 @@
+#include "FrameFixture.h"
+
+#include "formulas/SSFormulaFunctions_Form.h"
+#include "sheetview/CellEditor.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tabulon;
+using namespace tabulon::frame::test;
+
+namespace {
+
+class FramePickerTest : public FrameTest {
+protected:
+    FramePickerTest() {
+        TSSFormulaFunctions functions;
+        functions.Add("SUM", "Сумма", "SUM(A1:A3)", "Складывает числа.");
+        functions.Add("LARGE", "Наибольшее", "LARGE(A1:A9;2)", "K-е наибольшее значение.");
+        frame.OnGetFormulaFunctions = [this, list = functions.saveToString()](TSpreadSheetFrame& sender,
+                                                                              QString& result) {
+            EXPECT_EQ(&sender, &frame);
+            EXPECT_EQ(result, "");
+            result = list;
+            ++asked;
+        };
+    }
+    sheetview::CellEditor& editFormula(const char* text) {
+        clickCell(main(), 1, 2);
+        QTest::keyClicks(&main(), text);
+        QApplication::processEvents();
+        sheetview::CellEditor* editor = control().getActiveCellEditor();
+        if (!editor || !editor->isEditing()) throw std::runtime_error("not editing");
+        return *editor;
+    }
+    // Clicks the picker button and, once the picker is up, does what `inPicker` says there.
+    void pick(const std::function<void(TSSFormulaFunctionsForm&)>& inPicker) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TSSFormulaFunctionsForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            seen = true;
+            inPicker(*form);
+        });
+        QTest::mouseClick(&frame.FormulaFunctionsButton(), Qt::LeftButton);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // The window system gives the frame's window the activation back; offscreen, the test does.
+        frame.activateWindow();
+        QApplication::processEvents();
+    }
+    static QTableWidget& list(TSSFormulaFunctionsForm& form) {
+        return *form.findChild<QTableWidget*>("lstFunctions");
+    }
+
+    int asked = 0;
+};
+
+TEST_F(FramePickerTest, ChosenFunctionGoesIntoTheFormulaBetweenItsParentheses) {
+    sheetview::CellEditor& editor = editFormula("=1+");
+    pick([](TSSFormulaFunctionsForm& form) {
+        EXPECT_EQ(list(form).rowCount(), 2);
+        QTest::keyClick(&list(form), Qt::Key_Down);
+        QTest::keyClick(&list(form), Qt::Key_Return);
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(editor.text(), "=1+LARGE()");
+    EXPECT_EQ(editor.textCursor().position(), 9);
+    EXPECT_TRUE(editor.isEditing());
+    EXPECT_TRUE(editor.hasFocus());
+}
+
+TEST_F(FramePickerTest, CancellingLeavesTheFormulaAndGivesTheEditorTheFocusBack) {
+    sheetview::CellEditor& editor = editFormula("=1+");
+    for (const char* button : {"btnCancel", "btnOK"}) {
+        pick([button](TSSFormulaFunctionsForm& form) {
+            if (QString(button) == "btnOK") list(form).clearSelection();  // OK with nothing chosen
+            form.findChild<QPushButton*>(button)->click();
+        });
+        EXPECT_EQ(editor.text(), "=1+") << button;
+        EXPECT_EQ(editor.textCursor().position(), 3);
+        EXPECT_TRUE(editor.isEditing());
+        EXPECT_TRUE(editor.hasFocus());
+    }
+}
+
+TEST_F(FramePickerTest, InsertionReplacesTheSelectedText) {
+    sheetview::CellEditor& editor = editFormula("=SUM(A1)");
+    QTextCursor caret = editor.textCursor();
+    caret.setPosition(3);
+    editor.setTextCursor(caret);
+    frame.insertFormulaFunction("LARGE");
+    EXPECT_EQ(editor.text(), "=SULARGE()M(A1)");
+    editor.setText("=SUM(A1)");
+    caret = editor.textCursor();
+    caret.setPosition(1);
+    caret.setPosition(4, QTextCursor::KeepAnchor);
+    editor.setTextCursor(caret);
+    frame.insertFormulaFunction("LARGE");
+    EXPECT_EQ(editor.text(), "=LARGE()(A1)");
+    EXPECT_EQ(editor.textCursor().position(), 7);
+}
+
+TEST_F(FramePickerTest, ALoadStartsTheRegistryAnewWithTheButtonAndTheCanvases) {
+    QPushButton hostControl;
+    EXPECT_GE(frame.RegisterClickedControl(&hostControl), 0);
+    EXPECT_EQ(frame.RegisterClickedControl(&hostControl), -1);
+    frame.LoadFromXML(xml.documentElement());
+    EXPECT_EQ(frame.UnregisterClickedControl(&hostControl), -1);  // forgotten by the load
+    EXPECT_EQ(frame.RegisterClickedControl(&frame.FormulaFunctionsButton()), -1);
+    for (sheetview::SheetCanvas* canvas : control().canvases())
+        EXPECT_EQ(frame.RegisterClickedControl(canvas), -1) << canvas->objectName().toStdString();
+    frame.ClearClickedControls();
+    EXPECT_EQ(frame.RegisterClickedControl(&frame.FormulaFunctionsButton()), 0);
+    EXPECT_FALSE(frame.IsClickedControlPressed());
+}
+
+}  // namespace
