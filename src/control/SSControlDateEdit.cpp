@@ -13,8 +13,13 @@ TSSControlDateEdit::TSSControlDateEdit(QWidget* parent) : QDateEdit(parent) {
 
 void TSSControlDateEdit::Set_ControlValue(const QString& value) {
     if (text() == value) return;
-    QDate date = locale().toDate(value.trimmed(), displayFormat());
-    if (!date.isValid()) date = QDate::fromString(value.trimmed(), Qt::ISODate);
+    const QString typed = value.trimmed();
+    QDate date;
+    for (const QString& format :
+         {displayFormat(), QStringLiteral("d.M.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        date = locale().toDate(typed, format);
+        if (date.isValid()) break;
+    }
     if (!date.isValid() || date < minimumDate() || date > maximumDate())
         throw EConversionError(QStringLiteral("«%1» не является датой").arg(value));
     setDate(date);

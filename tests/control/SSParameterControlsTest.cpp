@@ -140,7 +140,10 @@ TEST_F(ParameterControlsTest, DateEditRefusesATextThatIsNoDateAndKeepsItsDate) {
         EXPECT_THROW(edit.Set_ControlValue(written), EConversionError) << written;
     }
     EXPECT_EQ(edit.Get_ControlValue(), "01.03.2015");
+    edit.Set_ControlValue("1.3.2015");
     EXPECT_EQ(changes.count(), 0);
+    edit.Set_ControlValue("2.3.2015");
+    EXPECT_EQ(edit.Get_ControlValue(), "02.03.2015");
 }
 
 TEST_F(ParameterControlsTest, ReferenceEditShowsTheHostsTextForItsValue) {
