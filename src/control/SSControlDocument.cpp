@@ -116,10 +116,15 @@ void TSSControlDocument::columnChanged(const QString& sheetName, int oldColumn, 
     sheet->changeColumnID(oldColumn, newColumn);
     if (newColumn == -1) {
         sheet->getProperties().DeleteByID(oldColumn);
-    } else {
-        sheet->Captions().Shift(oldColumn, newColumn);
-        sheet->getProperties().Shift(oldColumn, newColumn);
+        return;
     }
+    TSSCaptions& captions = sheet->Captions();
+    captions.Shift(oldColumn, newColumn);
+    sheet->getProperties().Shift(oldColumn, newColumn);
+    // A column that comes in gets an empty title, so that the columns after it keep theirs in the
+    // header grid (which shows as many columns as the model has captions).
+    if (!captions.GetByColumnID(newColumn) && newColumn <= captions.Count())
+        captions.Insert(newColumn).SetColumnID(newColumn);
 }
 
 void TSSControlDocument::rowChanged(const QString& sheetName, int oldRow, int newRow) {

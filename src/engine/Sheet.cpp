@@ -443,6 +443,9 @@ Sheet::LinesSnapshot Sheet::shiftLines(const LineShift& shift) {
         remapLines(columns_, shift, keepLine);
     }
     shiftMergedAreas(shift);
+    // Cells sliding into their places grew the extent as writes do; the shift alone decides it.
+    rowCount_ = snapshot.rowCount;
+    columnCount_ = snapshot.columnCount;
     shiftExtent(shift);
     return snapshot;
 }

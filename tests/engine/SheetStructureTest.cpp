@@ -93,6 +93,9 @@ TEST_P(SheetStructureTest, DeletingAndInsertingLines) {
     EXPECT_EQ(size(4), 77);
     EXPECT_EQ(size(2), axis() == Axis::Rows ? Sheet::kDefaultRowHeight : Sheet::kDefaultColumnWidth);
     EXPECT_EQ(extent(), 6) << "inserting grows the extent";
+    typeAt(5, 1, "last");
+    SheetStructure::insertLines(sheet, axis(), 0);
+    EXPECT_EQ(extent(), 7) << "by one line also when the last line is used";
 }
 
 TEST_P(SheetStructureTest, MergesGrowShrinkAndFollow) {
