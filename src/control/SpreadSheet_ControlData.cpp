@@ -2,6 +2,7 @@
 
 #include "control/SpreadSheet_Control.h"
 
+#include "document/SSHostFunctions.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/BookContext.h"
 #include "engine/CellInput.h"
@@ -322,12 +323,7 @@ QString TSpreadSheetControl::getNewFunctionName() const {
 }
 
 QString TSpreadSheetControl::getNewFunctionName(const TSSSheet& sheet) {
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("FUNC_NAME_") + QString::number(n);
-        if (!sheet.Functions().getByName(name) && !sheet.TotalsFunctions().getByName(name) &&
-            !sheet.SheetFunctions().getByName(name))
-            return name;
-    }
+    return TSSHostFunctions::getNewFunctionName(sheet);
 }
 
 void TSpreadSheetControl::clearFunctionsCalcVersion() {

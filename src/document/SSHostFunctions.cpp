@@ -1,5 +1,6 @@
 #include "document/SSHostFunctions.h"
 
+#include "document/SSCellMarks.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Book.h"
 #include "engine/CellInput.h"
@@ -12,8 +13,6 @@
 #include "structures/SSPageCells.h"
 
 #include <QDomDocument>
-
-#include <unordered_map>
 
 namespace tabulon {
 
@@ -46,36 +45,6 @@ engine::Value answeredValue(const engine::Sheet& page, int row, int col, const Q
     const engine::Cell* cell = page.cell(row, col);
     const bool textFormat = cell && page.book().styles().at(cell->style).numberFormat == QLatin1String("@");
     return textFormat ? engine::Value(text) : engine::cellinput::parseValue(text);
-}
-
-// Gives cells new styles made from their current ones, each distinct style made once.
-class Restyler {
-public:
-    template <class Change>
-    Restyler(engine::Sheet& page, Change change) : FPage(page), FChange(std::move(change)) {}
-
-    void apply(int row, int col) {
-        const engine::Cell* cell = FPage.cell(row, col);
-        const std::uint32_t current = cell ? cell->style : 0;
-        auto [at, added] = FMade.try_emplace(current, 0);
-        if (added) {
-            engine::Style style = FPage.book().styles().at(current);
-            FChange(style);
-            at->second = FPage.book().styles().intern(style);
-        }
-        if (at->second != current) FPage.setStyle(row, col, at->second);
-    }
-
-private:
-    engine::Sheet& FPage;
-    std::function<void(engine::Style&)> FChange;
-    std::unordered_map<std::uint32_t, std::uint32_t> FMade;
-};
-
-void setBackground(engine::Style& style, int paletteIndex) {
-    // A solid fill shows its foreground colour.
-    style.fill.pattern = engine::FillPattern::Solid;
-    style.fill.foreground = engine::Color::indexed(paletteIndex);
 }
 
 // The result lines of an answer; nothing for an answer that is to be ignored.
@@ -376,7 +345,7 @@ void TSSHostFunctions::applyAnswer(const TSSCalcAnswer& answer, TSSFunction& fun
     engine::Sheet& page = *answer.target;
     const engine::UpdateBracket bracket(page.book());
     const int color = getColorByFunc(func);
-    Restyler mark(page, [color](engine::Style& style) { setBackground(style, color); });
+    TSSRestyler mark(page, [color](engine::Style& style) { setBackground(style, color); });
     for (const TSSCalcAnswer::CellText& cell : answer.cells) {
         if (holdsFormula(page, cell.row, cell.col)) continue;
         page.setValue(cell.row, cell.col, answeredValue(page, cell.row, cell.col, cell.text));
@@ -416,7 +385,7 @@ void TSSHostFunctions::markFunctionCell(engine::Sheet& page, int col, int row, c
                                         bool sheetFunction) {
     const int color = getColorByFunc(func);
     const bool parameterCell = sheetFunction && isParameterFunction(func);
-    Restyler(page, [&](engine::Style& style) {
+    TSSRestyler(page, [&](engine::Style& style) {
         setBackground(style, color);
         if (!parameterCell) return;
         style.numberFormat = QStringLiteral("@");
@@ -428,7 +397,9 @@ void TSSHostFunctions::markFunctionCell(engine::Sheet& page, int col, int row, c
 
 void TSSHostFunctions::unmarkFunctionCell(engine::Sheet& page, int col, int row) {
     engine::cellinput::setText(page, row, col, {});
-    Restyler(page, [](engine::Style& style) { setBackground(style, kDeletedFunctionColor); }).apply(row, col);
+    TSSRestyler(page, [](engine::Style& style) {
+        setBackground(style, kDeletedFunctionColor);
+    }).apply(row, col);
 }
 
 engine::Sheet* TSSHostFunctions::totalsPage(const TSSSheet& sheet) const {
