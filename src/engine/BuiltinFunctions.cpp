@@ -12,6 +12,7 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerLogic(registry);
     builtin::registerLookup(registry);
     builtin::registerDate(registry);
+    builtin::registerNumeric(registry);
 }
 
 namespace builtin {
@@ -20,7 +21,7 @@ void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::sp
     std::uint16_t token = firstToken;
     for (const Entry& e : entries)
         registry.registerFunction(
-            {token++, QString::fromLatin1(e.name), e.handler, e.arguments, e.isVolatile});
+            {token++, QString::fromLatin1(e.name), e.handler, e.arguments, e.isVolatile, e.filePrefix});
 }
 
 bool hasWildcards(const QString& pattern) {

@@ -20,12 +20,14 @@ void registerText(FunctionRegistry& registry);
 void registerLogic(FunctionRegistry& registry);
 void registerLookup(FunctionRegistry& registry);
 void registerDate(FunctionRegistry& registry);
+void registerNumeric(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;
     ArgumentCount arguments;
     void (*handler)(FunctionCall&);
     bool isVolatile = false;
+    bool filePrefix = false;  // see FunctionDefinition
 };
 void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::span<const Entry> entries);
 

@@ -202,7 +202,9 @@ QString FormulaRenderer::render(const Formula& formula, CellPos at, Dialect dial
                 break;
             case OpCode::Function: {
                 const FunctionDefinition* def = registry.byToken(t.function);
-                Pieces::Span call = pieces.make((def ? def->name : QStringLiteral("#NAME?")) + u'(');
+                QString name = def ? def->name : QStringLiteral("#NAME?");
+                if (def && def->filePrefix && dialect == Dialect::Ooxml) name.prepend(kFileFunctionPrefix);
+                Pieces::Span call = pieces.make(name + u'(');
                 const std::size_t first = stack.size() - t.argCount;
                 for (std::size_t i = first; i < stack.size(); ++i) {
                     if (i > first) call = pieces.join(call, pieces.make(separator));

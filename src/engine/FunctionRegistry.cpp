@@ -34,7 +34,12 @@ void FunctionRegistry::registerFunctions(std::span<const FunctionDefinition> def
 }
 
 const FunctionDefinition* FunctionRegistry::find(const QString& name) const {
-    const auto it = indexByName_.constFind(name.toUpper());
+    QString key = name.toUpper();
+    if (key.startsWith(QLatin1StringView("_XLFN."))) {
+        key.remove(0, kFileFunctionPrefix.size());
+        if (key.startsWith(QLatin1StringView("_XLWS."))) key.remove(0, 6);
+    }
+    const auto it = indexByName_.constFind(key);
     return it == indexByName_.constEnd() ? nullptr : &definitions_[*it];
 }
 

@@ -36,7 +36,12 @@ struct FunctionDefinition {
     FunctionHandler handler;
     ArgumentCount arguments;
     bool isVolatile = false;  // recalculated on every recalculation (TODAY)
+    // Newer than the book format's first function list: files write it "_xlfn.NAME".
+    bool filePrefix = false;
 };
+
+// The prefix with which files write the functions newer than the format's first list.
+inline constexpr QLatin1StringView kFileFunctionPrefix{"_xlfn."};
 
 // The one table of formula functions: built-in ones and those a package adds. Functions are found
 // by name (any case) when a formula is parsed and by their 16-bit token when it is evaluated.
@@ -49,6 +54,7 @@ public:
     // (a package function may take over a built-in name; formulas parsed before keep their token).
     void registerFunction(FunctionDefinition definition);
     void registerFunctions(std::span<const FunctionDefinition> definitions);
+    // By name; a name as files write it ("_xlfn.CONCAT", "_xlfn._xlws.SORT") finds the function too.
     const FunctionDefinition* find(const QString& name) const;
     const FunctionDefinition* byToken(std::uint16_t token) const {
         const int i = indexByToken_[token];

@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""Records the office suite's values of the engine's function table tests.
+
+    scripts/crosscheck/record.py FAMILY... [--work /tmp/crosscheck-record]
+
+Each family is a list of formulas in the user dialect (";" between arguments, "." decimal point,
+no cell references) in families.py. The suite computes them headless with recalculation on load
+forced; the answer is printed as the rows of a C++ table, {"=FORMULA", value}, to paste into the
+family's test in tests/engine/. The values are the suite's: nobody types them. The book goes
+through the engine's own book stream first (resave), so that the functions newer than the format's
+first list reach the suite written as files write them ("_xlfn.CONCAT").
+"""
+
+import argparse
+import math
+import pathlib
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # nothing of the run stays in the source tree
+import families  # noqa: E402
+from crosscheck import ROOT, build_resave, office_convert, office_values  # noqa: E402
+
+import openpyxl  # noqa: E402
+
+
+def to_file_dialect(formula):
+    """The user dialect's ";" between arguments becomes the file's ","; texts stay as they are."""
+    out, quoted = [], False
+    for ch in formula:
+        if ch == '"':
+            quoted = not quoted
+        out.append("," if ch == ";" and not quoted else ch)
+    return "".join(out)
+
+
+def cxx(value):
+    if value is None:
+        return 'text("")'  # the reader sees no cell where a formula gives an empty text
+    kind, v = value
+    if kind == "n":
+        if v == int(v) and abs(v) < 1e15:
+            return f"num({int(v)})"
+        return f"num({v!r})"
+    if kind == "b":
+        return f"boolean({'true' if v else 'false'})"
+    if kind == "e":
+        names = {"#NULL!": "Null", "#DIV/0!": "Div0", "#VALUE!": "Value", "#REF!": "Ref", "#NAME?": "Name",
+                 "#NUM!": "Num", "#N/A": "NA"}
+        return f"error(ErrorCode::{names[v]})"
+    escaped = v.replace("\\", "\\\\").replace('"', '\\"')
+    return f'text("{escaped}")'
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("families", nargs="+", help=f"of: {', '.join(families.FAMILIES)}")
+    parser.add_argument("--work", default="/tmp/crosscheck-record")
+    parser.add_argument("--locale", default="en-US")
+    parser.add_argument("--build", default=str(ROOT / "build"), help="the build folder")
+    args = parser.parse_args()
+    work = pathlib.Path(args.work).resolve()
+    work.mkdir(parents=True, exist_ok=True)
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Checks"
+    rows = []
+    for family in args.families:
+        for formula in families.FAMILIES[family]:
+            rows.append(formula)
+            sheet.cell(row=len(rows), column=1, value="=" + to_file_dialect(formula))
+    written = work / "written.xlsx"
+    book.save(written)
+    path = work / "record.xlsx"
+    subprocess.run([str(build_resave(pathlib.Path(args.build).resolve(), work)), str(written), str(path)], check=True)
+    values = office_values(office_convert(path, work, True, args.locale))
+    ours = office_values(path)
+    differences = 0
+    for row, formula in enumerate(rows, start=1):
+        cell = f"Checks!A{row}"
+        theirs = values.get(cell)
+        escaped = formula.replace("\\", "\\\\").replace('"', '\\"')
+        known = families.COMMON_PROGRAM.get(formula)
+        if known:
+            print(f'        {{"={escaped}", {cxx(known[0])}}},  // {known[1]}')
+        else:
+            print(f'        {{"={escaped}", {cxx(theirs)}}},')
+        mine = ours.get(cell)
+        same = mine == theirs or (mine and theirs and mine[0] == theirs[0] == "n" and
+                                  math.isclose(mine[1], theirs[1], rel_tol=1e-14, abs_tol=1e-300))
+        if not same and not (known and mine == known[0]):
+            differences += 1
+            print(f"differs: {formula}: engine {mine}, suite {theirs}", file=sys.stderr)
+    return 1 if differences else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
