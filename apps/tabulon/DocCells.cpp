@@ -12,15 +12,6 @@ namespace tabulon::app {
 
 namespace {
 
-// The fourth column keeps one line per cell, as the values do.
-void appendEscaped(QString text, std::string& out) {
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'\t', QStringLiteral("\\t"));
-    text.replace(u'\n', QStringLiteral("\\n"));
-    text.replace(u'\r', QStringLiteral("\\r"));
-    out += text.toStdString();
-}
-
 // The cells that eval prints a line for, in its order: sheet by sheet, row by row.
 std::vector<std::pair<int, engine::CellPos>> printedCells(const engine::Book& book) {
     std::vector<std::pair<int, engine::CellPos>> cells;

@@ -56,11 +56,18 @@ DocumentFile loadDocumentFile(const QString& path) {
 }
 
 QString saveDocumentFile(TSpreadSheet& document, const QString& elementName, const QString& path) {
+    return saveElementFile(elementName, path, [&](QDomElement& element, QString& messages) {
+        document.SaveToXML(element, messages);
+    });
+}
+
+QString saveElementFile(const QString& elementName, const QString& path,
+                        const std::function<void(QDomElement& element, QString& messages)>& save) {
     QDomDocument xml;
     QDomElement element = xml.createElement(elementName);
     xml.appendChild(element);
     QString messages;
-    document.SaveToXML(element, messages);
+    save(element, messages);
     QSaveFile file(path);
     const QByteArray bytes = xml.toByteArray(1);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

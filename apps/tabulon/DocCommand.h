@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace tabulon {
@@ -44,6 +45,10 @@ QDomDocument readXmlFile(const QString& path);
 // Saves the document into a fresh element of that name, as the only content of a new file.
 // Answers the save's messages.
 QString saveDocumentFile(TSpreadSheet& document, const QString& elementName, const QString& path);
+// The same for whatever fills the element (a document, a frame); the file is written whole or not
+// at all.
+QString saveElementFile(const QString& elementName, const QString& path,
+                        const std::function<void(QDomElement& element, QString& messages)>& save);
 
 // The messages of a save, one line, when there are any.
 void appendMessages(const QString& messages, std::string& out);

@@ -36,13 +36,7 @@ RenderOptions parseOptions(const QStringList& args) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (arg == QLatin1String("--size")) {
-            static const QRegularExpression form(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
-            const QRegularExpressionMatch m = form.match(valueAfter(args, i));
-            if (!m.hasMatch()) throw BadUsage{};
-            options.size = {m.captured(1).toInt(), m.captured(2).toInt()};
-            if (options.size.width() < 100 || options.size.height() < 100 || options.size.width() > 8000 ||
-                options.size.height() > 8000)
-                throw BadInput{QStringLiteral("размер картинки должен быть от 100x100 до 8000x8000")};
+            options.size = parseWindowSize(valueAfter(args, i));
         } else if (arg == QLatin1String("--sheet")) {
             options.sheet = valueAfter(args, i);
         } else if (arg == QLatin1String("--extra-section")) {
@@ -64,6 +58,20 @@ RenderOptions parseOptions(const QStringList& args) {
     options.picture = files[1];
     return options;
 }
+
+}  // namespace
+
+QSize parseWindowSize(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) throw BadUsage{};
+    const QSize size{m.captured(1).toInt(), m.captured(2).toInt()};
+    if (size.width() < 100 || size.height() < 100 || size.width() > 8000 || size.height() > 8000)
+        throw BadInput{QStringLiteral("размер должен быть от 100x100 до 8000x8000")};
+    return size;
+}
+
+namespace {
 
 int runRender(const QStringList& args, std::string&) {
     const RenderOptions options = parseOptions(args);

@@ -17,6 +17,25 @@ namespace {
 
 using namespace tabulon::engine;
 
+int runEval(const QStringList& args, std::string& out) {
+    if (args.size() != 1) throw BadUsage{};
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BadInput{QStringLiteral("%1: %2").arg(args[0], file.errorString())};
+    Book book;
+    try {
+        BookStream::load(book, file);
+    } catch (const EngineError& e) {
+        throw BadInput{QStringLiteral("%1: %2").arg(args[0], e.message())};
+    }
+    Recalc recalc(book);
+    recalc.recalculate();
+    appendCellLines(book, out);
+    return kExitOk;
+}
+
+}  // namespace
+
 // Texts and captions keep one line each: tabs, line breaks and backslashes are escaped.
 void appendEscaped(const QString& text, std::string& out) {
     const QByteArray utf8 = text.toUtf8();
@@ -40,6 +59,8 @@ void appendEscaped(const QString& text, std::string& out) {
     }
 }
 
+namespace {
+
 void appendNumber(double number, std::string& out) {
     if (number == 0) {
         out += '0';  // also for -0
@@ -49,6 +70,8 @@ void appendNumber(double number, std::string& out) {
     const auto end = std::to_chars(buf, buf + sizeof buf, number).ptr;
     out.append(buf, end);
 }
+
+}  // namespace
 
 void appendValue(const Value& v, std::string& out) {
     switch (v.type()) {
@@ -71,25 +94,6 @@ void appendValue(const Value& v, std::string& out) {
             break;
     }
 }
-
-int runEval(const QStringList& args, std::string& out) {
-    if (args.size() != 1) throw BadUsage{};
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        throw BadInput{QStringLiteral("%1: %2").arg(args[0], file.errorString())};
-    Book book;
-    try {
-        BookStream::load(book, file);
-    } catch (const EngineError& e) {
-        throw BadInput{QStringLiteral("%1: %2").arg(args[0], e.message())};
-    }
-    Recalc recalc(book);
-    recalc.recalculate();
-    appendCellLines(book, out);
-    return kExitOk;
-}
-
-}  // namespace
 
 void appendCellLines(const Book& book, std::string& out) {
     struct Used {

@@ -12,6 +12,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
@@ -97,6 +98,16 @@ TSpreadSheetFrame::TSpreadSheetFrame(QWidget* parent) : QWidget(parent) {
 }
 
 TSpreadSheetFrame::~TSpreadSheetFrame() {
+    // A frame that goes tells the host nothing more: the editing that the control's canvases end
+    // on their way out is no event of the host's.
+    OnFastCalculate = nullptr;
+    OnCallbackGetCustomValue = nullptr;
+    OnActiveCellChanged = nullptr;
+    OnCallbackGetCustomParams = nullptr;
+    OnParamFieldsLoaded = nullptr;
+    OnGetFormulaFunctions = nullptr;
+    OnBeginChangeCellEditor = nullptr;
+    OnEndChangeCellEditor = nullptr;
     // The control's events reach into the frame: it goes while the frame is whole.
     delete FSpreadSheetControl;
 }
@@ -214,7 +225,10 @@ void TSpreadSheetFrame::SpreadSheetControlBeginChangeCellEditor() {
 
 void TSpreadSheetFrame::SpreadSheetControlEndChangeCellEditor(SheetCanvas& canvas) {
     if (OnEndChangeCellEditor) OnEndChangeCellEditor(*this);
-    // The bar goes on showing the cell, ready for the next change.
+    // As after an edit in the cell itself, the keys go to the sheet again; the bar goes on showing
+    // the cell, ready for the next change.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->parentWidget() == FpnlFormula) canvas.setFocus();
     SpreadSheetControlSetSelectionChanged(canvas);
     actFormulaFunctionsUpdate();
 }

@@ -85,6 +85,32 @@ TEST_F(FrameTest, PickerButtonIsEnabledOnlyForAFormulaBeingEdited) {
     EXPECT_FALSE(action.isEnabled());  // shown, not edited
 }
 
+TEST_F(FrameTest, InsertedFunctionReplacesTheSelectionWithTheCaretBetweenItsParentheses) {
+    struct Case {
+        int selectionStart, selectionEnd;
+        const char* function;
+        const char* text;
+        int caret;
+    };
+    for (const Case& c : {Case{3, 3, "LARGE", "=SULARGE()M(A1)", 9}, Case{1, 4, "LARGE", "=LARGE()(A1)", 7},
+                          Case{3, 3, "", "=SUM(A1)", 3}}) {
+        clickCell(main(), 1, 2);
+        QTest::keyClicks(&main(), "=SUM(A1)");
+        CellEditor& editor = *control().getActiveCellEditor();
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(c.selectionStart);
+        cursor.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        main().setFocus();
+        frame.insertFormulaFunction(c.function);
+        EXPECT_EQ(editor.text(), c.text);
+        EXPECT_EQ(editor.textCursor().position(), c.caret);
+        EXPECT_FALSE(editor.textCursor().hasSelection());
+        EXPECT_TRUE(editor.hasFocus());
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    }
+}
+
 TEST_F(FrameTest, ActiveCellEventCarriesTheCellLink) {
     struct Change {
         QString sheet, link;

@@ -1,0 +1,101 @@
+#include "ToolRun.h"
+
+#include <QImage>
+#include <QRegularExpression>
+
+namespace tabulon::testing {
+namespace {
+
+const QString kSample = QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml");
+
+class TabulonUi : public ToolFolderTest {
+protected:
+    ToolRun play(const QByteArray& script, QStringList extra = {}) {
+        const QString file = write("script.txt", script);
+        return runTool(QStringList{"ui", kSample, file} + extra);
+    }
+};
+
+TEST_F(TabulonUi, EditsAFormulaInTheBarAndSavesTheDocument) {
+    const ToolRun run = play(
+        "# a formula typed over the sheet, written with Enter\n"
+        "click main!C2\n"
+        "show editor\n"
+        "type \"=C1 + D2*2\"\n"
+        "show editor\n"
+        "key Enter\n"
+        "show cell main!C2\n"
+        "show active\n"
+        "call GetMainCellBySelection\n"
+        "call getColumnsCount Лист\n"
+        "call getColumnsCount \"Нет листа\"\n"
+        "call LockSpreadSheet\n"
+        "shot " +
+            path("frame.png").toUtf8() + "\n",
+        {"-o", path("out.xml"), "--size", "1000x600"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n');
+    const auto has = [&](const QString& line) { return lines.contains(line); };
+    EXPECT_TRUE(has("event\tOnParamFieldsLoaded\tYEAR\tГод\tYEAR_ID\t2026"));
+    EXPECT_TRUE(has("event\tOnActiveCellChanged\tЛист\tЛист!C2\t2,1"));
+    // The editor sits in the bar: 37 from its left, 45 narrower than the window.
+    const QStringList editors = lines.filter(QRegularExpression("^editor "));
+    ASSERT_EQ(editors.size(), 2);
+    EXPECT_TRUE(editors[0].contains(QRegularExpression(" x=37 y=\\d+ w=955 h=24 editing=0 ")));
+    EXPECT_TRUE(editors[0].endsWith("text=\"9800\"")) << editors[0].toStdString();
+    EXPECT_TRUE(editors[1].contains("editing=1 selection=10,0 text=\"=C1 + D2*2\""));
+    EXPECT_TRUE(has("event\tOnBeginChangeCellEditor"));
+    EXPECT_TRUE(has("event\tOnEndChangeCellEditor"));
+    EXPECT_TRUE(has("cell\tmain!C2\tn\t14900.5\t=C1+D2*2\tshown=\"14900,5\""));
+    EXPECT_TRUE(has("active main Лист!C3 C3"));
+    EXPECT_TRUE(has("= Лист!C3"));
+    EXPECT_TRUE(has("= 6"));
+    EXPECT_TRUE(has("! Лист «Нет листа» не найден"));
+    EXPECT_TRUE(has("="));
+    EXPECT_EQ(QImage(path("frame.png")).size(), QSize(1000, 600));
+
+    const ToolRun cells = runTool({"doc", "cells", path("out.xml"), "--sheet", "Лист"});
+    ASSERT_EQ(cells.exitCode, 0) << cells.err.toStdString();
+    EXPECT_TRUE(cells.out.contains("Лист!C2\tn\t14900.5\t=C1+D2*2"));
+}
+
+TEST_F(TabulonUi, ALineThatCannotRunStopsThePlayerNamingTheLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"wave hand", "неизвестная команда «wave»"},
+          Case{"click tab:Нет", "место «tab:Нет» не найдено"},
+          Case{"click main!A9999", "место «main!A9999» не найдено"},
+          Case{"click header:main:7x", "место «header:main:7x» не найдено"},
+          Case{"click grid:side:1", "место «grid:side:1» не найдено"},
+          Case{"dialog click ОК", "нет открытого окна"},
+          Case{"call getColumnsMany", "неизвестная операция «getColumnsMany»"},
+          Case{"call getColumns Лист maybe true true", "аргумент 2 «maybe»: ожидается true или false"},
+          Case{"call getColumnsCount a b c", "у операции «getColumnsCount» нет варианта с 3 аргументами"},
+          Case{"key Ctrl+Flub", "неизвестные клавиши"}, Case{"type \"open", "кавычка не закрыта"}}) {
+        const ToolRun run =
+            play(QByteArray("call getPrimarySheetName\n\n") + c.line + "\ncall getSheetNames\n");
+        EXPECT_EQ(run.exitCode, 1) << c.line;
+        const QString prefix = "tabulon: " + path("script.txt") + ":3: ";
+        EXPECT_TRUE(run.err.startsWith(prefix + c.message)) << c.line << ": " << run.err.toStdString();
+        // What ran before the line is printed; nothing after it runs.
+        EXPECT_EQ(run.out.contains("= Лист\n"), !QByteArray(c.line).startsWith("type")) << c.line;
+        EXPECT_FALSE(run.out.contains("= Лист,Расчёт")) << c.line;
+    }
+}
+
+TEST_F(TabulonUi, RefusesBadUsageAndUnreadableFiles) {
+    const QString script = write("empty.txt", "");
+    EXPECT_EQ(runTool({"ui", kSample}).exitCode, 2);
+    EXPECT_EQ(runTool({"ui", kSample, script, "--size"}).exitCode, 2);
+    EXPECT_EQ(runTool({"ui", kSample, script, "--colour", "red"}).exitCode, 2);
+    const ToolRun missing = runTool({"ui", path("missing.xml"), script});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.startsWith("tabulon: ")) << missing.err.toStdString();
+    EXPECT_EQ(runTool({"ui", kSample, script}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace tabulon::testing
