@@ -1,8 +1,10 @@
+#include "DemoData.h"
 #include "SampleDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHashFunctions>
 
 #include <cstdio>
@@ -22,7 +24,9 @@ int main(int argc, char** argv) {
     }
     const QDir folder(args.first());
     int stale = 0;
-    for (const tabulon::samples::SampleFile& sample : tabulon::samples::buildSamples()) {
+    std::vector<tabulon::samples::SampleFile> samples = tabulon::samples::buildSamples();
+    for (tabulon::samples::SampleFile& data : tabulon::samples::buildDemoData()) samples.push_back(std::move(data));
+    for (const tabulon::samples::SampleFile& sample : samples) {
         QFile file(folder.filePath(sample.name));
         if (check) {
             if (!file.open(QIODevice::ReadOnly) || file.readAll() != sample.content) {
@@ -32,7 +36,7 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(sample.content) != sample.content.size()) {
             std::fprintf(stderr, "tabulon-samples: не удалось записать %s\n", qPrintable(file.fileName()));
             return 1;

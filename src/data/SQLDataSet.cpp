@@ -10,6 +10,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -57,19 +58,51 @@ QString textOf(const QVariant& value, TFieldType type) {
 
 // --- TSQLConnection ----------------------------------------------------------------------------
 
+namespace {
+
+bool isPostgreSQLAddress(const QString& connection) {
+    return connection.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           connection.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+// A server's address as messages show it: never with its password.
+QString shownAddress(const QUrl& url) {
+    return url.toDisplayString(QUrl::RemovePassword);
+}
+
+}  // namespace
+
 TSQLConnection::TSQLConnection(const QString& connection) {
-    const qsizetype colon = connection.indexOf(u':');
-    const QString driver = colon < 0 ? QString() : connection.left(colon);
-    const QString where = colon < 0 ? QString() : connection.mid(colon + 1);
-    if (driver.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) != 0)
-        throw ESSError(
-            QStringLiteral("Неизвестный вид подключения «%1»: ожидается sqlite:ПУТЬ").arg(connection));
-    // Opening a missing file would create an empty database there.
-    if (where.isEmpty() || !QFileInfo(where).isFile())
-        throw ESSError(QStringLiteral("Файл базы данных «%1» не найден").arg(where));
     name_ = QStringLiteral("tabulon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    database.setDatabaseName(where);
+    QString where;
+    QSqlDatabase database;
+    if (isPostgreSQLAddress(connection)) {
+        const QUrl url(connection, QUrl::StrictMode);
+        if (!url.isValid()) throw ESSError(QStringLiteral("Неверный адрес сервера PostgreSQL"));
+        where = shownAddress(url);
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            throw ESSError(QStringLiteral("Драйвер PostgreSQL для Qt не установлен (пакет libqt6sql6-psql)"));
+        database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        // What the address leaves out, the client library takes from its environment (PGHOST and so on).
+        database.setHostName(url.host());
+        if (url.port() > 0) database.setPort(url.port());
+        database.setDatabaseName(url.path().mid(1));
+        database.setUserName(url.userName());
+        database.setPassword(url.password());
+    } else {
+        const qsizetype colon = connection.indexOf(u':');
+        const QString driver = colon < 0 ? QString() : connection.left(colon);
+        where = colon < 0 ? QString() : connection.mid(colon + 1);
+        if (driver.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) != 0)
+            throw ESSError(QStringLiteral("Неизвестный вид подключения «%1»: ожидается sqlite:ПУТЬ или "
+                                          "postgresql://СЕРВЕР/БАЗА")
+                               .arg(connection));
+        // Opening a missing file would create an empty database there.
+        if (where.isEmpty() || !QFileInfo(where).isFile())
+            throw ESSError(QStringLiteral("Файл базы данных «%1» не найден").arg(where));
+        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        database.setDatabaseName(where);
+    }
     if (!database.open()) {
         const QString reason = database.lastError().text();
         database = QSqlDatabase();

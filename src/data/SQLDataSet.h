@@ -13,8 +13,10 @@
 
 namespace tabulon {
 
-// A named connection of Qt SQL, opened from a text "DRIVER:WHERE" and closed when it goes. Known:
-// "sqlite:PATH" (the file must exist).
+// A named connection of Qt SQL, opened from a text and closed when it goes. Known: "sqlite:PATH"
+// (the file must exist) and "postgresql://USER:PASSWORD@HOST:PORT/DATABASE", whose left-out parts
+// the PostgreSQL client takes from its environment (PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE).
+// Raises ESSError when the database cannot be opened; messages never show a password.
 class TSQLConnection {
 public:
     explicit TSQLConnection(const QString& connection);
