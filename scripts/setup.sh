@@ -9,6 +9,8 @@ packages=(
     libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-openpyxl
+    # The demo host on a PostgreSQL server, and the temporary cluster its tests start (pg_virtualenv).
+    libqt6sql6-psql postgresql
 )
 
 missing=()

@@ -297,6 +297,8 @@ std::vector<Table> catalogues() {
                       {{"ID", "INTEGER"}, {"NAME", "TEXT"}, {"ROOT_CATEGORY_ID", "INTEGER"}},
                       1,
                       {{"1", "Бюджетный план", "100"}, {"7", "Бюджетный план: Центральный район", "100"}}});
+    // What a document hands back that has no column of its fact table (totals, indicators).
+    tables.push_back({"DOCUMENT_VALUES", {{"NAME", "TEXT"}, {"VALUE", "TEXT"}}, 1, {}});
     tables.push_back({"DEFAULT_PARAMS",
                       {{"NAME", "TEXT"}, {"VALUE", "TEXT"}},
                       1,

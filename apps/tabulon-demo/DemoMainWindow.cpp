@@ -1,0 +1,224 @@
+#include "DemoMainWindow.h"
+
+#include "control/SpreadSheet_Control.h"
+#include "engine/Sheet.h"
+#include "foundation/SSErrors.h"
+#include "foundation/SSServerRequests.h"
+#include "foundation/StringList.h"
+#include "frame/SpreadSheet_Frame.h"
+#include "host/DemoDocument.h"
+#include "host/DemoHost.h"
+#include "host/DemoSql.h"
+#include "sheetview/SheetCanvas.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace tabulon::demo {
+
+namespace {
+
+const QString kSamples = QStringLiteral(":/tabulon-demo/samples/");
+const QString kFileFilter = QStringLiteral("Документы (*.xml);;Все файлы (*)");
+
+}  // namespace
+
+TDemoMainWindow::TDemoMainWindow(TDemoHost& host, QWidget* parent) : QMainWindow(parent), FHost(host) {
+    FFrame = new TSpreadSheetFrame(this);
+    setCentralWidget(FFrame);
+    FDocument = std::make_unique<TDemoDocument>(*FFrame, FHost);
+    FFrame->OnActiveCellChanged = [this](TSpreadSheetFrame&, const QString&, const QString& link, QPoint) {
+        showActiveCell(link);
+    };
+    connect(&FFrame->SpreadSheetControl().MainBook(), &sheetview::SheetCanvas::selectionChanged, this,
+            &TDemoMainWindow::updateSelectionSum);
+
+    FCellLink = new QLabel(this);
+    FSelectionSum = new QLabel(this);
+    FCellLink->setMinimumWidth(160);
+    statusBar()->addWidget(FCellLink);
+    statusBar()->addPermanentWidget(FSelectionSum);
+    createActions();
+    resize(1280, 800);
+    updateTitle();
+}
+
+TDemoMainWindow::~TDemoMainWindow() {
+    FFrame->OnActiveCellChanged = nullptr;
+}
+
+bool TDemoMainWindow::Run(const QString& what, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const ESSError& e) {
+        QApplication::restoreOverrideCursor();
+        QMessageBox::warning(this, what, e.message());
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        QMessageBox::critical(this, what, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TDemoMainWindow::createActions() {
+    struct Command {
+        const char* menu;
+        const char* text;
+        QKeySequence keys;
+        std::function<void()> run;
+        bool onToolBar;
+    };
+    const auto waiting = [this](const QString& what, const std::function<void()>& command) {
+        return [this, what, command] {
+            Run(what, [&] {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                command();
+                QApplication::restoreOverrideCursor();
+            });
+            updateSelectionSum();
+        };
+    };
+    const Command commands[] = {
+        {"&Файл", "&Создать по шаблону…", QKeySequence::New, [this] { newFromTemplate(); }, true},
+        {"&Файл", "&Открыть…", QKeySequence::Open, [this] { openFile(); }, true},
+        {"&Файл", "&Сохранить", QKeySequence::Save, [this] { save(); }, true},
+        {"&Файл", "Сохранить &как…", QKeySequence::SaveAs, [this] { saveAs(); }, false},
+        {"&Файл", "&Выход", QKeySequence::Quit, [this] { close(); }, false},
+        {"&Данные", "&Загрузить из базы", QKeySequence(Qt::CTRL | Qt::Key_L),
+         waiting("Загрузка из базы", [this] {
+             const qsizetype records = FDocument->SyncFromDatabase();
+             statusBar()->showMessage(QStringLiteral("Загружено записей: %1").arg(records), 5000);
+         }),
+         true},
+        {"&Данные", "&Записать в базу", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+         waiting("Запись в базу", [this] {
+             FDocument->SyncToDatabase();
+             statusBar()->showMessage(QStringLiteral("Документ записан в базу"), 5000);
+         }),
+         true},
+        {"&Данные", "&Рассчитать функции", QKeySequence(Qt::Key_F9),
+         waiting("Расчёт функций", [this] { FDocument->CalculateFunctions(); }), true},
+        {"&Данные", "&Пересчитать зависимые данные…", QKeySequence(),
+         [this] {
+             Run("Пересчёт", [this] { RecalcFactTable(FHost.services, FFrame->FactTable()); });
+         },
+         false},
+        {"&Вид", "&Заблокировать таблицу", QKeySequence(Qt::CTRL | Qt::Key_K), [this] { FFrame->LockSpreadSheet(); },
+         false},
+        {"&Вид", "&Разблокировать таблицу", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+         [this] { FFrame->UnLockSpreadSheet(); }, false},
+    };
+    QToolBar* tools = addToolBar(QStringLiteral("Основные"));
+    tools->setObjectName(QStringLiteral("mainToolBar"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QHash<QString, QMenu*> menus;
+    for (const Command& command : commands) {
+        const QString title = QString::fromUtf8(command.menu);
+        QMenu*& menu = menus[title];
+        if (!menu) menu = menuBar()->addMenu(title);
+        QAction* action = menu->addAction(QString::fromUtf8(command.text));
+        action->setShortcut(command.keys);
+        connect(action, &QAction::triggered, this, command.run);
+        if (command.onToolBar) {
+            QString shown = action->text();
+            tools->addAction(action);
+            if (shown.endsWith(QStringLiteral("…"))) shown.chop(1);
+            action->setIconText(shown.remove(u'&'));
+        }
+    }
+}
+
+bool TDemoMainWindow::OpenDocument(const QString& path, const QString& shownName) {
+    const bool opened = Run(QStringLiteral("Открытие документа"), [&] { FDocument->Load(path); });
+    if (opened) FShownName = shownName;
+    updateTitle();
+    updateSelectionSum();
+    return opened;
+}
+
+void TDemoMainWindow::openFile() {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть документ"), QString(), kFileFilter);
+    if (!path.isEmpty()) OpenDocument(path);
+}
+
+void TDemoMainWindow::newFromTemplate() {
+    Run(QStringLiteral("Создание документа"), [this] {
+        const TStringList templates =
+            TStringList::FromCommaText(GetListTemplates(FHost.services, QStringLiteral("get_templates"), {}, {}));
+        if (templates.IsEmpty()) throw ESSError(QStringLiteral("На сервере нет шаблонов документов"));
+        QStringList names;
+        for (qsizetype i = 0; i < templates.Count(); ++i) names << templates.ValueFromIndex(i);
+        bool chosen = false;
+        const QString name = QInputDialog::getItem(this, QStringLiteral("Создать по шаблону"), QStringLiteral("Шаблон:"),
+                                                   names, 0, false, &chosen);
+        if (!chosen) return;
+        const QString basic = templates.Names(names.indexOf(name));
+        const QString file =
+            QueryValue(FHost.database.database(), QStringLiteral("SELECT FILE_NAME FROM TEMPLATES WHERE BASIC = ?"), {basic})
+                .toString();
+        // Only a file of the demo's own samples: the database names it, the name picks nothing else.
+        if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\'))
+            throw ESSError(QStringLiteral("Файл шаблона «%1» не найден").arg(name));
+        OpenDocument(kSamples + file, QStringLiteral("Новый документ"));
+    });
+}
+
+bool TDemoMainWindow::save() {
+    if (!FShownName.isEmpty() || FDocument->Path().isEmpty()) return saveAs();
+    return Run(QStringLiteral("Сохранение документа"), [this] { FDocument->Save(FDocument->Path()); });
+}
+
+bool TDemoMainWindow::saveAs() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить документ"), QString(), kFileFilter);
+    if (path.isEmpty()) return false;
+    const bool saved = Run(QStringLiteral("Сохранение документа"), [&] { FDocument->Save(path); });
+    if (saved) FShownName.clear();
+    updateTitle();
+    return saved;
+}
+
+void TDemoMainWindow::updateTitle() {
+    const QString name = !FShownName.isEmpty()       ? FShownName
+                         : FDocument->Path().isEmpty() ? QStringLiteral("Нет документа")
+                                                       : QFileInfo(FDocument->Path()).fileName();
+    setWindowTitle(name + QStringLiteral(" — Табулон: демонстрация"));
+}
+
+void TDemoMainWindow::showActiveCell(const QString& link) {
+    FCellLink->setText(link);
+}
+
+void TDemoMainWindow::updateSelectionSum() {
+    const engine::Sheet* page = FFrame->SpreadSheetControl().MainBook().activeSheet();
+    if (!page) {
+        FSelectionSum->clear();
+        return;
+    }
+    // A whole column selected costs what the page's used cells cost.
+    const engine::Area& selection = page->view().selection;
+    const int bottom = std::min(selection.bottom, page->rowCount() - 1);
+    const int right = std::min(selection.right, page->columnCount() - 1);
+    double sum = 0;
+    int numbers = 0;
+    for (int col = selection.left; col <= right; ++col)
+        for (int row = selection.top; row <= bottom; ++row)
+            if (const engine::Value& value = page->value(row, col); value.isNumber()) {
+                sum += value.number();
+                ++numbers;
+            }
+    FSelectionSum->setText(numbers > 1 ? QStringLiteral("Сумма: ") + QLocale(QLocale::Russian).toString(sum, 'f', 2)
+                                       : QString());
+}
+
+}  // namespace tabulon::demo
