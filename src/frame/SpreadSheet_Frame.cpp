@@ -292,110 +292,74 @@ void TSpreadSheetFrame::SaveToStream(QIODevice& AStream, QString& Messages) {
 
 // --- document -------------------------------------------------------------------------------------
 
-TSpreadSheet* TSpreadSheetFrame::document() const {
-    ControlDocument* document = FSpreadSheetControl->Document();
-    return document ? document->SpreadSheet() : nullptr;
-}
-
 QString TSpreadSheetFrame::FactTable() const {
-    return document() ? document()->FactTable() : QString();
+    return FSpreadSheetControl->GetFactTable();
 }
 
 void TSpreadSheetFrame::SetFactTable(const QString& value) {
-    if (document()) document()->SetFactTable(value);
+    FSpreadSheetControl->SetFactTable(value);
 }
 
 QString TSpreadSheetFrame::ParentTemplateID() const {
-    return document() ? document()->ParentTemplateID() : QString();
+    return FSpreadSheetControl->GetParentTemplateID();
 }
 
 void TSpreadSheetFrame::SetParentTemplateID(const QString& value) {
-    if (document()) document()->SetParentTemplateID(value);
+    FSpreadSheetControl->SetParentTemplateID(value);
 }
 
 QString TSpreadSheetFrame::CaptionRule() const {
-    return document() ? document()->CaptionRule() : QString();
+    return FSpreadSheetControl->GetCaptionRule();
 }
 
 void TSpreadSheetFrame::SetCaptionRule(const QString& value) {
-    if (document()) document()->SetCaptionRule(value);
+    FSpreadSheetControl->SetCaptionRule(value);
 }
 
 QString TSpreadSheetFrame::Caption() const {
-    return document() ? document()->getCaption() : QString();
+    return FSpreadSheetControl->getCaption();
 }
 
 bool TSpreadSheetFrame::IsTemplate() const {
-    return document() && document()->IsTemplate();
+    return FSpreadSheetControl->GetIsTemplate();
 }
 
 void TSpreadSheetFrame::SetIsTemplate(bool value) {
-    if (document()) document()->SetIsTemplate(value);
+    FSpreadSheetControl->SetIsTemplate(value);
 }
 
 QString TSpreadSheetFrame::getBookName() const {
-    return document() ? document()->SheetName() : QString();
+    return FSpreadSheetControl->getBookName();
 }
 
 QString TSpreadSheetFrame::getParentTemplate() const {
-    return document() ? document()->ParentTemplate() : QString();
+    return FSpreadSheetControl->getParentTemplate();
 }
 
 QString TSpreadSheetFrame::getParamFields() const {
-    return document() ? document()->getParams() : QString();
+    return FSpreadSheetControl->getParamFields();
 }
 
 void TSpreadSheetFrame::updateParamFields(const QString& AParamFields) {
-    if (AParamFields.isEmpty() || !document()) return;
-    TSpreadSheet& doc = *document();
-    const TStringList known = TStringList::FromCommaText(doc.getParams());
-    const TStringList items = TStringList::FromCommaText(AParamFields);
-    for (qsizetype i = 0; i < items.Count(); ++i) {
-        const TStringList item = TStringList::FromCommaText(items.Strings(i));
-        const QString name = item.Values(QStringLiteral("NAME"));
-        if (name.isEmpty()) continue;
-        if (known.IndexOfName(name) < 0)
-            doc.addParamField(item.Values(QStringLiteral("CAPTION")), name,
-                              item.Values(QStringLiteral("FIELD")), item.Values(QStringLiteral("VALUE")));
-        else
-            doc.setParamFieldValue(name, item.Values(QStringLiteral("VALUE")));
-    }
+    if (AParamFields.isEmpty()) return;
+    FSpreadSheetControl->updateParamFields(AParamFields);
     FedtCaption->setPlainText(Caption());
 }
 
 void TSpreadSheetFrame::syncCoords(const QString& strCoords) {
-    if (strCoords.isEmpty() || !document()) return;
-    TSpreadSheet& doc = *document();
-    const TStringList coords = TStringList::FromCommaText(strCoords);
-    if (TSSSheet* primary = doc.Sheets().GetPrimarySheet()) {
-        primary->syncCoords(coords.Values(QStringLiteral("CELL_TEMPLATES")), doc.IsTemplate(),
-                            doc.IsStdTemplate());
-        if (Sheet* page = doc.getPageByName(primary->SheetName()))
-            FSpreadSheetControl->refreshSheetCaptions(*page);
-    }
-    doc.ExtraSection().syncCoords(coords.Values(QStringLiteral("EXTRASECTION_TEMPLATES")), doc.IsTemplate(),
-                                  doc.IsStdTemplate());
-    FSpreadSheetControl->syncESGridCaptions();
+    if (!strCoords.isEmpty()) FSpreadSheetControl->syncCoords(strCoords);
 }
 
 void TSpreadSheetFrame::syncFromDataSet(TNDataSet& DataSet) {
-    if (!document()) return;
-    document()->syncFromDataSet(DataSet);
-    FSpreadSheetControl->syncScrollBars();
-    if (Sheet* page = FSpreadSheetControl->MainBook().activeSheet())
-        FSpreadSheetControl->syncTotalsCaptions(*page);
+    FSpreadSheetControl->syncFromDataSet(DataSet);
 }
 
 void TSpreadSheetFrame::syncFromDataSet(const QString& DataSet) {
-    if (DataSet.isEmpty() || !document()) return;
-    document()->syncFromDataSet(DataSet);
-    FSpreadSheetControl->syncScrollBars();
-    if (Sheet* page = FSpreadSheetControl->MainBook().activeSheet())
-        FSpreadSheetControl->syncTotalsCaptions(*page);
+    if (!DataSet.isEmpty()) FSpreadSheetControl->syncFromDataSet(DataSet);
 }
 
 void TSpreadSheetFrame::syncToDataSet(TNDataSet& DataSet, ISpreadSheetCallback* Document) {
-    if (document()) document()->syncToDataSet(DataSet, Document);
+    FSpreadSheetControl->syncToDataSet(DataSet, Document);
 }
 
 QString TSpreadSheetFrame::getSolverSettings(const QString& SheetName) const {
@@ -417,7 +381,7 @@ void TSpreadSheetFrame::setSolverSettings(const QString& ASettings) {
 // --- sheets ---------------------------------------------------------------------------------------
 
 TSSSheet* TSpreadSheetFrame::findSheet(const QString& name, bool orTotals) const {
-    return document() ? document()->Sheets().GetSheetByName(name, orTotals) : nullptr;
+    return FSpreadSheetControl->getSheetByName(name, orTotals);
 }
 
 TSSSheet& TSpreadSheetFrame::sheetByName(const QString& name, bool orTotals) const {
@@ -427,7 +391,7 @@ TSSSheet& TSpreadSheetFrame::sheetByName(const QString& name, bool orTotals) con
 }
 
 Sheet& TSpreadSheetFrame::bookSheetByName(const QString& name) const {
-    Sheet* page = document() ? document()->getPageByName(name) : nullptr;
+    Sheet* page = FSpreadSheetControl->getBookSheetByName(name);
     if (!page) throw noSheet(name);
     return *page;
 }
@@ -442,19 +406,16 @@ QString TSpreadSheetFrame::getActiveSheetName() const {
 }
 
 QString TSpreadSheetFrame::getPrimarySheetName() const {
-    const TSSSheet* primary = document() ? document()->Sheets().GetPrimarySheet() : nullptr;
-    return primary ? primary->SheetName() : QString();
+    return FSpreadSheetControl->getPrimarySheetName();
 }
 
 QString TSpreadSheetFrame::getSheetNames() const {
-    TStringList names;
-    if (document())
-        for (const TSSSheet& sheet : document()->Sheets()) names.Add(sheet.SheetName());
-    return names.CommaText();
+    return FSpreadSheetControl->getSheetNames();
 }
 
 QString TSpreadSheetFrame::getExtraSectionSheetName() const {
-    return document() ? document()->ExtraSection().SheetName() : QString();
+    const TSSExtraSection* extraSection = FSpreadSheetControl->getExtraSectionSheet();
+    return extraSection ? extraSection->SheetName() : QString();
 }
 
 QString TSpreadSheetFrame::getActiveTotalSheetName() const {
@@ -462,7 +423,7 @@ QString TSpreadSheetFrame::getActiveTotalSheetName() const {
 }
 
 QString TSpreadSheetFrame::GetTotalsSheetName(const QString& SheetName) const {
-    return TSSSheet::getTotalsSheetName(SheetName);
+    return TSpreadSheetControl::getTotalsSheetName(SheetName);
 }
 
 // --- columns and rows -----------------------------------------------------------------------------

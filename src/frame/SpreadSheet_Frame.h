@@ -286,7 +286,6 @@ private:
     void registerCanvasesAsClickedControls();
     // --- end of function picker and clicked controls -------------------------------------------
 
-    TSpreadSheet* document() const;
     // The sheet model of that name (also by totals page name when asked); raises when none.
     TSSSheet& sheetByName(const QString& name, bool orTotals = false) const;
     TSSSheet* findSheet(const QString& name, bool orTotals = false) const;
