@@ -65,6 +65,10 @@ QString TSpreadSheetDesignerForm::buildFormat(int type, int precision) {
     return {};
 }
 
+bool TSpreadSheetDesignerForm::Execute(QWidget* parent, engine::Sheet& sheet, const engine::Area& area) {
+    return TSpreadSheetDesignerForm(sheet, area, parent).execute();
+}
+
 TSpreadSheetDesignerForm::TSpreadSheetDesignerForm(engine::Sheet& sheet, const engine::Area& area,
                                                    QWidget* parent)
     : CellStyleDialog(sheet, area, parent) {

@@ -15,7 +15,7 @@ namespace tabulon {
 // and percent formats are not picked from a list but made of a kind and a number of decimal places
 // (0.00, #,##0.00\$, 0.00%), and every format the book knows can be picked or typed
 // ("(все форматы)"). A format code the engine cannot compile is refused with its message and
-// nothing is applied. Controls and frames hand it to the canvas as their format dialog class.
+// nothing is applied. The frame hands `Execute` to its control as the format dialog of the cells.
 //
 // The sheet (and its book) must outlive the dialog.
 class TSpreadSheetDesignerForm : public sheetview::CellStyleDialog {
@@ -28,9 +28,9 @@ public:
 
     TSpreadSheetDesignerForm(engine::Sheet& sheet, const engine::Area& area, QWidget* parent = nullptr);
 
-    static sheetview::CellStyleDialogClass Class() {
-        return sheetview::cellStyleDialogClass<TSpreadSheetDesignerForm>();
-    }
+    // Runs the dialog modally on an area; answers whether the user applied it. This is what a
+    // control is given as its format dialog (SetDesignerClass).
+    static bool Execute(QWidget* parent, engine::Sheet& sheet, const engine::Area& area);
 
     // The description of a kind of number format; empty for a kind that the dialog does not know.
     QString GetFormatTypeDescription(int type) const { return formatTypeDescription(type); }

@@ -1,6 +1,7 @@
 #include "frame/SpreadSheet_Frame.h"
 
 #include "control/SpreadSheet_Control.h"
+#include "dialogs/SpreadSheetDesigner_Form.h"
 #include "engine/FormulaRenderer.h"
 #include "engine/Sheet.h"
 #include "foundation/SSErrors.h"
@@ -72,6 +73,8 @@ TSpreadSheetFrame::TSpreadSheetFrame(QWidget* parent) : QWidget(parent) {
     CreateLayout();
     TSpreadSheetControl& control = *FSpreadSheetControl;
     control.SetDocumentOwner(&FDocumentOwner);
+    // The package's own cell format dialog until the host hands another.
+    control.SetDesignerClass(&TSpreadSheetDesignerForm::Execute);
     control.OnActiveCellChanged = [this](Sheet& sheet, CellPos cell) {
         SpreadSheetControlActiveCellChanged(sheet, cell);
     };

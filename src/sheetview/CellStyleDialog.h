@@ -7,8 +7,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
-#include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -158,17 +156,5 @@ private:
     QComboBox* fillPattern_ = nullptr;
     StylePreview* fillSample_ = nullptr;
 };
-
-// How a control makes its format dialog: the control hands the class it was given to the canvas.
-using CellStyleDialogClass = std::function<std::unique_ptr<CellStyleDialog>(
-    engine::Sheet& sheet, const engine::Area& area, QWidget* parent)>;
-
-template <class Dialog>
-CellStyleDialogClass cellStyleDialogClass() {
-    return [](engine::Sheet& sheet, const engine::Area& area,
-              QWidget* parent) -> std::unique_ptr<CellStyleDialog> {
-        return std::make_unique<Dialog>(sheet, area, parent);
-    };
-}
 
 }  // namespace tabulon::sheetview
