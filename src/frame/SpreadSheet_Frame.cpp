@@ -1,6 +1,7 @@
 #include "frame/SpreadSheet_Frame.h"
 
 #include "control/SpreadSheet_Control.h"
+#include "dialogs/SSWaitingDialog_Object.h"
 #include "dialogs/SpreadSheetDesigner_Form.h"
 #include "engine/FormulaRenderer.h"
 #include "engine/Sheet.h"
@@ -270,6 +271,7 @@ void TSpreadSheetFrame::actFormulaFunctionsUpdate() {
 // --- loading and saving ---------------------------------------------------------------------------
 
 void TSpreadSheetFrame::LoadFromXML(const QDomElement& XML) {
+    const TSSWaitingScope wait(QStringLiteral("Идет загрузка документа..."));
     TSpreadSheetControl& control = *FSpreadSheetControl;
     const bool wasEnabled = control.isEnabled();
     control.setEnabled(false);
@@ -286,10 +288,12 @@ void TSpreadSheetFrame::LoadFromXML(const QDomElement& XML) {
 }
 
 void TSpreadSheetFrame::SaveToXML(QDomElement& XML, QString& Messages) {
+    const TSSWaitingScope wait(QStringLiteral("Идет сохранение документа..."));
     FSpreadSheetControl->SaveToXML(XML, Messages);
 }
 
 void TSpreadSheetFrame::SaveToStream(QIODevice& AStream, QString& Messages) {
+    const TSSWaitingScope wait(QStringLiteral("Идет сохранение документа..."));
     FSpreadSheetControl->SaveToStream(AStream, Messages);
 }
 
@@ -354,14 +358,17 @@ void TSpreadSheetFrame::syncCoords(const QString& strCoords) {
 }
 
 void TSpreadSheetFrame::syncFromDataSet(TNDataSet& DataSet) {
+    const TSSWaitingScope wait(QStringLiteral("Идет загрузка данных..."));
     FSpreadSheetControl->syncFromDataSet(DataSet);
 }
 
 void TSpreadSheetFrame::syncFromDataSet(const QString& DataSet) {
+    const TSSWaitingScope wait(QStringLiteral("Идет загрузка данных..."));
     if (!DataSet.isEmpty()) FSpreadSheetControl->syncFromDataSet(DataSet);
 }
 
 void TSpreadSheetFrame::syncToDataSet(TNDataSet& DataSet, ISpreadSheetCallback* Document) {
+    const TSSWaitingScope wait(QStringLiteral("Идет сохранение данных..."));
     FSpreadSheetControl->syncToDataSet(DataSet, Document);
 }
 
