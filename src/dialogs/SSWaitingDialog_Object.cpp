@@ -77,8 +77,9 @@ bool TSSWaitingDialog::WaitOn() {
     FIsRun = true;
 
     auto process = std::make_unique<QProcess>();
-    // The window's own complaints go where the application's go; its answers come through the pipe.
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its answers come through the pipe; what Qt may say in it is no business of the caller's
+    // error output, which tools keep for their own messages.
+    process->setStandardErrorFile(QProcess::nullDevice());
     const QString program = HelperProgram();
     process->start(program, FSettings.toArguments());
     if (!process->waitForStarted(kStartMs)) {
