@@ -169,6 +169,19 @@ TEST_F(FrameTest, AnswersTheDocumentsNamesAndCounts) {
     frame.syncCoords(QString());
     frame.syncFromDataSet(QString());
     EXPECT_EQ(frame.CaptionEdit().toPlainText(), caption);
+    // A new parameter value shows in the caption; the strip keeps its height for a shorter caption.
+    const int stripHeight = frame.CaptionStrip().height();
+    frame.updateParamFields("\"NAME=YEAR,VALUE=2027\"");
+    EXPECT_EQ(frame.CaptionEdit().toPlainText(), "Бюджетный план на 2027 год\nБюджет: 7");
+    frame.SetCaptionRule("Бюджет");
+    frame.updateParamFields("\"NAME=BUDGET,VALUE=8\"");
+    EXPECT_EQ(frame.CaptionEdit().toPlainText(), "Бюджет");
+    EXPECT_EQ(frame.CaptionStrip().height(), stripHeight);
+    frame.SetCaptionRule("1|2|3|4|5|6");
+    frame.updateParamFields("\"NAME=BUDGET,VALUE=9\"");
+    EXPECT_GT(frame.CaptionStrip().height(), stripHeight + 3 * frame.CaptionEdit().fontMetrics().height());
+    EXPECT_EQ(frame.CaptionStrip().height(),
+              frame.CaptionEdit().height() + TSpreadSheetFrame::kFormulaBarHeight);
     frame.setSolverSettings("x=1");
     EXPECT_EQ(frame.getSolverSettings("Лист"), "x=1");
 }
