@@ -1005,7 +1005,6 @@ KNOWN = {
     '(-8)^(-1/3)': _POWER,
     'LEN("😀")': "lengths count UTF-16 units, as the common programs",
     'UPPER("ß")': "case changes letter by letter, as the common programs: the length stays",
-    **dict.fromkeys(['VALUE("12:00")', 'DAY("2024-01-15")'], "texts of dates and times are not read as numbers"),
     **dict.fromkeys(['COUNTIF(Data!B1:B10,"1*")', 'COUNTIF(Data!D1:D9,"<>*")', 'COUNTIF(Data!D1:D12,"<>*")'],
                     "the suite matches wildcards against numbers; the common programs against texts only"),
 }

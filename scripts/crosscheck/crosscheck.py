@@ -38,6 +38,8 @@ import openpyxl
 
 def serial_day(moment):
     """The day count of the 1900 date system (day 60 being the fictitious 1900-02-29)."""
+    if isinstance(moment, datetime.time):  # a time of day alone
+        return (moment.hour * 3600 + moment.minute * 60 + moment.second + moment.microsecond / 1e6) / 86400
     if not isinstance(moment, datetime.datetime):
         moment = datetime.datetime.combine(moment, datetime.time())
     days = (moment - datetime.datetime(1899, 12, 30)).total_seconds() / 86400

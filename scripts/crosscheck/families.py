@@ -23,6 +23,38 @@ FAMILIES = {
         "BITRSHIFT(13;2)", "BITLSHIFT(4;-1)", "BITAND(-1;1)", "DELTA(5;5)", "DELTA(1)", "GESTEP(-1)",
         "GESTEP(5;5)",
     ],
+    "convert": [
+        'CONVERT(1;"lbm";"kg")', 'CONVERT(68;"F";"C")', 'CONVERT(100;"C";"K")', 'CONVERT(1;"mi";"km")',
+        'CONVERT(1;"in";"mm")', 'CONVERT(2.5;"ft";"m")', 'CONVERT(1;"yr";"day")', 'CONVERT(90;"mn";"hr")',
+        'CONVERT(1;"atm";"mmHg")', 'CONVERT(1;"kWh";"J")', 'CONVERT(1;"HP";"W")', 'CONVERT(1;"gal";"l")',
+        'CONVERT(1;"m2";"ft2")', 'CONVERT(1;"km2";"m2")', 'CONVERT(1;"ha";"m2")', 'CONVERT(1;"kibyte";"bit")',
+        'CONVERT(1;"Mibyte";"byte")', 'CONVERT(1;"kn";"m/s")', 'CONVERT(1;"mph";"km/h")', 'CONVERT(0;"Rank";"C")',
+        'CONVERT(10;"Reau";"F")', 'CONVERT(1;"T";"ga")', 'CONVERT(1;"lbf";"N")', 'CONVERT(1;"BTU";"cal")',
+        'CONVERT(1;"m";"kg")', 'CONVERT(1;"xyz";"m")', 'CONVERT(1;"KM";"m")', 'CONVERT(1;"cm3";"l")',
+        'CONVERT(1;"ozm";"g")', 'CONVERT(1;"ly";"pc")',
+    ],
+    "time": [
+        "TIME(12;30;0)", "TIME(25;0;0)", "TIME(0;-1;0)", "TIME(1;90;30)", 'TIMEVALUE("18:45")',
+        'TIMEVALUE("2:30 PM")', 'DATEVALUE("2024-01-15")', 'DATEVALUE("15-Jan-2024")', 'DATEVALUE("x")',
+        "HOUR(0.75)", "MINUTE(0.7534)", "SECOND(0.50001)", "HOUR(-1)", "EDATE(45306;1)", "EDATE(45322;1)",
+        "EDATE(45322;-13)", "EOMONTH(45306;0)", "EOMONTH(45306;-2)", "WEEKDAY(45306)", "WEEKDAY(45306;2)",
+        "WEEKDAY(45306;3)", "WEEKDAY(45306;15)", "WEEKDAY(45306;9)", "WEEKNUM(45306)", "WEEKNUM(45306;2)",
+        "WEEKNUM(45292;21)", "ISOWEEKNUM(45292)", "ISOWEEKNUM(45657)", "NETWORKDAYS(45292;45322)",
+        "NETWORKDAYS(45322;45292)", "NETWORKDAYS.INTL(45292;45322;11)", 'NETWORKDAYS.INTL(45292;45322;"0000001")',
+        "WORKDAY(45296;1)", "WORKDAY(45296;-5)", "WORKDAY.INTL(45296;10;7)", 'DATEDIF(45000;45306;"Y")',
+        'DATEDIF(45000;45306;"M")', 'DATEDIF(45000;45306;"D")', 'DATEDIF(45000;45306;"MD")',
+        'DATEDIF(45000;45306;"YM")', 'DATEDIF(45000;45306;"YD")', 'DATEDIF(45306;45000;"D")', "DAYS(45306;45000)",
+        "DAYS360(45322;45351)", "DAYS360(45322;45351;TRUE)", "DAYS360(45351;45382)", "YEARFRAC(45292;45657)",
+        "YEARFRAC(45292;45657;1)", "YEARFRAC(45000;45657;1)", "YEARFRAC(45292;45351;2)", "YEARFRAC(45292;45351;3)",
+        "YEARFRAC(45322;45351;4)", "YEARFRAC(44985;45351;0)", "YEARFRAC(1;2;5)",
+    ],
+    "values": [
+        "0.1+0.2=0.3", "SUM(0.1;0.1;0.1;0.1;0.1;0.1;0.1;0.1;0.1;0.1)=1", "0.1+0.2-0.3=0", "(0.1+0.7)*10=8", "1+1E-15=1", "1+1E-13=1", "1/3*3=1", "0.3<0.1+0.2",
+        'VALUE("2024-01-15")', 'YEAR("2024-03-15")', 'VALUE("(5)")', 'VALUE("12:00")', 'VALUE("1/15/2024")',
+        'VALUE("15.01.2024")', 'VALUE("15-Jan-2024")', 'VALUE("January 15, 2024")', 'VALUE("2024-01-15 06:00")',
+        'VALUE("6:00 PM")', 'VALUE("25:30")', '"2024-01-15"+1', 'VALUE("2024-02-30")', 'VALUE("(1,5)")',
+        'VALUE("(-5)")', 'MONTH("15-Jan-2024")',
+    ],
 }
 
 # Where the suite and the common program, whose files the engine meets, disagree, the engine
@@ -32,7 +64,18 @@ COMMON_PROGRAM = {
     **{f: (("e", "#NUM!"), _ILLEGAL) for f in [
         "ACOSH(0.5)", "ATANH(1)", "ACOTH(0.5)", "GCD(5;-1)", "FACT(-1)", "COMBIN(3;4)", "DEC2BIN(9;2)",
         "DEC2BIN(512)", "BIN2DEC(\"102\")", "HEX2DEC(\"G\")", "BASE(-1;2)", "BITAND(-1;1)",
-        "DECIMAL(\"12\";2)", "MROUND(5;-2)"]},
+        "DECIMAL(\"12\";2)", "MROUND(5;-2)", "TIME(0;-1;0)", "HOUR(-1)", "WEEKDAY(45306;9)",
+        'DATEDIF(45306;45000;"D")', "YEARFRAC(1;2;5)"]},
+    **{f: (("e", "#N/A"), "the common program has no such unit or mixes no categories: #N/A") for f in [
+        'CONVERT(1;"m";"kg")', 'CONVERT(1;"xyz";"m")', 'CONVERT(1;"KM";"m")']},
+    'VALUE("15.01.2024")': (("n", 45306.0), "the engine also reads its display locale's dates (ru-RU)"),
+    'VALUE("(1,5)")': (("n", -1.5), "the engine also reads its display locale's decimal comma (ru-RU)"),
+    # The suite keeps older conversion factors; the common program's are the current definitions
+    # (the values of the corpus files it wrote agree with the engine).
+    **{f: (("n", v), "the common program's conversion factor") for f, v in [
+        ('CONVERT(1;"lbm";"kg")', 0.45359237), ('CONVERT(1;"HP";"W")', 745.69987158227),
+        ('CONVERT(1;"lbf";"N")', 4.4482216152605), ('CONVERT(1;"BTU";"cal")', 1055.05585262 / 4.1868),
+        ('CONVERT(1;"ozm";"g")', 28.349523125), ('CONVERT(1;"ly";"pc")', 9460730472580800 / 30856775814671900)]},
     "QUOTIENT(1;0)": (("e", "#DIV/0!"), "the common program divides by zero"),
     "ATAN2(0;0)": (("e", "#DIV/0!"), "the common program has no angle for the origin"),
     "ROMAN(1999;TRUE)": (("s", "MCMXCIX"), "TRUE is the classic form in the common program"),

@@ -13,6 +13,8 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerLookup(registry);
     builtin::registerDate(registry);
     builtin::registerNumeric(registry);
+    builtin::registerConvert(registry);
+    builtin::registerTime(registry);
 }
 
 namespace builtin {

@@ -21,6 +21,8 @@ void registerLogic(FunctionRegistry& registry);
 void registerLookup(FunctionRegistry& registry);
 void registerDate(FunctionRegistry& registry);
 void registerNumeric(FunctionRegistry& registry);
+void registerConvert(FunctionRegistry& registry);
+void registerTime(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;

@@ -321,14 +321,29 @@ void arabic(FunctionCall& call) {
     for (qsizetype i = digits.size(); i-- > 0;) {
         int v = 0;
         switch (digits[i].toUpper().unicode()) {
-            case u'I': v = 1; break;
-            case u'V': v = 5; break;
-            case u'X': v = 10; break;
-            case u'L': v = 50; break;
-            case u'C': v = 100; break;
-            case u'D': v = 500; break;
-            case u'M': v = 1000; break;
-            default: return call.setError(ErrorCode::Value);
+            case u'I':
+                v = 1;
+                break;
+            case u'V':
+                v = 5;
+                break;
+            case u'X':
+                v = 10;
+                break;
+            case u'L':
+                v = 50;
+                break;
+            case u'C':
+                v = 100;
+                break;
+            case u'D':
+                v = 500;
+                break;
+            case u'M':
+                v = 1000;
+                break;
+            default:
+                return call.setError(ErrorCode::Value);
         }
         if (v < highest)
             total -= v;
@@ -355,9 +370,9 @@ void base(FunctionCall& call) {
     const double length = optionalNumber(call, 2, 0);
     const double radix = std::trunc(call.takeNumber());
     const double n = std::trunc(call.takeNumber());
-    if (call.failed() ||
-        !call.check(n >= 0 && n < 9007199254740992.0 && radix >= 2 && radix <= 36 && length >= 0 && length <= 255,
-                    ErrorCode::Num))
+    if (call.failed() || !call.check(n >= 0 && n < 9007199254740992.0 && radix >= 2 && radix <= 36 &&
+                                         length >= 0 && length <= 255,
+                                     ErrorCode::Num))
         return;
     QString out = digitsInBase(n, static_cast<int>(radix));
     if (out.size() < length) out.prepend(QString(static_cast<qsizetype>(length) - out.size(), u'0'));
@@ -442,7 +457,8 @@ void bitwise(FunctionCall& call) {
     constexpr double kLimit = 281474976710656.0;  // 2^48
     if (Op >= 3) {
         // BITLSHIFT (3) and BITRSHIFT (4): b places, the other way when negative.
-        if (!call.check(a >= 0 && a < kLimit && a == std::trunc(a) && std::abs(b) <= 53, ErrorCode::Num)) return;
+        if (!call.check(a >= 0 && a < kLimit && a == std::trunc(a) && std::abs(b) <= 53, ErrorCode::Num))
+            return;
         const double shift = Op == 3 ? b : -b;
         const double r = shift >= 0 ? a * std::pow(2.0, shift) : std::floor(a / std::pow(2.0, -shift));
         if (call.check(r < kLimit, ErrorCode::Num)) call.setNumber(r);

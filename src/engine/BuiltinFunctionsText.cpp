@@ -135,7 +135,7 @@ void value(FunctionCall& call) {
     if (v.isError()) return call.setError(v.error());
     double n = 0;
     if (v.isNumber() || v.isEmpty()) return call.setNumber(v.number());
-    if (call.check(v.isText() && convert::textToNumber(v.text(), n), ErrorCode::Value)) call.setNumber(n);
+    if (call.check(v.isText() && convert::readNumber(v.text(), n), ErrorCode::Value)) call.setNumber(n);
 }
 
 // The first place at or after `from` where a wildcard pattern matches the start of the rest of

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tabulon::engine {
 
 // Conversions between value types as formulas apply them.
@@ -16,6 +18,12 @@ double toNumber(const Value& v, bool& ok);
 // A text read as a number: blanks around, a point or a comma as decimal separator, an exponent,
 // a trailing %.
 bool textToNumber(const QString& text, double& out);
+// A text as formulas read it where they need a number: what textToNumber reads, parenthesised
+// negatives ("(5)") and dates and times as the common programs read them (see dateTimeText).
+bool readNumber(const QString& text, double& out);
+// The serial of a date and/or time text: 2024-01-15, 1/15/2024, 15.01.2024, 15-Jan-2024,
+// January 15, 2024, 12:00, 2:30 PM, 2024-01-15 12:00; nothing for anything else.
+std::optional<double> dateTimeText(QStringView text);
 QString toText(const Value& v);
 QString numberToText(double n);
 bool toBoolean(const Value& v, bool& ok);

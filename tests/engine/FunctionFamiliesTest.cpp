@@ -141,6 +141,131 @@ TEST_F(FunctionFamiliesTest, Numeric) {
     });
 }
 
+TEST_F(FunctionFamiliesTest, Convert) {
+    expectTable({
+        {"=CONVERT(1;\"lbm\";\"kg\")", num(0.45359237)},  // the common program's conversion factor
+        {"=CONVERT(68;\"F\";\"C\")", num(20)},
+        {"=CONVERT(100;\"C\";\"K\")", num(373.15)},
+        {"=CONVERT(1;\"mi\";\"km\")", num(1.609344)},
+        {"=CONVERT(1;\"in\";\"mm\")", num(25.4)},
+        {"=CONVERT(2.5;\"ft\";\"m\")", num(0.762)},
+        {"=CONVERT(1;\"yr\";\"day\")", num(365.25)},
+        {"=CONVERT(90;\"mn\";\"hr\")", num(1.5)},
+        {"=CONVERT(1;\"atm\";\"mmHg\")", num(760)},
+        {"=CONVERT(1;\"kWh\";\"J\")", num(3600000)},
+        {"=CONVERT(1;\"HP\";\"W\")", num(745.69987158227)},  // the common program's conversion factor
+        {"=CONVERT(1;\"gal\";\"l\")", num(3.785411784)},
+        {"=CONVERT(1;\"m2\";\"ft2\")", num(10.7639104167097)},
+        {"=CONVERT(1;\"km2\";\"m2\")", num(1000000)},
+        {"=CONVERT(1;\"ha\";\"m2\")", num(10000)},
+        {"=CONVERT(1;\"kibyte\";\"bit\")", num(8192)},
+        {"=CONVERT(1;\"Mibyte\";\"byte\")", num(1048576)},
+        {"=CONVERT(1;\"kn\";\"m/s\")", num(0.514444444444444)},
+        {"=CONVERT(1;\"mph\";\"km/h\")", num(1.609344)},
+        {"=CONVERT(0;\"Rank\";\"C\")", num(-273.15)},
+        {"=CONVERT(10;\"Reau\";\"F\")", num(54.5)},
+        {"=CONVERT(1;\"T\";\"ga\")", num(10000)},
+        {"=CONVERT(1;\"lbf\";\"N\")", num(4.4482216152605)},  // the common program's conversion factor
+        {"=CONVERT(1;\"BTU\";\"cal\")", num(251.9957611111111)},  // the common program's conversion factor
+        {"=CONVERT(1;\"m\";\"kg\")", error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
+        {"=CONVERT(1;\"xyz\";\"m\")", error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
+        {"=CONVERT(1;\"KM\";\"m\")", error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
+        {"=CONVERT(1;\"cm3\";\"l\")", num(0.001)},
+        {"=CONVERT(1;\"ozm\";\"g\")", num(28.349523125)},  // the common program's conversion factor
+        {"=CONVERT(1;\"ly\";\"pc\")", num(0.30660139378795287)},  // the common program's conversion factor
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Time) {
+    expectTable({
+        {"=TIME(12;30;0)", num(0.5208333333333334)},
+        {"=TIME(25;0;0)", num(0.041666666666666664)},
+        {"=TIME(0;-1;0)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=TIME(1;90;30)", num(0.10451388888888889)},
+        {"=TIMEVALUE(\"18:45\")", num(0.78125)},
+        {"=TIMEVALUE(\"2:30 PM\")", num(0.604166666666667)},
+        {"=DATEVALUE(\"2024-01-15\")", num(45306)},
+        {"=DATEVALUE(\"15-Jan-2024\")", num(45306)},
+        {"=DATEVALUE(\"x\")", error(ErrorCode::Value)},
+        {"=HOUR(0.75)", num(18)},
+        {"=MINUTE(0.7534)", num(4)},
+        {"=SECOND(0.50001)", num(1)},
+        {"=HOUR(-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=EDATE(45306;1)", num(45337)},
+        {"=EDATE(45322;1)", num(45351)},
+        {"=EDATE(45322;-13)", num(44926)},
+        {"=EOMONTH(45306;0)", num(45322)},
+        {"=EOMONTH(45306;-2)", num(45260)},
+        {"=WEEKDAY(45306)", num(2)},
+        {"=WEEKDAY(45306;2)", num(1)},
+        {"=WEEKDAY(45306;3)", num(0)},
+        {"=WEEKDAY(45306;15)", num(4)},
+        {"=WEEKDAY(45306;9)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=WEEKNUM(45306)", num(3)},
+        {"=WEEKNUM(45306;2)", num(3)},
+        {"=WEEKNUM(45292;21)", num(1)},
+        {"=ISOWEEKNUM(45292)", num(1)},
+        {"=ISOWEEKNUM(45657)", num(1)},
+        {"=NETWORKDAYS(45292;45322)", num(23)},
+        {"=NETWORKDAYS(45322;45292)", num(-23)},
+        {"=NETWORKDAYS.INTL(45292;45322;11)", num(27)},
+        {"=NETWORKDAYS.INTL(45292;45322;\"0000001\")", num(27)},
+        {"=WORKDAY(45296;1)", num(45299)},
+        {"=WORKDAY(45296;-5)", num(45289)},
+        {"=WORKDAY.INTL(45296;10;7)", num(45309)},
+        {"=DATEDIF(45000;45306;\"Y\")", num(0)},
+        {"=DATEDIF(45000;45306;\"M\")", num(10)},
+        {"=DATEDIF(45000;45306;\"D\")", num(306)},
+        {"=DATEDIF(45000;45306;\"MD\")", num(0)},
+        {"=DATEDIF(45000;45306;\"YM\")", num(10)},
+        {"=DATEDIF(45000;45306;\"YD\")", num(306)},
+        {"=DATEDIF(45306;45000;\"D\")", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=DAYS(45306;45000)", num(306)},
+        {"=DAYS360(45322;45351)", num(29)},
+        {"=DAYS360(45322;45351;TRUE)", num(29)},
+        {"=DAYS360(45351;45382)", num(30)},
+        {"=YEARFRAC(45292;45657)", num(1)},
+        {"=YEARFRAC(45292;45657;1)", num(0.997267759562842)},
+        {"=YEARFRAC(45000;45657;1)", num(1.79753761969904)},
+        {"=YEARFRAC(45292;45351;2)", num(0.163888888888889)},
+        {"=YEARFRAC(45292;45351;3)", num(0.161643835616438)},
+        {"=YEARFRAC(45322;45351;4)", num(0.0805555555555556)},
+        {"=YEARFRAC(44985;45351;0)", num(1)},
+        {"=YEARFRAC(1;2;5)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+    });
+}
+
+// Numbers equal in their 15 significant digits compare equal; texts of dates, times and
+// parenthesised negatives are numbers where a number is needed.
+TEST_F(FunctionFamiliesTest, ValuesAsTheCommonProgramsCompareAndConvertThem) {
+    expectTable({
+        {"=0.1+0.2=0.3", boolean(true)},
+        {"=SUM(0.1;0.1;0.1;0.1;0.1;0.1;0.1;0.1;0.1;0.1)=1", boolean(true)},
+        {"=0.1+0.2-0.3=0", boolean(true)},
+        {"=(0.1+0.7)*10=8", boolean(true)},
+        {"=1+1E-15=1", boolean(true)},
+        {"=1+1E-13=1", boolean(false)},
+        {"=1/3*3=1", boolean(true)},
+        {"=0.3<0.1+0.2", boolean(false)},
+        {"=VALUE(\"2024-01-15\")", num(45306)},
+        {"=YEAR(\"2024-03-15\")", num(2024)},
+        {"=VALUE(\"(5)\")", num(-5)},
+        {"=VALUE(\"12:00\")", num(0.5)},
+        {"=VALUE(\"1/15/2024\")", num(45306)},
+        {"=VALUE(\"15.01.2024\")", num(45306)},  // the engine also reads its display locale's dates (ru-RU)
+        {"=VALUE(\"15-Jan-2024\")", num(45306)},
+        {"=VALUE(\"January 15, 2024\")", num(45306)},
+        {"=VALUE(\"2024-01-15 06:00\")", num(45306.25)},
+        {"=VALUE(\"6:00 PM\")", num(0.75)},
+        {"=VALUE(\"25:30\")", num(1.0625)},
+        {"=\"2024-01-15\"+1", num(45307)},
+        {"=VALUE(\"2024-02-30\")", error(ErrorCode::Value)},
+        {"=VALUE(\"(1,5)\")", num(-1.5)},  // the engine also reads its display locale's decimal comma (ru-RU)
+        {"=VALUE(\"(-5)\")", error(ErrorCode::Value)},
+        {"=MONTH(\"15-Jan-2024\")", num(1)},
+    });
+}
+
 TEST_F(FunctionFamiliesTest, NewerFunctionsCarryTheFilePrefixInFilesOnly) {
     const ParseResult typed = parse("=arabic(\"X\")+ROMAN(2)");
     ASSERT_TRUE(typed.ok());
