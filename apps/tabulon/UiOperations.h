@@ -55,6 +55,7 @@ struct UiOperation {
 // (UiFrameOperations.cpp for the frame's core). A topic that adds operations to the frame declares
 // its table here and lists it in uiOperations() (UiOperations.cpp).
 std::vector<UiOperation> frameCoreOperations();
+std::vector<UiOperation> dialogOperations();
 
 // A row's run for an operation that answers nothing: `call` then prints "=".
 template <class Run>
