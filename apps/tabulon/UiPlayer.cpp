@@ -439,9 +439,12 @@ void UiPlayer::showDialog() {
         } else if (auto* view = qobject_cast<QAbstractItemView*>(child)) {
             const QAbstractItemModel* model = view->model();
             for (int r = 0; model && r < model->rowCount(); ++r) {
-                QStringList cells;
-                for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
-                line("row", cells.join(QLatin1Char('\t')));
+                // One field per column.
+                QString row = QStringLiteral("row");
+                for (int c = 0; c < model->columnCount(); ++c)
+                    row += QLatin1Char('\t') +
+                           QString::fromStdString(escaped(model->index(r, c).data().toString()));
+                print(row);
             }
         } else if (qobject_cast<QLineEdit*>(child) || qobject_cast<QTextEdit*>(child) ||
                    qobject_cast<QPlainTextEdit*>(child)) {

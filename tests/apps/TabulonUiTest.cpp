@@ -59,6 +59,41 @@ TEST_F(TabulonUi, EditsAFormulaInTheBarAndSavesTheDocument) {
     EXPECT_TRUE(cells.out.contains("Лист!C2\tn\t14900.5\t=C1+D2*2"));
 }
 
+TEST_F(TabulonUi, LinesAfterOneThatOpensAModalWindowActInsideIt) {
+    const QString functions = write("functions.txt",
+                                    "\"NAME=SUM,ALT_NAME=СУММ,EXAMPLE=SUM(A1:A3)\","
+                                    "\"NAME=LARGE,ALT_NAME=НАИБОЛЬШИЙ,EXAMPLE=LARGE(A1:A9;2)\"");
+    const ToolRun run = play("host functions " + functions.toUtf8() +
+                             "\n"
+                             "click main!C2\n"
+                             "type =SUM(A1)\n"
+                             "key Left\nkey Left\nkey Left\nkey Left\n"
+                             "click button:functions\n"
+                             "show dialog\n"
+                             "dialog select LARGE\n"
+                             "dialog click ОК\n"
+                             "show editor\n"
+                             "click button:functions\n"
+                             "dialog key Escape\n"
+                             "show editor\n"
+                             "click button:functions\n"
+                             "show active\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n');
+    EXPECT_EQ(lines.filter("event\tOnGetFormulaFunctions").size(), 3);
+    EXPECT_TRUE(lines.contains("dialog\tВыбор функции"));
+    EXPECT_TRUE(lines.contains("row\tLARGE\tНАИБОЛЬШИЙ"));
+    EXPECT_TRUE(lines.contains("button\tОК"));
+    // Chosen, the function goes in at the caret; cancelled, nothing changes.
+    const QStringList editors = lines.filter(QRegularExpression("^editor "));
+    ASSERT_EQ(editors.size(), 2);
+    EXPECT_TRUE(editors[0].endsWith("editing=1 selection=10,0 text=\"=SUMLARGE()(A1)\""))
+        << editors[0].toStdString();
+    EXPECT_TRUE(editors[1].endsWith("editing=1 selection=10,0 text=\"=SUMLARGE()(A1)\""));
+    // The script ends with the picker open: the player closes it, and the line that opened it ends.
+    EXPECT_TRUE(lines.contains("active main Лист!C2 C2"));
+}
+
 TEST_F(TabulonUi, ALineThatCannotRunStopsThePlayerNamingTheLine) {
     struct Case {
         const char* line;
