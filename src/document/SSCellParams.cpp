@@ -65,6 +65,10 @@ int fontStyleBits(const engine::Font& font) {
 
 }  // namespace
 
+QString getCellValueText(const engine::Sheet& page, int col, int row) {
+    return valueText(page.value(row, col));
+}
+
 QString getColorIndex(int index) {
     return index >= 0 && index <= kPaletteColors ? QString::number(index) : QStringLiteral("-1");
 }

@@ -33,6 +33,10 @@ class TSSSheets;
 // `activeSheet` (may be nullptr) tells the key columns.
 QString GetFormatParamsByCell(const engine::Sheet& bookSheet, int col, int row, const TSSSheet* activeSheet);
 
+// A cell's value as text: numbers with a point in their shortest exact form, TRUE/FALSE, an
+// error's text, a text trimmed; empty for an empty cell.
+QString getCellValueText(const engine::Sheet& page, int col, int row);
+
 // A colour index for the host: palette index p + 1 when that is at most 56; "-1" for automatic
 // colours, the two system entries and colours outside the palette.
 QString getColorIndex(int index);

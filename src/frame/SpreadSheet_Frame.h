@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/SSClickedControls.h"
+#include "document/SSHostFunctions.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Area.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QDomElement;
@@ -29,9 +31,11 @@ namespace engine {
 class Sheet;
 }
 
+class IClientObject;
 class ISpreadSheetCallback;
 class THostServices;
 class TNDataSet;
+class TSSFunction;
 class TSSSheet;
 class TSpreadSheetControl;
 
@@ -240,6 +244,144 @@ public:
     bool IsClickedControlPressed() const;
     // --- end of function picker and clicked controls -------------------------------------------
 
+    // --- host functions, template authoring, cell parameters, drill-down
+    //     (SpreadSheet_FrameFunctions.cpp) ------------------------------------------------------
+    // Functions that the host computes: main (column) functions of a sheet, totals functions on its
+    // totals page, sheet functions in its cells and the extra section's row functions. Each add
+    // computes the new record through OnFastCalculate at once; what the calculation raises (an
+    // answer whose ROWS hold no CDATA: EInterfaceError; an identifier or an extra-section line name
+    // that is no number: EConversionError) passes on, with nothing written. Overloads without a
+    // sheet act on the active sheet, those without a position on the current cell of the relevant
+    // canvas; a sheet name that names no sheet raises TSSException.
+    int addMainFunction(TSSSheet& Sheet, int ColumnID, const QString& AsString);
+    int addMainFunction(int ColumnID, const QString& AsString);
+    int addMainFunction(const QString& SheetName, int ColumnID, const QString& AsString);
+    void deleteMainFunction(TSSSheet& Sheet, const TSSFunction& Func);
+    void deleteMainFunction(const TSSFunction& Func);
+    TSSFunction* getMainFunction(TSSSheet& Sheet, int ColumnID) const;
+    TSSFunction* getMainFunction(TSSSheet& Sheet) const;
+    TSSFunction* getMainFunction() const;
+    // The text form of the first main function of that name; empty when none.
+    QString getFunctionByName(TSSSheet& Sheet, const QString& Name) const;
+    QString getFunctionByName(const QString& Name) const;
+    int addExtraSectionFunction(int RowID, const QString& AsString);
+    void deleteExtraSectionFunction(const TSSFunction& Func);
+    TSSFunction* getExtraSectionFunction(int RowID) const;
+    TSSFunction* getExtraSectionFunction() const;
+    // Into every cell of the totals selection (or, with TotalsToRow, of the current totals row) that
+    // passes the bounds checks; the last record's index, -1 when none was added.
+    int addTotalsFunction(const QString& AsString, bool TotalsToRow);
+    // Deletes the totals functions of the selection, emptying their cells; answers -1.
+    int deleteTotalsFunction();
+    TSSFunction* getTotalsFunction(TSSSheet& Sheet, int ColumnID, int RowID) const;
+    TSSFunction* getTotalsFunction(TSSSheet& Sheet) const;
+    TSSFunction* getTotalsFunction() const;
+    bool hasTotalsFunctionsInSelection() const;
+    bool hasTotalsFunctionsInRow() const;
+    bool IsTotalsMultiselected() const;
+    int addSheetFunction(TSSSheet& ASheet, engine::Sheet& ABookSheet, int x, int y, const QString& AsString);
+    // One per cell of the selection; answers the last cell's result.
+    int addSheetFunction(const QString& AsString);
+    // The AIndex-th cell down a single cell or a column, along a row, along a square's diagonal.
+    int addSheetFunction(const QString& AsString, int AIndex);
+    int deleteSheetFunction();
+    TSSFunction* getSheetFunction(TSSSheet& Sheet, int ColumnID, int RowID) const;
+    TSSFunction* getSheetFunction(TSSSheet& Sheet) const;
+    TSSFunction* getSheetFunction() const;
+    bool hasSheetFunctionsInSelection() const;
+    bool CheckAddFunctionToTotalsBoundsX(int columnIndex) const;
+    bool CheckAddFunctionToTotalsBoundsY(int rowIndex) const;
+    bool CheckAddFunctionToTotalsSelection() const;
+    bool CheckAddFunctionToCurrentTotalsRow() const;
+    bool CheckAddFunctionToSheetBoundsXY(int columnIndex, int rowIndex) const;
+    bool CheckAddFunctionToSheetSelection() const;
+    static int getColorByFunc(const TSSFunction& Func);
+    // A record in no collection, which the caller owns.
+    std::unique_ptr<TSSFunction> createFunctionByFuncName(const QString& FuncName, bool ExtraSection,
+                                                          bool Totals) const;
+    void clearFunctionsCalcVersion();
+    static QString getTotalsSumFormula(const QString& SheetName, int AColumnID);
+    void setTotalsSumFormulaToSelection();
+    // Grows (or shrinks) the totals pane by ACount rows.
+    void changeTotalsRows(int ACount);
+    void fastCalculate(TSSSheet& Sheet, const QString& ColumnID, const QString& RowID, TSSFunction& Func,
+                       bool ATotalsFunction, bool ASheetFunction);
+    void fastCalculate(const QString& ColumnID, const QString& RowID, TSSFunction& Func);
+    void fastCalculateSheet(const QString& ColumnID, const QString& RowID, TSSFunction& Func);
+    void fastCalculateTotals(const QString& ColumnID, const QString& RowID, TSSFunction& Func);
+    void fastCalculateExtraSection(const QString& ColumnID, const QString& RowID, TSSFunction& Func);
+    // Every function of the document, as `tabulon doc calc` computes them.
+    void calculateAllFunctions();
+
+    // Template authoring. Columns and rows without a position are the current ones of the active
+    // main page (of the extra-section canvas for its items).
+    int addMainColumn(const QString& ColumnName, const QString& SheetName);
+    int addMainColumn(const QString& ColumnName);
+    void insertMainColumn(int colIndex, const QString& SheetName);
+    void insertMainColumn(int colIndex);
+    void insertMainColumn();
+    void insertMainRow(int rowIndex, const QString& SheetName);
+    void insertMainRow(int rowIndex);
+    void insertMainRow();
+    void deleteMainColumn(TSSSheet& Sheet, int ColumnID);
+    void deleteMainColumn(int ColumnID);
+    void changeColumnPosition(TSSSheet& Sheet, int oldColumnPosition, int newColumnPosition);
+    void changeColumnPosition(int oldColumnPosition, int newColumnPosition);
+    void editMainColumn(int ColumnID, const QString& ColumnName, const QString& SheetName);
+    void editMainColumn(int ColumnID, const QString& ColumnName);
+    void setColumnVisible(const QString& SheetName, int Column, bool Visible, bool AutoCheck);
+    void setColumnVisible(int Column, bool Visible, bool AutoCheck);
+    bool IsReadOnlyColumn(int Column) const;
+    bool IsReadOnlyColumn() const;
+    void SetReadOnlyColumn(int Column, bool AReadOnly);
+    void SetReadOnlyColumn(bool AReadOnly);
+    // A name that names no page does nothing.
+    void expandFormula(const QString& SheetName, int Row, int Column);
+    void expandFormula(const QString& SheetName);
+    void expandFormula(int Row, int Column);
+    void expandFormula();
+    // The format dialog for the selection, or with PropType 2 for the whole current column, whose
+    // style the column's totals cells then take (totals function cells keep their background).
+    void ShowMainSheetProperties(int PropType);
+    int addExtraSectionItem(const QString& ItemName);
+    void editExtraSectionItem(int RowID, const QString& ItemName);
+    void deleteExtraSectionItem(int RowID);
+    bool IsExtraSectionReadOnly(int Column, int Row) const;
+    bool IsExtraSectionReadOnly() const;
+    void SetExtraSectionReadOnly(int Column, int Row, bool AReadOnly);
+    void SetExtraSectionReadOnly(bool AReadOnly);
+    void ShowESProperties(int PropType);
+    QString getNewSheetName(const QString& ASheetName) const;
+    bool IsCustomSheet(const QString& ASheetName) const;
+    bool IsCustomSheet() const;
+    // Saves as SaveToXML does, then makes the element a template's: NAME, no VERSION, ISTEMPLATE 1,
+    // PARENTTEMPLATE the parent template or the document's own name.
+    void SaveAsTemplate(QDomElement& XML, const QString& AName, QString& Messages);
+
+    // Cell parameters: the comma list of a cell's value, formula, format and look (see
+    // document/SSCellParams.h); references are "Sheet!A1" mnemonics.
+    QString GetFormatParamsByCell(const engine::Sheet& ABookSheet, int ACol, int ARow) const;
+    QString getCellParams(const QString& SheetName, int colIndex, int rowIndex) const;
+    QString getCellParams(int colIndex, int rowIndex) const;
+    // Row 0 (the column sums) of the sheet's totals page; `value` is not used.
+    QString getTotalsParams(const QString& SheetName, int colIndex, const QString& value) const;
+    QString getTotalsParams(int colIndex, const QString& value) const;
+    QString getTotalsValue(const QString& SheetName, int colIndex, int rowIndex) const;
+    QString getTotalsValue(int colIndex, int rowIndex) const;
+    static QString getColorIndex(int Index);
+    bool ValidateCell(const QString& Cell) const;
+    bool IsKeyCell(const QString& Cell) const;
+    bool IsKeyCell(int, int) const { return false; }
+    bool IsReadOnlyCell(const QString& Cell) const;
+
+    // Drill-down: the client objects of a function in the host's catalogue, the key values of the
+    // active sheet (all rows or the current one) and parameter values from a host object.
+    QString getClientObjectByFuncName(const QString& FuncName) const;
+    QString getDrillDownClientObject(const QString& FuncName) const;
+    QString getDrillDownKeyFields(bool IsSingleRow) const;
+    void syncParamFields(IClientObject* FDocumentObj);
+    // --- end of host functions, template authoring, cell parameters, drill-down -----------------
+
     // (Further topics add their sections here, with their own source files
     // SpreadSheet_Frame<Topic>.cpp.)
 
@@ -285,6 +427,19 @@ private:
     void resetClickedControls();
     void registerCanvasesAsClickedControls();
     // --- end of function picker and clicked controls -------------------------------------------
+
+    // --- host functions, template authoring, cell parameters, drill-down -------------------------
+    // The document's host functions, answered through OnFastCalculate.
+    TSSHostFunctions hostFunctions() const;
+    TSSSheet& activeModel() const;
+    engine::Sheet& activeBookSheet() const;
+    engine::Sheet* activeTotalsPage() const;
+    // The selection and the current cell of the totals page of the active sheet.
+    engine::Area totalsSelection() const;
+    engine::CellPos totalsActiveCell() const;
+    // The format dialog for an area; answers whether the user applied it.
+    bool showFormatDialog(engine::Sheet& page, const engine::Area& area);
+    // --- end of host functions, template authoring, cell parameters, drill-down -----------------
 
     // The sheet model of that name (also by totals page name when asked); raises when none.
     TSSSheet& sheetByName(const QString& name, bool orTotals = false) const;
