@@ -64,8 +64,9 @@ SheetCanvas::SheetCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
 
 SheetCanvas::~SheetCanvas() {
     if (book_) book_->removeListener(this);
-    // An editor placed in another parent would outlive the canvas there.
-    if (editor_ && editor_->parentWidget() != viewport()) delete editor_;
+    // The editor goes now, wherever it is placed: placed in another parent it would outlive the
+    // canvas, and its notice of destruction must reach a canvas that is still whole.
+    delete editor_;
 }
 
 // --- pages ---------------------------------------------------------------------------------------

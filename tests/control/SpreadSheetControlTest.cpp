@@ -316,10 +316,11 @@ TEST_F(ControlTest, WidthsTravelFromTheHeaderGridToTheSheetAndItsTotals) {
 
     // Dragging the sheet's own header border snaps back to the grid's width.
     QWidget* viewport = control.MainBook().viewport();
-    const sheetview::LineSpan* column = control.MainBook().currentLayout().column(1);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(column->end() - 1, 5));
-    QTest::mouseMove(viewport, QPoint(column->end() + 40, 5));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(column->end() + 40, 5));
+    // The layout is a value made for the moment: the border's place is copied out of it.
+    const int border = control.MainBook().currentLayout().column(1)->end();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(border - 1, 5));
+    QTest::mouseMove(viewport, QPoint(border + 40, 5));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(border + 40, 5));
     EXPECT_EQ(mainSheet().columnWidth(1), 100);
     EXPECT_EQ(totalsSheet().columnWidth(1), 100);
 
