@@ -11,7 +11,7 @@ using Args = UiArguments;
 
 }  // namespace
 
-// The frame's core: document, sheets, columns, active cell, lock, formula bar.
+// The frame's core: document, sheets, columns, active cell, lock.
 std::vector<UiOperation> frameCoreOperations() {
     return {
         // --- document ---
@@ -96,9 +96,6 @@ std::vector<UiOperation> frameCoreOperations() {
         {"LockSpreadSheet", 0, procedure([](Frame& f, const Args&) { f.LockSpreadSheet(); })},
         {"UnLockSpreadSheet", 0, procedure([](Frame& f, const Args&) { f.UnLockSpreadSheet(); })},
         {"IsLockedSpreadSheet", 0, [](Frame& f, const Args&) { return answer(f.IsLockedSpreadSheet()); }},
-        // --- formula bar ---
-        {"insertFormulaFunction", 1,
-         procedure([](Frame& f, const Args& a) { f.insertFormulaFunction(a.text(0)); })},
     };
 }
 

@@ -56,6 +56,7 @@ struct UiOperation {
 // its table here and lists it in uiOperations() (UiOperations.cpp).
 std::vector<UiOperation> frameCoreOperations();
 std::vector<UiOperation> dialogOperations();
+std::vector<UiOperation> framePickerOperations();  // UiPickerOperations.cpp
 
 // A row's run for an operation that answers nothing: `call` then prints "=".
 template <class Run>
