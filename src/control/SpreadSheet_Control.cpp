@@ -370,6 +370,8 @@ void TSpreadSheetControl::attachCanvas(SheetCanvas& canvas) {
     canvas.formatCells = [this](Sheet& sheet, const engine::Area& area) { FOnFormatCells(sheet, area); };
     connect(&canvas, &SheetCanvas::topLeftChanged, this,
             [this, &canvas](Sheet*, CellPos topLeft) { onTopLeftChanged(canvas, topLeft); });
+    // Before the owner's events: an ended editing is back on its page when the owner hears of it.
+    attachEditing(canvas);
 
     canvas.cellEditorParent = [this, &canvas]() -> QWidget* {
         return OnGetInplaceEditParent ? OnGetInplaceEditParent(canvas) : nullptr;

@@ -8,13 +8,16 @@
 #include "foundation/SSHostContract.h"
 
 #include <QFrame>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QSplitter;
 class QToolBar;
@@ -286,6 +289,41 @@ public:
     // The editor that shows or edits a cell, of the first canvas in that order that has one.
     sheetview::CellEditor* getActiveCellEditor() const;
 
+    // --- editing: cell editors, reference picking, position, captions, menus --------------------
+    // (SpreadSheet_ControlEditing.cpp) Every canvas edits its cells with a formula editor; while
+    // a formula is edited, a click or a drag on a cell of any canvas inserts a reference to it at
+    // the editor's caret (another page's with its name, the extra section's absolute, the totals'
+    // with an absolute row), and when the editing ends the canvas shows the edited page again.
+    //
+    // Starts editing the active cell of a page shown by one of the canvases (others stop).
+    void activateInplaceTextEditor(engine::Sheet& sheet);
+    // Whether an editor of one of the canvases is editing a cell.
+    bool IsEditorActive() const;
+    // Ends every canvas's editing, keeping what was typed where it can be kept.
+    void DeactivateEditor();
+    void clearFocus();
+    // Focuses the canvas that shows the page and selects the area there.
+    void setActiveCell(engine::Sheet& sheet, const engine::Area& area);
+    // The main book's page, cell and scroll, the other canvases' cells and which canvas has the
+    // focus; restored afterwards (the primary sheet when the saved one is gone), with the editing
+    // started again on the canvas that had the focus.
+    void SaveCurrentPosition();
+    void RestoreCurrentPosition();
+    // Whether a registered clickable control is being pressed: a cell editor keeps editing when
+    // it loses the focus to one. Answers false while unassigned.
+    std::function<bool()> IsClickedControlPressed;
+    // A caption of a main sheet other than the primary one is edited in place in its tab.
+    void activateCaptionEditor();
+    void DeactivateCaptionBarEditor();
+    bool IsCaptionBarEditorActive() const;
+    // Popup menus: of the main book's cells, of its page tabs, of the extra section and its
+    // functions button, of the totals. The canvases created by a later load take them over.
+    void SetActiveSheetPopupMenu(QMenu* menu);
+    void SetCaptionsBarPopupMenu(QMenu* menu);
+    void SetExtraSectionPopupMenu(QMenu* menu);
+    void SetExtraSectionFunctionsMenu(QMenu* menu);
+    void SetTotalsPopupMenu(QMenu* menu);
+
     // --- parts ---------------------------------------------------------------------------------
     sheetview::SheetCanvas& MainBook() const { return *FMainBook; }
     TSpreadSheetExtraSection* ExtraSectionCanvas() const { return FExtraSectionSheet.get(); }
@@ -317,6 +355,25 @@ protected:
 
 private:
     struct LayoutBeforeLoad;
+    struct SavedPosition {
+        int activeSheet = -1;
+        QString activeSheetName;
+        engine::CellPos topLeft;
+        engine::CellPos activeCell;
+        std::optional<engine::CellPos> extraSectionActiveCell;
+        std::optional<engine::CellPos> totalsActiveCell;
+        int totalsActiveSheet = -1;
+        bool extraSectionSelected = false;
+        bool mainSelected = false;
+        bool totalsSelected = false;
+    };
+    // What a mouse press on a canvas found for the reference its release may insert.
+    struct ReferencePick {
+        bool editorSaved = false;
+        sheetview::SheetCanvas* canvas = nullptr;
+        engine::Sheet* selectedSheet = nullptr;
+        QPointer<sheetview::CellEditor> activeEditor;
+    };
 
     void CreateVisualPanels();
     void createExtraSectionPane();
@@ -324,6 +381,16 @@ private:
     template <class Load>
     void load(Load loadDocument);
     void attachCanvas(sheetview::SheetCanvas& canvas);
+    // Editing hooks of a canvas (SpreadSheet_ControlEditing.cpp).
+    void attachEditing(sheetview::SheetCanvas& canvas);
+    void attachCaptionEditing();
+    sheetview::SheetCanvas* editingCanvas() const;
+    sheetview::SheetCanvas* canvasShowing(const engine::Sheet& sheet) const;
+    void onEditingMousePress(sheetview::SheetCanvas& canvas, QPoint pos);
+    void onEditingMouseRelease(sheetview::SheetCanvas& canvas, QPoint pos);
+    void onCellEditorEnded(sheetview::SheetCanvas& canvas);
+    QString pickedReference(const sheetview::SheetCanvas& canvas, const engine::Sheet& edited) const;
+    void renameSheetModel(const QString& oldCaption, const QString& newCaption);
     void createExtraSectionCanvas();
     void createTotalsCanvas();
     void onActiveSheetChanged();
@@ -394,6 +461,15 @@ private:
     bool FExtraSectionOnly = false;
     bool FLocked = false;
     bool FSyncGridCaptionsFlag = false;
+
+    // editing
+    ReferencePick FPick;
+    SavedPosition FSaved;
+    QPointer<QMenu> FActiveSheetPopupMenu;
+    QPointer<QMenu> FCaptionsBarPopupMenu;
+    QPointer<QMenu> FExtraSectionPopupMenu;
+    QPointer<QMenu> FExtraSectionFunctionsMenu;
+    QPointer<QMenu> FTotalsPopupMenu;
 };
 
 }  // namespace tabulon

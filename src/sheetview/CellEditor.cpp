@@ -19,12 +19,12 @@ void CellEditor::beginEdit(const QString& text) {
     presenting_ = false;
     originalText_ = text;
     setText(text);
-    editing_ = true;
+    setEditing(true);
     emit editingStarted();
 }
 
 void CellEditor::present(const QString& text) {
-    editing_ = false;
+    setEditing(false);
     presenting_ = true;
     originalText_ = text;
     setText(text);
@@ -35,21 +35,31 @@ bool CellEditor::endEdit(bool accept) {
     if (accept) {
         const QString problem = validate(text());
         if (!problem.isEmpty()) {
-            if (showMessage)
-                showMessage(problem);
-            else
-                QMessageBox::warning(window(), QStringLiteral("Ошибка"), problem);
-            setFocus();
+            showRefusal(problem);
             return false;
         }
-        editing_ = false;
+        setEditing(false);
         emit accepted(text());
         return true;
     }
-    editing_ = false;
+    setEditing(false);
     restoreValue();
     emit cancelled();
     return true;
+}
+
+void CellEditor::setEditing(bool editing) {
+    if (editing_ == editing) return;
+    editing_ = editing;
+    editingChanged(editing);
+}
+
+void CellEditor::showRefusal(const QString& message) {
+    if (showMessage)
+        showMessage(message);
+    else
+        QMessageBox::warning(window(), QStringLiteral("Ошибка"), message);
+    setFocus();
 }
 
 void CellEditor::setText(const QString& text) {
@@ -94,12 +104,13 @@ void CellEditor::replaceText(const QString& text, int caretShift) {
 
 void CellEditor::onContentsChange() {
     if (filtering_) return;
-    if (presenting_ && !editing_) {
+    const QString current = toPlainText();
+    // Only a change of the text starts the editing: colouring a shown formula does not.
+    if (presenting_ && !editing_ && current != originalText_) {
         presenting_ = false;
-        editing_ = true;
+        setEditing(true);
         emit editingStarted();
     }
-    const QString current = toPlainText();
     if (maxLength_ > 0 && current.size() > maxLength_) {
         // What was typed or pasted last is cut, so the caret shows where the limit bit.
         const int caret = textCursor().position();

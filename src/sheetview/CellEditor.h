@@ -25,7 +25,7 @@ public:
     // Answers whether the editing ended.
     bool endEdit(bool accept);
     // Goes on editing after an accepted text was refused by the owner, keeping the text.
-    void resumeEdit() { editing_ = true; }
+    void resumeEdit() { setEditing(true); }
 
     QString text() const { return toPlainText(); }
     void setText(const QString& text);
@@ -38,6 +38,8 @@ public:
 
     // Shows a refusal; by default a warning box over the editor's window.
     std::function<void(const QString& message)> showMessage;
+    // Shows a refusal through showMessage and gives the editor the focus back.
+    void showRefusal(const QString& message);
 
 signals:
     void editingStarted();
@@ -53,6 +55,8 @@ protected:
     virtual void restoreValue();
     // Called for every change of the text while editing, after the length limit is applied.
     virtual void textChangedWhileEditing() {}
+    // Called when the editing starts or ends (also when it resumes after a refusal).
+    virtual void editingChanged(bool /*editing*/) {}
     // Changes the text as a filter would and keeps the caret where it was, less `caretShift`.
     void replaceText(const QString& text, int caretShift);
 
@@ -60,6 +64,7 @@ protected:
 
 private:
     void onContentsChange();
+    void setEditing(bool editing);
 
     bool editing_ = false;
     bool presenting_ = false;

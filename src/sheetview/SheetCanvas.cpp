@@ -8,6 +8,7 @@
 #include "sheetview/CellStyleDialog.h"
 #include "sheetview/CellText.h"
 #include "sheetview/PageCaptionBar.h"
+#include "sheetview/SheetClipboard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -395,12 +396,78 @@ void SheetCanvas::clearSelectedContents() {
     Sheet* s = activeSheet();
     std::vector<CellPos> cleared;
     s->forEachCell(s->view().selection, [&](int row, int col, const engine::Cell& c) {
-        if ((!c.value.isEmpty() || c.formula) && (!editingAllowed || editingAllowed(*s, {row, col})))
+        if ((!c.value.isEmpty() || c.formula) && isCellEditable(*s, {row, col}))
             cleared.push_back({row, col});
     });
     if (cleared.empty()) return;
-    const engine::UpdateBracket bracket(*book_);
-    for (const CellPos& p : cleared) engine::cellinput::setText(*s, p.row, p.col, QString());
+    userAction(QStringLiteral("Очистка"), [&] {
+        const engine::UpdateBracket bracket(*book_);
+        for (const CellPos& p : cleared) engine::cellinput::setText(*s, p.row, p.col, QString());
+    });
+}
+
+bool SheetCanvas::isCellEditable(const Sheet& sheet, CellPos cell) const {
+    if (editingAllowed && !editingAllowed(const_cast<Sheet&>(sheet), cell)) return false;
+    const engine::Cell* c = sheet.cell(cell.row, cell.col);
+    return !c || !book_->styles().at(c->style).readOnly;
+}
+
+void SheetCanvas::report(const QString& message) {
+    if (reportError)
+        reportError(message);
+    else
+        QMessageBox::warning(window(), QStringLiteral("Ошибка"), message);
+}
+
+void SheetCanvas::userAction(const QString& name, const std::function<void()>& action) {
+    if (!book_) return;
+    try {
+        const engine::UndoAction step(book_->history(), name);
+        action();
+    } catch (const engine::EngineError& e) {
+        report(e.message());
+    }
+}
+
+void SheetCanvas::undo() {
+    if (!book_ || isEditing()) return;
+    try {
+        book_->history().undo();
+    } catch (const engine::EngineError& e) {
+        report(e.message());
+    }
+}
+
+void SheetCanvas::redo() {
+    if (!book_ || isEditing()) return;
+    try {
+        book_->history().redo();
+    } catch (const engine::EngineError& e) {
+        report(e.message());
+    }
+}
+
+void SheetCanvas::copySelection() const {
+    if (const Sheet* s = activeSheet()) clipboard::copy(*s, s->view().selection);
+}
+
+void SheetCanvas::cutSelection() {
+    Sheet* s = activeSheet();
+    if (!s) return;
+    const auto editable = [this](const Sheet& sheet, CellPos cell) { return isCellEditable(sheet, cell); };
+    userAction(QStringLiteral("Вырезание"), [&] { clipboard::cut(*s, s->view().selection, editable); });
+}
+
+void SheetCanvas::pasteAtSelection() {
+    Sheet* s = activeSheet();
+    if (!s) return;
+    const auto editable = [this](const Sheet& sheet, CellPos cell) { return isCellEditable(sheet, cell); };
+    Area pasted;
+    userAction(QStringLiteral("Вставка"), [&] {
+        const Area& selection = s->view().selection;
+        pasted = clipboard::paste(*s, {selection.top, selection.left}, editable);
+    });
+    if (pasted.isValid()) selectArea(pasted);
 }
 
 void SheetCanvas::keyPressEvent(QKeyEvent* event) {
@@ -409,12 +476,21 @@ void SheetCanvas::keyPressEvent(QKeyEvent* event) {
     const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint() &&
                            !(event->modifiers() & Qt::ControlModifier);
     if (isEditing() && (editor_->parentWidget() == viewport() || printable)) {
-        // Keys typed faster than the focus moves to the editor belong to it.
+        // Keys typed faster than the focus moves to the editor belong to it. A key the editor
+        // leaves comes back up here from its parent: it goes no further.
+        if (forwardingKey_) return;
+        forwardingKey_ = true;
         QApplication::sendEvent(editor_, event);
+        forwardingKey_ = false;
         return;
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (event->matches(QKeySequence::Undo)) return undo();
+    if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y)) return redo();
+    if (event->matches(QKeySequence::Copy)) return copySelection();
+    if (event->matches(QKeySequence::Cut)) return cutSelection();
+    if (event->matches(QKeySequence::Paste)) return pasteAtSelection();
     const int pageRows = std::max(1, currentLayout().fullyVisibleRowCount());
     const CellPos active = activeCell();
     switch (event->key()) {
@@ -851,13 +927,8 @@ void SheetCanvas::onEditorAccepted(const QString& text) {
     Sheet* sheet = editedSheet_;
     const CellPos cell = editedCell_;
     // Leaving a cell unchanged writes nothing: no recalculation, no undo step.
-    if (sheet && text != engine::cellinput::text(*sheet, cell.row, cell.col)) {
-        try {
-            engine::cellinput::setText(*sheet, cell.row, cell.col, text);
-        } catch (const engine::EngineError& e) {
-            QMessageBox::warning(window(), QStringLiteral("Ошибка"), e.message());
-        }
-    }
+    if (sheet && text != engine::cellinput::text(*sheet, cell.row, cell.col))
+        userAction(QStringLiteral("Ввод"), [&] { engine::cellinput::setText(*sheet, cell.row, cell.col, text); });
     onEditorClosed();
 }
 
@@ -883,11 +954,7 @@ void SheetCanvas::onCaptionAccepted(int tab, const QString& typed) {
         CellEditor* editor = captionBar_->captionEditor();
         if (editor) {
             editor->resumeEdit();
-            if (editor->showMessage)
-                editor->showMessage(e.message());
-            else
-                QMessageBox::warning(window(), QStringLiteral("Ошибка"), e.message());
-            editor->setFocus();
+            editor->showRefusal(e.message());
         }
         return;
     }

@@ -95,8 +95,25 @@ public:
     CellEditor* shownCellEditor() const { return editor_ && editedSheet_ ? editor_ : nullptr; }
     engine::Sheet* editedSheet() const { return editedSheet_; }
     engine::CellPos editedCell() const { return editedCell_; }
+    // The page of the last editing that began here, also after it ended (nullptr once removed).
+    engine::Sheet* lastEditedSheet() const { return lastEditedSheet_; }
     // Tells the views that the book was recalculated.
     void notifyCalculated();
+
+    // --- user actions ------------------------------------------------------------------------
+    // Each edit of the user (a typed value, a deletion, a cut, a paste) is one step of the book's
+    // undo history. Undo and redo are the book's; they change nothing while a cell is edited.
+    // Refusals (protected cells, an area off the sheet, a step that cannot be applied) are shown
+    // with reportError and change nothing.
+    void undo();
+    void redo();
+    void copySelection() const;
+    void cutSelection();
+    void pasteAtSelection();
+    // Whether the user may change a cell: the owner's editingAllowed and the style's protection.
+    bool isCellEditable(const engine::Sheet& sheet, engine::CellPos cell) const;
+    // Shows a refusal; by default a warning box over the canvas's window.
+    std::function<void(const QString& message)> reportError;
 
     // --- hooks -------------------------------------------------------------------------------
     std::function<bool(int page)> activeSheetChanging;
@@ -170,6 +187,9 @@ private:
     engine::CellPos stepFrom(engine::CellPos from, int rowStep, int colStep) const;
     void extendTo(engine::CellPos corner);
     void clearSelectedContents();
+    // Runs a user action as one undo step; an engine refusal is reported.
+    void userAction(const QString& name, const std::function<void()>& action);
+    void report(const QString& message);
     void selectFromHit(const HitTest& hit, bool extend);
     void dragTo(QPoint pos);
     void resizeLine(int index, int size);
@@ -193,6 +213,7 @@ private:
     bool selectionWithoutFocus_ = true;
     bool repaintPending_ = false;
     bool syncingBars_ = false;
+    bool forwardingKey_ = false;
     int wheelRemainder_ = 0;
     engine::CellPos extendCorner_;
     Drag drag_ = Drag::None;

@@ -499,13 +499,13 @@ void SheetPainter::paintSelection(QPainter& p) const {
             p.fillRect(r, colors_.selectionFill);
         });
         paintArea(sel, [&](const QRect& r) {
-            p.setPen(QPen(colors_.accent, 1));
+            p.setPen(QPen(colors_.selectionFrame, 1));
             p.setBrush(Qt::NoBrush);
             p.drawRect(r.adjusted(-1, -1, -1, -1));
         });
     }
     paintArea(activeArea, [&](const QRect& r) {
-        p.setPen(QPen(colors_.accent, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(colors_.selectionFrame, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(r).adjusted(-0.5, -0.5, -0.5, -0.5));
     });

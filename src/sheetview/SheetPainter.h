@@ -37,6 +37,8 @@ struct SheetColors {
     QColor headerSelected{0xD2, 0xDE, 0xEE};
     QColor headerSelectedText{0x10, 0x3A, 0x78};
     QColor accent{0x1F, 0x5F, 0xBF};
+    // The frame round the selection and the active cell.
+    QColor selectionFrame{0x1F, 0x5F, 0xBF};
     QColor selectionFill{0x1F, 0x6F, 0xD6, 0x30};
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,20 @@ inline void ensureApp() {
     static char name[] = "test_widgets";
     static char* argv[] = {name, nullptr};
     if (!qApp) new QApplication(argc, argv);
+}
+
+// Types a text key by key as a keyboard would, also letters that QTest has no key code for.
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // A base for fixtures whose members are widgets: it runs before they are made.
