@@ -41,7 +41,7 @@ void TSSInplaceTextCaptionEdit::focusOutEvent(QFocusEvent* event) {
     sheetview::CellEditor::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
     if (isEditing() && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-                        reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason))
+                        reason == Qt::BacktabFocusReason))
         endEdit(true);
 }
 

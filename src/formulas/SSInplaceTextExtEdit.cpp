@@ -89,10 +89,12 @@ void TSSInplaceTextExtEdit::focusInEvent(QFocusEvent* event) {
 void TSSInplaceTextExtEdit::focusOutEvent(QFocusEvent* event) {
     sheetview::CellEditor::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
-    const bool toAnotherWidget = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-                                 reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason;
+    const bool toAnotherWidget =
+        reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
     if (!isEditing() || !toAnotherWidget) return;
     if (isClickedControlPressed && isClickedControlPressed()) return;
+    // A press on a sheet while a formula is edited picks a cell for it: the editing goes on.
+    if (text().startsWith(u'=') && qobject_cast<sheetview::SheetCanvas*>(QApplication::focusWidget())) return;
     int code = 0;
     // A refused text stays in editing; the analyser's message would steal the focus back from
     // where the user just put it, so it is not shown here.

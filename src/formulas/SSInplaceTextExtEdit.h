@@ -26,10 +26,11 @@ class SheetCanvas;
 // blue and the selection frame of its canvas red.
 //
 // Enter and Tab confirm through the analyser; Alt+Enter starts a new line without any check.
-// When the focus moves to another widget of the window the text is confirmed as with Enter (a
-// refused one silently stays in editing), except while a registered control is pressed (the
-// formula bar's function button, for instance); a focus lost to another window, a menu or a
-// message box changes nothing.
+// When the user moves the focus to another widget of the window (a click, Tab) the text is
+// confirmed as with Enter (a refused one silently stays in editing), except while a registered
+// control is pressed (the formula bar's function button, for instance) or a formula's editing
+// moves to a sheet to pick a cell for a reference; a focus lost to another
+// window, a menu, a message box or a program's own setFocus() changes nothing.
 //
 // The canvas is the one whose cells the editor edits; the editor may live in another parent (the
 // frame's formula bar). A canvas that goes away first leaves the editor without a cell to check
