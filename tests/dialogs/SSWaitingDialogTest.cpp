@@ -123,18 +123,18 @@ protected:
         TSSWaitingDialog::SetHelperProgram({});
         TSSWaitingDialog::SetFailureReport({});
     }
-    // A stand-in for the window's program that records what it is told and answers `answer`.
-    QString fakeHelper(const QString& answer) {
-        const QString path = dir.filePath("fake-wait");
+    // An executable shell script in the test's folder.
+    QString program(const QString& name, const QByteArray& body) {
+        const QString path = dir.filePath(name);
         QFile script(path);
         script.open(QIODevice::WriteOnly);
-        script.write(QString("#!/bin/sh\n%1cat > \"$0.log\"\n")
-                         .arg(answer.isEmpty() ? QString() : "echo " + answer + "\n")
-                         .toUtf8());
+        script.write("#!/bin/sh\n" + body);
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         return path;
     }
+    // A stand-in for the window's program that answers "cancel" and records what it is told.
+    QString fakeHelper() { return program("fake-wait", "echo cancel\ncat > \"$0.log\"\n"); }
     static bool hourglass() {
         return QGuiApplication::overrideCursor() &&
                QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -172,7 +172,7 @@ TEST_F(WaitingDialogTest, WaitOnShowsTheWindowWithTheHourglassAndWaitOffEndsBoth
 }
 
 TEST_F(WaitingDialogTest, TheCallerTellsTextsAndTheEndAndHearsCancel) {
-    TSSWaitingDialog::SetHelperProgram(fakeHelper("cancel"));
+    TSSWaitingDialog::SetHelperProgram(fakeHelper());
     TSSWaitingDialog dialog;
     dialog.SetCaption("Синхронизация");
     dialog.WaitOn();
@@ -186,6 +186,18 @@ TEST_F(WaitingDialogTest, TheCallerTellsTextsAndTheEndAndHearsCancel) {
     QFile log(dir.filePath("fake-wait.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), waitingprotocol::textLine("Шаг 2 из 3") + "\nclose\n");
+}
+
+TEST_F(WaitingDialogTest, AProgramThatEndsOnItsOwnLeavesTheCallerUnharmed) {
+    TSSWaitingDialog::SetHelperProgram(program("quitting-wait", "exit 0\n"));
+
+    TSSWaitingDialog dialog;
+    dialog.WaitOn();
+    QTest::qWait(100);
+    for (int i = 0; i < 3; ++i) dialog.SetMainText(QString("Шаг %1").arg(i));  // into a closed pipe
+    EXPECT_FALSE(dialog.GetClosed());
+    EXPECT_TRUE(dialog.WaitOff());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_F(WaitingDialogTest, WithoutItsProgramTheOperationRunsAndTheFailureIsReportedOnce) {
