@@ -7,6 +7,59 @@
 
 namespace tabulon::engine {
 
+// --- listeners ---------------------------------------------------------------------------------
+
+void BookListeners::add(BookListener* listener) {
+    if (std::find(entries_.begin(), entries_.end(), listener) == entries_.end()) entries_.push_back(listener);
+}
+
+void BookListeners::remove(BookListener* listener) {
+    const auto at = std::find(entries_.begin(), entries_.end(), listener);
+    if (at == entries_.end()) return;
+    if (telling_ > 0) {
+        *at = nullptr;
+        holes_ = true;
+    } else {
+        entries_.erase(at);
+    }
+}
+
+template <class Tell>
+void BookListeners::tell(Tell&& tell) {
+    struct Telling {
+        BookListeners& list;
+        explicit Telling(BookListeners& l) : list(l) { ++list.telling_; }
+        ~Telling() {
+            if (--list.telling_ == 0 && list.holes_) {
+                std::erase(list.entries_, nullptr);
+                list.holes_ = false;
+            }
+        }
+    } telling(*this);
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (BookListener* listener = entries_[i]) tell(*listener);
+}
+
+ListenerRegistration::ListenerRegistration(ListenerRegistration&& other) noexcept
+    : listeners_(std::move(other.listeners_)), listener_(std::exchange(other.listener_, nullptr)) {}
+
+ListenerRegistration& ListenerRegistration::operator=(ListenerRegistration&& other) noexcept {
+    if (this != &other) {
+        reset();
+        listeners_ = std::move(other.listeners_);
+        listener_ = std::exchange(other.listener_, nullptr);
+    }
+    return *this;
+}
+
+void ListenerRegistration::reset() {
+    if (const std::shared_ptr<BookListeners> listeners = listeners_.lock(); listeners && listener_)
+        listeners->remove(listener_);
+    listeners_.reset();
+    listener_ = nullptr;
+}
+
 Book::Book() {
     static std::atomic<std::uint64_t> contents{0};
     contentId_ = ++contents;
@@ -66,12 +119,11 @@ Sheet& Book::insertSheet(int index, const QString& caption) {
 
 void Book::removeSheet(int index) {
     Sheet& doomed = sheet(index);
-    for (BookListener* l : std::vector(listeners_)) l->sheetRemoving(doomed);
+    listeners_->tell([&](BookListener& l) { l.sheetRemoving(doomed); });
     const bool hadNames = !names_.empty();
     names_.removeScope(doomed.id());
     sheets_.erase(sheets_.begin() + index);
-    if (hadNames)
-        for (BookListener* l : std::vector(listeners_)) l->namesChanged(*this);
+    if (hadNames) listeners_->tell([&](BookListener& l) { l.namesChanged(*this); });
     if (activeSheet_ > index || activeSheet_ >= sheetCount()) activeSheet_ = std::max(activeSheet_ - 1, 0);
     notifySheetsChanged();
 }
@@ -106,12 +158,12 @@ void Book::defineName(DefinedName name) {
     if (name.scope != kOwnSheet && !sheetById(name.scope))
         throw EngineError(QStringLiteral("Нет листа для имени «%1»").arg(name.name));
     names_.define(std::move(name));
-    for (BookListener* l : std::vector(listeners_)) l->namesChanged(*this);
+    listeners_->tell([&](BookListener& l) { l.namesChanged(*this); });
 }
 
 bool Book::removeName(const QString& name, int scope) {
     if (!names_.remove(name, scope)) return false;
-    for (BookListener* l : std::vector(listeners_)) l->namesChanged(*this);
+    listeners_->tell([&](BookListener& l) { l.namesChanged(*this); });
     return true;
 }
 
@@ -123,40 +175,33 @@ void Book::setActiveSheet(int index) {
 void Book::setAutoRecalc(bool on) {
     const bool switchedOn = on && !autoRecalc_;
     autoRecalc_ = on;
-    if (switchedOn && !isUpdating())
-        for (BookListener* l : std::vector(listeners_)) l->updateEnded(*this);
+    if (switchedOn && !isUpdating()) listeners_->tell([&](BookListener& l) { l.updateEnded(*this); });
 }
 
 void Book::endUpdate() {
     if (updateDepth_ == 0) return;
-    if (--updateDepth_ == 0)
-        for (BookListener* l : std::vector(listeners_)) l->updateEnded(*this);
+    if (--updateDepth_ == 0) listeners_->tell([&](BookListener& l) { l.updateEnded(*this); });
 }
 
-void Book::addListener(BookListener* listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
-        listeners_.push_back(listener);
-}
-
-void Book::removeListener(BookListener* listener) {
-    std::erase(listeners_, listener);
+ListenerRegistration Book::listen(BookListener* listener) {
+    listeners_->add(listener);
+    return ListenerRegistration(listeners_, listener);
 }
 
 void Book::notifyCellsChanged(Sheet& sheet, const Area& area) {
-    // Hot path: no copy of the list, but an index so that a listener may unregister itself.
-    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->cellsChanged(sheet, area);
+    listeners_->tell([&](BookListener& l) { l.cellsChanged(sheet, area); });
 }
 
 void Book::notifyLayoutChanged(Sheet& sheet) {
-    for (BookListener* l : std::vector(listeners_)) l->layoutChanged(sheet);
+    listeners_->tell([&](BookListener& l) { l.layoutChanged(sheet); });
 }
 
 void Book::notifySheetsChanged() {
-    for (BookListener* l : std::vector(listeners_)) l->sheetsChanged(*this);
+    listeners_->tell([&](BookListener& l) { l.sheetsChanged(*this); });
 }
 
 void Book::notifyStructureChanged(Sheet& sheet, const LineShift& shift) {
-    for (BookListener* l : std::vector(listeners_)) l->structureChanged(sheet, shift);
+    listeners_->tell([&](BookListener& l) { l.structureChanged(sheet, shift); });
 }
 
 void Book::swapContent(Book& other) {

@@ -38,6 +38,40 @@ public:
     virtual void updateEnded(Book& /*book*/) {}
 };
 
+// The listeners of one book. A listener may unregister itself or others, and register others,
+// while it is being told: the one being told and those after it are told exactly as if nothing
+// had happened, those removed are not told again, and those added hear only later changes.
+class BookListeners {
+public:
+    void add(BookListener* listener);
+    void remove(BookListener* listener);
+    template <class Tell>
+    void tell(Tell&& tell);
+
+private:
+    std::vector<BookListener*> entries_;  // a removed entry is null while a notice is under way
+    int telling_ = 0;
+    bool holes_ = false;
+};
+
+// A listener's registration with a book, made by Book::listen: it unregisters the listener when it
+// goes, and is harmless when the book went first. Movable; an empty one registers nothing.
+class ListenerRegistration {
+public:
+    ListenerRegistration() = default;
+    ListenerRegistration(ListenerRegistration&& other) noexcept;
+    ListenerRegistration& operator=(ListenerRegistration&& other) noexcept;
+    ~ListenerRegistration() { reset(); }
+    void reset();
+
+private:
+    friend class Book;
+    ListenerRegistration(std::weak_ptr<BookListeners> listeners, BookListener* listener)
+        : listeners_(std::move(listeners)), listener_(listener) {}
+    std::weak_ptr<BookListeners> listeners_;
+    BookListener* listener_ = nullptr;
+};
+
 // A workbook: ordered pages with unique captions, the style table and the palette.
 class Book {
 public:
@@ -96,8 +130,8 @@ public:
     void endUpdate();
     bool isUpdating() const { return updateDepth_ > 0; }
 
-    void addListener(BookListener* listener);
-    void removeListener(BookListener* listener);
+    // The listener hears every change until the registration goes; it must outlive it.
+    [[nodiscard]] ListenerRegistration listen(BookListener* listener);
     void notifyCellsChanged(Sheet& sheet, const Area& area);
     void notifyLayoutChanged(Sheet& sheet);
     void notifySheetsChanged();
@@ -121,7 +155,7 @@ private:
     Palette palette_;
     bool autoRecalc_ = true;
     int updateDepth_ = 0;
-    std::vector<BookListener*> listeners_;
+    std::shared_ptr<BookListeners> listeners_ = std::make_shared<BookListeners>();
     UndoHistory history_{*this};
     std::uint64_t contentId_;
 };

@@ -92,13 +92,11 @@ void Recalc::CellGrid::forEach(const Area& area, F&& fn) const {
 // --- graph ------------------------------------------------------------------------------------
 
 Recalc::Recalc(Book& book) : book_(book), context_(book, *this), evaluator_(context_) {
-    book_.addListener(this);
+    listening_ = book_.listen(this);
     rebuild();
 }
 
-Recalc::~Recalc() {
-    book_.removeListener(this);
-}
+Recalc::~Recalc() = default;
 
 void Recalc::rebuild() {
     stamp_ = freshStamp();

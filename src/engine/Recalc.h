@@ -155,8 +155,9 @@ private:
     std::vector<int> freeRanges_;
     std::vector<int> volatile_;  // nodes whose formula is volatile (may hold freed nodes)
     std::vector<int> dirty_;
-    std::vector<int> work_;    // scratch for marking and ordering
-    std::uint64_t stamp_ = 0;  // new with every change and pass: see EvaluationContext::valueStamp
+    std::vector<int> work_;           // scratch for marking and ordering
+    std::uint64_t stamp_ = 0;         // new with every change and pass: see EvaluationContext::valueStamp
+    ListenerRegistration listening_;  // last, so that it goes first
 };
 
 }  // namespace tabulon::engine

@@ -64,7 +64,7 @@ SheetCanvas::SheetCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 SheetCanvas::~SheetCanvas() {
-    if (book_) book_->removeListener(this);
+    bookListening_.reset();
     // The editor goes now, wherever it is placed: placed in another parent it would outlive the
     // canvas, and its notice of destruction must reach a canvas that is still whole.
     delete editor_;
@@ -75,9 +75,8 @@ SheetCanvas::~SheetCanvas() {
 void SheetCanvas::attach(engine::Book* book) {
     finishEditing(false);
     if (book_ != book) {
-        if (book_) book_->removeListener(this);
         book_ = book;
-        if (book_) book_->addListener(this);
+        bookListening_ = book_ ? book_->listen(this) : engine::ListenerRegistration();
     }
     looks_.clear();
 }

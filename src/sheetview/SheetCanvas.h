@@ -203,6 +203,7 @@ private:
     engine::CellPos mergeOrigin(engine::CellPos cell) const;
 
     engine::Book* book_ = nullptr;
+    engine::ListenerRegistration bookListening_;
     bool followsBook_ = false;
     std::vector<engine::Sheet*> pages_;
     int active_ = -1;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tabulon::engine;
 
 namespace {
@@ -129,7 +131,7 @@ TEST(Sheet, GeometryDefaultsAndMerges) {
 TEST(Book, ListenersHearChangesAndTheOutermostBracketEnd) {
     Book book;
     Recorder rec;
-    book.addListener(&rec);
+    ListenerRegistration listening = book.listen(&rec);
     Sheet& s = book.addSheet("Лист");
     EXPECT_EQ(rec.sheetEvents, 1);
     {
@@ -142,9 +144,45 @@ TEST(Book, ListenersHearChangesAndTheOutermostBracketEnd) {
     EXPECT_EQ(rec.changes, (std::vector<Area>{Area::cell(1, 1)}));
     EXPECT_EQ(rec.layoutEvents, 1);
     EXPECT_EQ(rec.updates, 1);
-    book.removeListener(&rec);
+    listening.reset();
     s.setValue(1, 1, 6.0);
     EXPECT_EQ(rec.changes.size(), 1u);
+}
+
+// Listeners that unregister themselves or others while they are told: nobody after them misses
+// the change, nobody removed is told again, and a registration may outlive its book.
+TEST(Book, ListenersMayComeAndGoWhileTheyAreTold) {
+    struct Counting : BookListener {
+        std::function<void()> onChange;
+        int heard = 0;
+        void cellsChanged(Sheet&, const Area&) override {
+            ++heard;
+            if (onChange) onChange();
+        }
+    };
+    auto book = std::make_unique<Book>();
+    Sheet& s = book->addSheet("Лист");
+    Counting first, second, third, late;
+    ListenerRegistration one = book->listen(&first), two = book->listen(&second),
+                         three = book->listen(&third);
+    ListenerRegistration lateOne;
+    first.onChange = [&] { one.reset(); };  // leaves while it is told
+    second.onChange = [&] {
+        three.reset();                  // removes the one after it
+        lateOne = book->listen(&late);  // and brings one that hears only later changes
+    };
+    s.setValue(0, 0, 1.0);
+    EXPECT_EQ(first.heard, 1);
+    EXPECT_EQ(second.heard, 1);
+    EXPECT_EQ(third.heard, 0);
+    EXPECT_EQ(late.heard, 0);
+    second.onChange = nullptr;
+    s.setValue(0, 0, 2.0);
+    EXPECT_EQ(first.heard, 1);
+    EXPECT_EQ(second.heard, 2);
+    EXPECT_EQ(late.heard, 1);
+    book.reset();
+    two.reset();  // the book went first: nothing happens
 }
 
 TEST(Book, SwapContentReplacesPagesAndKeepsListeners) {
@@ -153,7 +191,7 @@ TEST(Book, SwapContentReplacesPagesAndKeepsListeners) {
     Sheet& fresh = loaded.addSheet("Новый");
     fresh.setValue(0, 0, 2.0);
     Recorder rec;
-    target.addListener(&rec);
+    const ListenerRegistration listening = target.listen(&rec);
     target.swapContent(loaded);
     ASSERT_EQ(target.sheetCount(), 1);
     EXPECT_EQ(&target.sheet(0).book(), &target);
