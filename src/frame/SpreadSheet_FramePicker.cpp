@@ -29,9 +29,6 @@ void TSpreadSheetFrame::actFormulaFunctionsExecute() {
     } catch (const std::exception& e) {
         QMessageBox::warning(this, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
     }
-    // Window systems give the activation back to the frame's window once the picker is gone, but
-    // not all do (nor the offscreen one): without it the editor could not have the focus.
-    activateWindow();
     insertFormulaFunction(chosen);
 }
 

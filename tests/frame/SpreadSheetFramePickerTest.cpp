@@ -51,6 +51,8 @@ protected:
         QTest::mouseClick(&frame.FormulaFunctionsButton(), Qt::LeftButton);
         EXPECT_TRUE(seen);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // The window system gives the frame's window the activation back; offscreen, the test does.
+        frame.activateWindow();
         QApplication::processEvents();
     }
     static QTableWidget& list(TSSFormulaFunctionsForm& form) {
