@@ -104,10 +104,9 @@ bool TSSWaitingDialog::WaitOff() {
         }
         FDialogProcess.reset();
     }
-    if (FCursorSet) {
-        QGuiApplication::restoreOverrideCursor();
-        FCursorSet = false;
-    }
+    // A dialog that outlives the application (a static one) has no cursor left to restore.
+    if (FCursorSet && hasGuiApplication()) QGuiApplication::restoreOverrideCursor();
+    FCursorSet = false;
     return true;
 }
 

@@ -768,7 +768,7 @@ void CellStyleDialog::accept() {
     QString error;
     if (!change().apply(sheet_, area_, kUndoName, &error)) {
         // The dialog stays open on the number page with the reason, and the cells stay as they were.
-        refusal_->setText(QStringLiteral("Формат не принят: %1").arg(error));
+        refusal_->setText(error);
         refusal_->show();
         pages_->setCurrentIndex(0);
         formatCode_->setFocus();
