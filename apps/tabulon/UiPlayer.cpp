@@ -22,12 +22,14 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <cstdio>
 #include <exception>
@@ -74,10 +76,39 @@ QString plainText(const QWidget& widget) {
     return {};
 }
 
-// The widget that keys go to: the focused one, else the active window.
-QWidget* keyTarget(QWidget* fallback) {
-    if (QWidget* focus = QApplication::focusWidget()) return focus;
-    return fallback;
+// The innermost window that a line opened and waits for: a popup menu, else a modal window.
+QWidget* openWindow() {
+    QWidget* window = QApplication::activePopupWidget();
+    if (!window) window = QApplication::activeModalWidget();
+    return window && window->isVisible() ? window : nullptr;
+}
+
+// Input goes through the window system's entry points, as a user's does: to the top-level window
+// under the point, where modality and popups have their say, and on to the widget there.
+struct WindowPoint {
+    QWindow* window;
+    QPoint point;
+};
+
+WindowPoint windowPoint(QWidget& widget, QPoint point) {
+    QWidget* top = widget.window();
+    return {top->windowHandle(), widget.mapTo(top, point)};
+}
+
+void click(QWidget& widget, QPoint point, Qt::MouseButton button = Qt::LeftButton) {
+    const WindowPoint at = windowPoint(widget, point);
+    QTest::mouseClick(at.window, button, {}, at.point);
+}
+
+// Keys go to the window that has the keyboard focus, the frame's unless another one took it.
+QWindow* keyWindow(QWidget& fallback) {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->windowHandle();
+    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+    return fallback.window()->windowHandle();
+}
+
+QString withoutMnemonic(const QString& text) {
+    return QString(text).remove(QLatin1Char('&'));
 }
 
 }  // namespace
@@ -183,7 +214,7 @@ void UiPlayer::runLines() {
         if (!failure_) failedLine_ = 0;
         QApplication::processEvents();
     }
-    // Nothing more to do inside a modal window: it closes, so that the line that opened it returns.
+    // Nothing more to do inside a window: it closes, so that the line that opened it returns.
     if (!served_.empty() && served_.back() && served_.back()->isVisible()) {
         if (auto* dialog = qobject_cast<QDialog*>(served_.back().data()))
             dialog->reject();
@@ -194,8 +225,8 @@ void UiPlayer::runLines() {
 
 // A line that opened a modal window is still running: the following lines act inside it.
 void UiPlayer::onWatch() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
+    QWidget* modal = openWindow();
+    if (!modal) return;
     if (!served_.empty() && served_.back() == modal) return;
     if (!lineRunning_) return;
     const int runningLine = failedLine_;
@@ -214,10 +245,10 @@ void UiPlayer::execute(const ScriptLine& line) {
         mouse(verb, args);
     } else if (verb == QLatin1String("type")) {
         need(args, 1, "type TEXT");
-        typeText(args[0], keyTarget(&frame_));
+        typeText(args[0], frame_);
     } else if (verb == QLatin1String("key")) {
         need(args, 1, "key KEYS");
-        pressKeys(args[0], keyTarget(&frame_));
+        pressKeys(args[0], frame_);
     } else if (verb == QLatin1String("call")) {
         call(args);
     } else if (verb == QLatin1String("show")) {
@@ -241,41 +272,43 @@ void UiPlayer::mouse(const QString& verb, const QStringList& args) {
         need(args, 2, "drag PLACE PLACE");
         const UiPlace from = resolvePlace(frame_, args[0]);
         const UiPlace to = resolvePlace(frame_, args[1]);
-        // The button stays with the widget that was pressed, wherever the mouse goes.
-        const QPoint end = from.widget->mapFromGlobal(to.widget->mapToGlobal(to.point));
-        QTest::mousePress(from.widget, Qt::LeftButton, {}, from.point);
-        QTest::mouseMove(from.widget, (from.point + end) / 2);
-        QTest::mouseMove(from.widget, end);
-        QTest::mouseRelease(from.widget, Qt::LeftButton, {}, end);
+        const WindowPoint start = windowPoint(*from.widget, from.point);
+        const WindowPoint end = windowPoint(*to.widget, to.point);
+        if (start.window != end.window)
+            throw UiScriptError{QStringLiteral("перетаскивать можно только в одном окне")};
+        QTest::mousePress(start.window, Qt::LeftButton, {}, start.point);
+        QTest::mouseMove(start.window, (start.point + end.point) / 2);
+        QTest::mouseMove(start.window, end.point);
+        QTest::mouseRelease(start.window, Qt::LeftButton, {}, end.point);
         return;
     }
     need(args, 1, "click PLACE");
     const UiPlace place = resolvePlace(frame_, args[0]);
-    if (verb == QLatin1String("dblclick"))
-        QTest::mouseDClick(place.widget, Qt::LeftButton, {}, place.point);
-    else
-        QTest::mouseClick(place.widget, verb == QLatin1String("rclick") ? Qt::RightButton : Qt::LeftButton,
-                          {}, place.point);
-}
-
-void UiPlayer::typeText(const QString& text, QWidget* target) {
-    for (const QChar ch : text) {
-        // Each key goes where the focus is at that moment, as a typist's would.
-        QWidget* widget = keyTarget(target);
-        const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Press, widget, key, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, keyTarget(target), key, QString(ch), Qt::NoModifier);
+    if (verb == QLatin1String("dblclick")) {
+        const WindowPoint at = windowPoint(*place.widget, place.point);
+        QTest::mouseDClick(at.window, Qt::LeftButton, {}, at.point);
+    } else {
+        click(*place.widget, place.point, verb == QLatin1String("rclick") ? Qt::RightButton : Qt::LeftButton);
     }
 }
 
-void UiPlayer::pressKeys(const QString& keys, QWidget* target) {
+void UiPlayer::typeText(const QString& text, QWidget& fallback) {
+    for (const QChar ch : text) {
+        // Each key goes where the focus is at that moment, as a typist's would.
+        const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, keyWindow(fallback), key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, keyWindow(fallback), key, QString(ch), Qt::NoModifier);
+    }
+}
+
+void UiPlayer::pressKeys(const QString& keys, QWidget& fallback) {
     const QKeySequence sequence = QKeySequence::fromString(keys, QKeySequence::PortableText);
     if (sequence.isEmpty()) throw UiScriptError{QStringLiteral("неизвестные клавиши «%1»").arg(keys)};
     for (int i = 0; i < sequence.count(); ++i) {
         const QKeyCombination combination = sequence[i];
         if (combination.key() == Qt::Key_unknown || combination.key() == 0)
             throw UiScriptError{QStringLiteral("неизвестные клавиши «%1»").arg(keys)};
-        QTest::keyClick(keyTarget(target), combination.key(), combination.keyboardModifiers());
+        QTest::keyClick(keyWindow(fallback), combination.key(), combination.keyboardModifiers());
     }
 }
 
@@ -417,13 +450,22 @@ void UiPlayer::showActive() {
 }
 
 QWidget& UiPlayer::openDialog() const {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) throw UiScriptError{QStringLiteral("нет открытого окна")};
-    return *modal;
+    QWidget* window = openWindow();
+    if (!window) throw UiScriptError{QStringLiteral("нет открытого окна")};
+    return *window;
 }
 
 void UiPlayer::showDialog() {
     QWidget& dialog = openDialog();
+    if (auto* menu = qobject_cast<QMenu*>(&dialog)) {
+        print(QStringLiteral("menu\t") + QString::fromStdString(escaped(withoutMnemonic(menu->title()))));
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator())
+                print(QStringLiteral("item\t") +
+                      QString::fromStdString(escaped(withoutMnemonic(action->text()))) +
+                      (action->isEnabled() ? QString() : QStringLiteral("\tdisabled")));
+        return;
+    }
     print(QStringLiteral("dialog\t") + QString::fromStdString(escaped(dialog.windowTitle())));
     for (QWidget* child : dialog.findChildren<QWidget*>()) {
         if (!child->isVisible()) continue;
@@ -433,7 +475,7 @@ void UiPlayer::showDialog() {
         if (auto* label = qobject_cast<QLabel*>(child)) {
             line("label", label->text());
         } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
-            if (!button->text().isEmpty()) line("button", QString(button->text()).remove(QLatin1Char('&')));
+            if (!button->text().isEmpty()) line("button", withoutMnemonic(button->text()));
         } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
             line("combo", combo->currentText());
         } else if (auto* view = qobject_cast<QAbstractItemView*>(child)) {
@@ -507,15 +549,24 @@ void UiPlayer::dialog(const QStringList& args) {
         throw UiScriptError{QStringLiteral("ожидается: dialog click|type|key|select ТЕКСТ")};
     const QString& text = args[1];
     if (kind == QLatin1String("click")) {
+        if (auto* menu = qobject_cast<QMenu*>(&window)) {
+            for (QAction* action : menu->actions())
+                if (action->isVisible() && !action->isSeparator() &&
+                    withoutMnemonic(action->text()) == text) {
+                    click(*menu, menu->actionGeometry(action).center());
+                    return;
+                }
+            throw UiScriptError{QStringLiteral("в меню нет пункта «%1»").arg(text)};
+        }
         for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
-            if (button->isVisible() && QString(button->text()).remove(QLatin1Char('&')) == text) {
-                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            if (button->isVisible() && withoutMnemonic(button->text()) == text) {
+                click(*button, button->rect().center());
                 return;
             }
         throw UiScriptError{QStringLiteral("в окне нет кнопки «%1»").arg(text)};
     }
-    if (kind == QLatin1String("type")) return typeText(text, &window);
-    if (kind == QLatin1String("key")) return pressKeys(text, &window);
+    if (kind == QLatin1String("type")) return typeText(text, window);
+    if (kind == QLatin1String("key")) return pressKeys(text, window);
     if (kind == QLatin1String("select")) {
         for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
             if (!view->isVisible() || !view->model()) continue;
@@ -523,7 +574,7 @@ void UiPlayer::dialog(const QStringList& args) {
                 const QModelIndex index = view->model()->index(r, 0);
                 if (index.data().toString() != text) continue;
                 view->scrollTo(index);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+                click(*view->viewport(), view->visualRect(index).center());
                 return;
             }
         }
@@ -536,8 +587,8 @@ void UiPlayer::dialog(const QStringList& args) {
 
 void UiPlayer::shot(const QString& path) {
     QApplication::processEvents();
-    // A modal window open over the frame is part of the picture.
-    QWidget* top = QApplication::activeModalWidget();
+    // A window open over the frame is part of the picture.
+    QWidget* top = openWindow();
     QPixmap picture = frame_.grab();
     if (top && top->isVisible() && top != &frame_) {
         QPainter painter(&picture);

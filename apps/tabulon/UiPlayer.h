@@ -46,9 +46,9 @@ struct UiCellPlace {
 };
 UiCellPlace resolveCellPlace(TSpreadSheetFrame& frame, const QString& place);
 
-// Plays a script on a frame. A line that opens a modal window does not return until the window
-// closes; meanwhile the player goes on with the following lines inside the window's modal loop,
-// until one of them closes it. A script that ends with a window open closes it.
+// Plays a script on a frame. A line that opens a modal window or a popup menu does not return
+// until it closes; meanwhile the player goes on with the following lines inside its loop, until one
+// of them closes it. A script that ends with a window open closes it.
 class UiPlayer : public QObject {
 public:
     UiPlayer(TSpreadSheetFrame& frame, QString scriptPath, std::vector<ScriptLine> lines);
@@ -67,8 +67,9 @@ private:
     void print(const QString& line);
 
     void mouse(const QString& verb, const QStringList& args);
-    void typeText(const QString& text, QWidget* target);
-    void pressKeys(const QString& keys, QWidget* target);
+    // Keys go to the window with the keyboard focus; `fallback`'s window while none has it.
+    void typeText(const QString& text, QWidget& fallback);
+    void pressKeys(const QString& keys, QWidget& fallback);
     void call(const QStringList& args);
     void show(const QStringList& args);
     void showEditor();
