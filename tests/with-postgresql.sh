@@ -8,6 +8,20 @@ if ! command -v pg_virtualenv >/dev/null 2>&1; then
     echo "PostgreSQL skipped: pg_virtualenv is not installed (package postgresql)"
     exit 77
 fi
+# As root, pg_virtualenv makes its cluster under one fixed name: runs take turns, and a cluster that
+# a killed run left behind is dropped by the next one.
+exec 9>/tmp/tabulon-postgresql.lock
+if ! flock -w 600 9; then
+    echo "PostgreSQL skipped: another test run kept the temporary cluster for ten minutes"
+    exit 77
+fi
+if [ "$(id -u)" -eq 0 ]; then
+    for marker in /etc/postgresql/*/regress/.by_pg_virtualenv; do
+        [ -e "$marker" ] || continue
+        version=$(basename "$(dirname "$(dirname "$marker")")")
+        pg_dropcluster --stop "$version" regress >/dev/null 2>&1 || true
+    done
+fi
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 pg_virtualenv sh -c '

@@ -1,6 +1,8 @@
 #include "DemoMainWindow.h"
 
 #include "control/SpreadSheet_Control.h"
+#include "dialogs/SSWaitingDialog_Object.h"
+#include "dialogs/SpreadSheetDesigner_Form.h"
 #include "engine/Sheet.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSServerRequests.h"
@@ -42,6 +44,9 @@ TDemoMainWindow::TDemoMainWindow(TDemoHost& host, QWidget* parent) : QMainWindow
     };
     connect(&FFrame->SpreadSheetControl().MainBook(), &sheetview::SheetCanvas::selectionChanged, this,
             &TDemoMainWindow::updateSelectionSum);
+    FFrame->SpreadSheetControl().SetDesignerClass([](QWidget* parent, engine::Sheet& sheet, const engine::Area& area) {
+        TSpreadSheetDesignerForm::Class()(sheet, area, parent)->exec();
+    });
 
     FCellLink = new QLabel(this);
     FSelectionSum = new QLabel(this);
@@ -62,10 +67,8 @@ bool TDemoMainWindow::Run(const QString& what, const std::function<void()>& comm
         command();
         return true;
     } catch (const ESSError& e) {
-        QApplication::restoreOverrideCursor();
         QMessageBox::warning(this, what, e.message());
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         QMessageBox::critical(this, what, QString::fromUtf8(e.what()));
     }
     return false;
@@ -79,12 +82,12 @@ void TDemoMainWindow::createActions() {
         std::function<void()> run;
         bool onToolBar;
     };
+    // Long operations show the package's waiting window once they have lasted a moment.
     const auto waiting = [this](const QString& what, const std::function<void()>& command) {
         return [this, what, command] {
             Run(what, [&] {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
+                const TSSWaitingScope wait(what + QStringLiteral("…"));
                 command();
-                QApplication::restoreOverrideCursor();
             });
             updateSelectionSum();
         };
@@ -114,6 +117,13 @@ void TDemoMainWindow::createActions() {
              Run("Пересчёт", [this] { RecalcFactTable(FHost.services, FFrame->FactTable()); });
          },
          false},
+        {"Фор&мат", "&Формат ячеек…", QKeySequence(Qt::CTRL | Qt::Key_1),
+         [this] {
+             sheetview::SheetCanvas& canvas = FFrame->SpreadSheetControl().MainBook();
+             if (engine::Sheet* page = canvas.activeSheet())
+                 FFrame->SpreadSheetControl().FOnFormatCells(*page, page->view().selection);
+         },
+         true},
         {"&Вид", "&Заблокировать таблицу", QKeySequence(Qt::CTRL | Qt::Key_K), [this] { FFrame->LockSpreadSheet(); },
          false},
         {"&Вид", "&Разблокировать таблицу", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),

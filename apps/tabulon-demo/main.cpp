@@ -1,12 +1,14 @@
 #include "DemoMainWindow.h"
+#include "DemoShots.h"
 
+#include "control/SpreadSheet_Control.h"
+#include "dialogs/SSWaitingDialog_Object.h"
 #include "engine/Sheet.h"
 #include "foundation/SSErrors.h"
 #include "frame/SpreadSheet_Frame.h"
 #include "host/DemoDocument.h"
 #include "host/DemoHost.h"
 #include "sheetview/SheetCanvas.h"
-#include "control/SpreadSheet_Control.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,6 +30,16 @@ const QString kSample = QStringLiteral(":/tabulon-demo/samples/budget-document.x
 
 QString defaultDatabase() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("demo.db"));
+}
+
+// The waiting window's program is built beside the demo's folder.
+void findWaitingProgram() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {here.filePath(QStringLiteral("tabulon-wait")), here.filePath(QStringLiteral("../tabulon-wait"))})
+        if (QFileInfo(candidate).isExecutable()) {
+            tabulon::TSSWaitingDialog::SetHelperProgram(QFileInfo(candidate).canonicalFilePath());
+            return;
+        }
 }
 
 // Everything a user does first, without a user: open the sample, bring in the database's rows,
@@ -70,13 +82,17 @@ int main(int argc, char** argv) {
                                       QStringLiteral("БАЗА"));
     const QCommandLineOption smoke(QStringLiteral("smoke"),
                                    QStringLiteral("Проверка без экрана: открыть, загрузить, рассчитать, сохранить"));
+    const QCommandLineOption shots(QStringLiteral("shots"), QStringLiteral("Снимки окна для описания в папку"),
+                                   QStringLiteral("ПАПКА"));
     parser.addOption(database);
     parser.addOption(smoke);
+    parser.addOption(shots);
     parser.addPositionalArgument(QStringLiteral("документ"), QStringLiteral("Файл документа (по умолчанию образец)"));
     parser.process(app);
     const QStringList documents = parser.positionalArguments();
     if (documents.size() > 1) parser.showHelp(2);
 
+    findWaitingProgram();
     if (parser.isSet(smoke)) {
         QTemporaryDir folder;
         try {
@@ -85,6 +101,23 @@ int main(int argc, char** argv) {
                            tabulon::demo::EmbeddedDataFolder());
             TDemoMainWindow window(host);
             smokeRun(window, documents.isEmpty() ? kSample : documents.first(), folder.path());
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tabulon-demo: %s\n", e.what());
+            return 1;
+        }
+    }
+
+    if (parser.isSet(shots)) {
+        QTemporaryDir folder;
+        try {
+            TDemoHost host(folder.filePath(QStringLiteral("demo.db")), tabulon::demo::EmbeddedDataFolder());
+            TDemoMainWindow window(host);
+            window.show();
+            if (!window.OpenDocument(kSample, QStringLiteral("Образец: budget-document.xml"))) return 1;
+            window.Document().SyncFromDatabase();
+            window.Document().CalculateFunctions();
+            tabulon::demo::TakeDocumentationShots(window, parser.value(shots));
             return 0;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "tabulon-demo: %s\n", e.what());

@@ -6,10 +6,13 @@
 #include "engine/CellInput.h"
 #include "engine/Recalc.h"
 #include "engine/Sheet.h"
+#include "engine/Style.h"
 
 #include <QBuffer>
 #include <QDomDocument>
 #include <QStringList>
+
+#include <iterator>
 
 namespace tabulon::samples {
 
@@ -34,6 +37,23 @@ void putRow(engine::Sheet& page, int row, const QStringList& texts) {
         if (!texts[col].isEmpty()) engine::cellinput::setText(page, row, col, texts[col]);
 }
 
+// Amounts show as money in the display locale: 15 400,50.
+void formatMoney(engine::Sheet& page, int row, int firstCol, int lastCol) {
+    engine::StyleTable& styles = page.book().styles();
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const engine::Cell* cell = page.cell(row, col);
+        engine::Style style = styles.at(cell ? cell->style : 0);
+        style.numberFormat = QStringLiteral("#,##0.00");
+        page.setStyle(row, col, styles.intern(style));
+    }
+}
+
+// Wide enough for the captions over them and for millions with kopecks.
+void sizeBudgetColumns(engine::Sheet& page) {
+    const int widths[] = {120, 130, 110, 110, 110, 160};
+    for (int col = 0; col < static_cast<int>(std::size(widths)); ++col) page.setColumnWidth(col, widths[col]);
+}
+
 // Budget codes are texts: "0100" must not lose its leading zero.
 QString asText(const QString& code) {
     return u'\'' + code;
@@ -54,29 +74,38 @@ void buildPages(engine::Book& book, const std::vector<BudgetRow>& rows) {
         putRow(main, r,
                {asText(row.kd), asText(row.kfsr), QString::number(row.plan), QString::number(row.correction),
                 totalFormula(row, r)});
+        formatMoney(main, r, 2, 4);
     }
-    main.setColumnWidth(0, 110);
-    main.setColumnWidth(5, 160);
+    sizeBudgetColumns(main);
     // The kind of each sheet's functions is part of the template book.
     putRow(book.addSheet("$Лист_Параметры"), 4, {"COLUMN FUNCTIONS"});
 
     engine::Sheet& templates = book.addSheet("$Лист_Шаблоны");
     putRow(templates, 1, {asText("1050101101"), asText("0300"), "", "", "=C2*2"});
+    formatMoney(templates, 1, 2, 4);
 
     engine::Sheet& totals = book.addSheet("$Лист_Итоги");
     putRow(totals, 0,
            {"Итого", "", "=SUM(Лист!$C$1:$C$65536)", "=SUM(Лист!$D$1:$D$65536)", "=SUM(Лист!$E$1:$E$65536)"});
+    formatMoney(totals, 0, 2, 4);
+    sizeBudgetColumns(totals);
 
     engine::Sheet& calc = book.addSheet(kCalcSheet);
     putRow(calc, 0, {"Фонд оплаты труда", "=SUM(Лист!$E$1:$E$65536)*0.3"});
     putRow(calc, 1, {"Резервный фонд", "=SUM(Лист!$E$1:$E$65536)*0.05"});
     putRow(calc, 2, {"Прогноз поступлений", ""});
+    for (int r = 0; r < 3; ++r) formatMoney(calc, r, 1, 1);
+    calc.setColumnWidth(0, 220);
+    calc.setColumnWidth(1, 120);
     putRow(book.addSheet("$Расчёт_Параметры"), 4, {"CUSTOM FUNCTIONS"});
 
     engine::Sheet& extra = book.addSheet("$БК");
     putRow(extra, 0, {"Численность населения, чел.", "12500"});
     putRow(extra, 1, {"Индекс потребительских цен", "1.045"});
     putRow(extra, 2, {"Доходы на душу населения", "=SUM(Лист!$E$1:$E$65536)/B1"});
+    formatMoney(extra, 2, 1, 1);
+    extra.setColumnWidth(0, 150);
+    extra.setColumnWidth(1, 80);
     putRow(book.addSheet("$$БК_Параметры"), 4, {"ROW FUNCTIONS"});
     book.addSheet("$Поля");
 }
@@ -227,6 +256,7 @@ QByteArray buildDocument(const QByteArray& templateXml, const std::vector<Budget
         putRow(main, r,
                {asText(row.kd), asText(row.kfsr), QString::number(row.plan), QString::number(row.correction),
                 totalFormula(row, r)});
+        formatMoney(main, r, 2, 4);
     }
     // The key captions were taken for the template's rows.
     document.LoadKeyCaptions();

@@ -46,7 +46,7 @@ TEST_F(TabulonUi, EditsAFormulaInTheBarAndSavesTheDocument) {
     EXPECT_TRUE(editors[1].contains("editing=1 selection=10,0 text=\"=C1 + D2*2\""));
     EXPECT_TRUE(has("event\tOnBeginChangeCellEditor"));
     EXPECT_TRUE(has("event\tOnEndChangeCellEditor"));
-    EXPECT_TRUE(has("cell\tmain!C2\tn\t14900.5\t=C1+D2*2\tshown=\"14900,5\""));
+    EXPECT_TRUE(has("cell\tmain!C2\tn\t14900.5\t=C1+D2*2\tshown=\"14\u00a0900,50\""));
     EXPECT_TRUE(has("active main Лист!C3 C3"));
     EXPECT_TRUE(has("= Лист!C3"));
     EXPECT_TRUE(has("= 6"));

@@ -50,13 +50,13 @@ TEST_F(CellParamsTest, NumberFormatsGiveTheirKindAndDecimalsInTheListsOrder) {
         restyle("Лист", 3, 0, [&](engine::Style& s) { s.numberFormat = c.code; });
         EXPECT_EQ(params("Лист", 3, 0), QString("AMOUNT=120,FORMAT=%1,").arg(c.format) + kPlainLook);
     }
-    EXPECT_EQ(params("Лист", 4, 1), "AMOUNT=9550,FORMULA==C2+D2,FORMAT=1;9;0," + kPlainLook);
+    EXPECT_EQ(params("Лист", 4, 1), "AMOUNT=9550,FORMULA==C2+D2,FORMAT=1;2;0," + kPlainLook);
 }
 
 TEST_F(CellParamsTest, KeyColumnsGiveTheirTextOnMainSheetsButNotOnTheExtraSectionsPage) {
     EXPECT_EQ(params("Лист", 1, 2), "AMOUNT=0300,FORMAT=3;0;0," + kPlainFont) << "a read-only key cell";
     engine::cellinput::setText(page("$БК"), 2, 1, "0101");
-    EXPECT_TRUE(params("$БК", 1, 2).startsWith("AMOUNT=101,FORMAT=1;9;0,"))
+    EXPECT_TRUE(params("$БК", 1, 2).startsWith("AMOUNT=101,FORMAT=1;2;0,"))
         << params("$БК", 1, 2).toStdString();
     engine::cellinput::setText(page("Лист"), 7, 1, "");
     EXPECT_TRUE(params("Лист", 1, 7).startsWith("AMOUNT=,FORMAT=3;0;0,")) << "an empty key keeps AMOUNT";
@@ -70,7 +70,7 @@ TEST_F(CellParamsTest, ColoursAreIndexesFromOneAndReadOnlyCellsHaveNoInterior) {
         s.fill = {engine::FillPattern::Solid, engine::Color::indexed(33), engine::Color::indexed(57)};
     });
     EXPECT_EQ(params("Лист", 2, 0),
-              "AMOUNT=15400.5,FORMAT=1;9;0,FONT_NAME=Arial,FONT_SIZE=10,FONT_COLOR=1,FONT_STYLE=5,H_ALIGN=3,"
+              "AMOUNT=15400.5,FORMAT=1;2;0,FONT_NAME=Arial,FONT_SIZE=10,FONT_COLOR=1,FONT_STYLE=5,H_ALIGN=3,"
               "V_ALIGN=2,INTERIOR_COLORINDEX=34,INTERIOR_PATTERNCOLORINDEX=-1");
     restyle("Лист", 2, 0, [](engine::Style& s) {
         s.fill = {engine::FillPattern::LightGrid, engine::Color::rgb(0xFF0000), engine::Color::rgb(0x123456)};
