@@ -44,9 +44,10 @@ TDemoMainWindow::TDemoMainWindow(TDemoHost& host, QWidget* parent) : QMainWindow
     };
     connect(&FFrame->SpreadSheetControl().MainBook(), &sheetview::SheetCanvas::selectionChanged, this,
             &TDemoMainWindow::updateSelectionSum);
-    FFrame->SpreadSheetControl().SetDesignerClass([](QWidget* parent, engine::Sheet& sheet, const engine::Area& area) {
-        TSpreadSheetDesignerForm::Class()(sheet, area, parent)->exec();
-    });
+    FFrame->SpreadSheetControl().SetDesignerClass(
+        [](QWidget* parent, engine::Sheet& sheet, const engine::Area& area) {
+            TSpreadSheetDesignerForm::Execute(parent, sheet, area);
+        });
 
     FCellLink = new QLabel(this);
     FSelectionSum = new QLabel(this);
