@@ -1,5 +1,14 @@
 """Formulas of the function table tests, per family, in the user dialect (see record.py)."""
 
+# Cells the formulas may read, on the formulas' own sheet; the test puts the same values there.
+# H1:H6 numbers with a gap, I1:I6 texts, J1:J6 mixed, K1:K6 more numbers.
+DATA = {
+    "H1": 4, "H2": 8, "H3": 15, "H4": 16, "H6": 42,
+    "I1": "apple", "I2": "pear", "I3": "apple", "I4": "plum", "I5": "Apple", "I6": "fig",
+    "J1": 1, "J2": "x", "J3": True, "J5": 2.5, "J6": -3,
+    "K1": 10, "K2": 20, "K3": 30, "K4": 40, "K5": 50, "K6": 60,
+}
+
 FAMILIES = {
     "numeric": [
         "SIN(1)", "COS(-2)", "TAN(0.5)", "ASIN(0.5)", "ACOS(2)", "ATAN(1)", "ATAN2(1;2)", "ATAN2(0;0)",
@@ -55,6 +64,48 @@ FAMILIES = {
         'VALUE("6:00 PM")', 'VALUE("25:30")', '"2024-01-15"+1', 'VALUE("2024-02-30")', 'VALUE("(1,5)")',
         'VALUE("(-5)")', 'MONTH("15-Jan-2024")',
     ],
+    "reference": [
+        "ROW(C5)", "COLUMN(D2)", "ROWS(M1:O7)", "COLUMNS(B2:F3)", "ROWS(5)", "SUM(OFFSET(H1;1;0;3;1))",
+        "OFFSET(K1;2;0)", "ROWS(OFFSET(H1;0;0;-2;1))", "OFFSET(A1;-1;0)", 'SUM(INDIRECT("H1:H3"))',
+        'INDIRECT("R2C11";FALSE)', 'INDIRECT("nonsense")', "ADDRESS(2;3)", "ADDRESS(2;3;4)", "ADDRESS(2;3;2;FALSE)",
+        'ADDRESS(1;1;1;TRUE;"My Sheet")', "ADDRESS(0;1)", "LOOKUP(15;H1:H4;K1:K4)", "LOOKUP(3;H1:H4;K1:K4)",
+        "LOOKUP(20;H1:H4)", 'XLOOKUP(16;H1:H6;K1:K6)', 'XLOOKUP(17;H1:H6;K1:K6;"none")', "XLOOKUP(17;H1:H6;K1:K6;;-1)",
+        "XLOOKUP(17;H1:H6;K1:K6;;1)", 'XLOOKUP("p*";I1:I6;K1:K6;;2)', 'XLOOKUP("apple";I1:I6;K1:K6;;0;-1)',
+        "XMATCH(15;H1:H6)", "XMATCH(14;H1:H6;1)", "XMATCH(99;H1:H6)", 'XMATCH("plum";I1:I6)', "ISREF(H1)",
+        "ISREF(5)", "ISFORMULA(H1)",
+    ],
+    "characters": [
+        "CHAR(65)", "CHAR(128)", "CHAR(0)", 'CODE("A")', 'CODE("€")', 'CODE("")', "UNICHAR(1071)",
+        'UNICODE("Яблоко")', 'CLEAN("a"&CHAR(9)&"b")', 'PROPER("hello wORLD-wide")', 'REPLACE("abcdef";2;3;"XY")',
+        'REPLACE("abc";10;1;"Z")', 'CONCAT("a";1;TRUE)', "CONCAT(I1:I3)", "CONCAT(H1:H6)", 'TEXTJOIN("-";TRUE;I1:I4)',
+        'TEXTJOIN(", ";FALSE;H3:H6)', 'TEXTJOIN("";TRUE;1;"";2)', 'TEXTBEFORE("a-b-c";"-")', 'TEXTBEFORE("a-b-c";"-";2)',
+        'TEXTBEFORE("a-b-c";"-";-1)', 'TEXTAFTER("a-b-c";"-")', 'TEXTAFTER("a-b-c";"-";-1)', 'TEXTAFTER("a-b-c";"x")',
+        'TEXTAFTER("a-b-c";"x";;;;"none")', 'TEXTBEFORE("aXbxc";"x";1;1)', 'REGEXTEST("abc123";"[0-9]+")',
+        'REGEXTEST("abc";"^B";1)', 'REGEXTEST("abc";"^B")',
+    ],
+    "information": [
+        "IFS(FALSE;1;TRUE;2)", "IFS(1>2;1)", 'SWITCH(2;1;"a";2;"b")', 'SWITCH(3;1;"a";2;"b";"other")',
+        'SWITCH(3;1;"a")', "XOR(TRUE;FALSE;TRUE)", "XOR(1;0)", "IFNA(NA();5)", 'IFNA(1/0;5)', "TYPE(1)",
+        'TYPE("a")', "TYPE(TRUE)", "TYPE(1/0)", "TYPE(H5)", "ISERR(NA())", "ISERR(1/0)", "ISLOGICAL(FALSE)",
+        "ISNONTEXT(H5)", 'ISNONTEXT("a")', "ERROR.TYPE(1/0)", "ERROR.TYPE(NA())", "ERROR.TYPE(1)", 'N("7")',
+        "N(TRUE)", "N(H2)", 'T("a")', "T(5)",
+    ],
+    "statistics": [
+        'COUNTIFS(H1:H6;">5";K1:K6;"<60")', 'COUNTIFS(I1:I6;"apple")', 'COUNTIFS(H1:H6;"")', 'SUMIFS(K1:K6;I1:I6;"apple")',
+        'SUMIFS(K1:K6;H1:H6;">=8";H1:H6;"<=16")', 'AVERAGEIFS(K1:K6;I1:I6;"p*")', 'AVERAGEIFS(K1:K6;I1:I6;"none")',
+        'MAXIFS(K1:K6;I1:I6;"apple")', 'MINIFS(K1:K6;H1:H6;">5")', 'AVERAGEIF(H1:H6;">5")', 'AVERAGEIF(I1:I6;"apple";K1:K6)',
+        "SUBTOTAL(9;H1:H6)", "SUBTOTAL(1;H1:H6)", "SUBTOTAL(2;J1:J6)", "SUBTOTAL(3;J1:J6)", "SUBTOTAL(104;H1:H6)",
+        "SUBTOTAL(7;H1:H6)", "SUBTOTAL(12;H1:H6)", "AGGREGATE(9;6;H1:H6)", "AGGREGATE(14;4;K1:K6;2)",
+        "AGGREGATE(16;0;K1:K6;0.3)", "AGGREGATE(4;0;H1:H6)", "MEDIAN(H1:H6)", "MEDIAN(1;2;3;4)", "MODE(1;2;2;3;3)",
+        "MODE(1;2;3)", "STDEV(H1:H6)", "STDEV.S(1;2;3)", "STDEVP(H1:H6)", "STDEV.P(5)", "VAR(H1:H6)", "VAR.S(1)",
+        "VARP(H1:H6)", "VAR.P(1;2;3;4)", "STDEVA(J1:J6)", "VARA(J1:J6)", "AVERAGEA(J1:J6)", "MINA(J1:J6)",
+        "MAXA(J1:J6)", "GEOMEAN(H1:H6)", "HARMEAN(H1:H6)", "AVEDEV(H1:H6)", "DEVSQ(H1:H6)", "LARGE(H1:H6;2)",
+        "SMALL(H1:H6;1)", "SMALL(H1:H6;9)", "PERCENTILE(H1:H6;0.3)", "PERCENTILE.EXC(H1:H6;0.3)",
+        "PERCENTILE.EXC(H1:H6;0.1)", "QUARTILE(H1:H6;1)", "QUARTILE.EXC(H1:H6;3)", "RANK(15;H1:H6)", "RANK(15;H1:H6;1)",
+        "RANK.AVG(4;H1:H6)", "RANK.EQ(5;H1:H6)", "CORREL(H1:H4;K1:K4)", "PEARSON(H1:H6;K1:K6)", "RSQ(H1:H6;K1:K6)",
+        "SLOPE(K1:K6;H1:H6)", "INTERCEPT(K1:K6;H1:H6)", "STEYX(K1:K6;H1:H6)", "COVARIANCE.P(H1:H6;K1:K6)",
+        "COVARIANCE.S(H1:H6;K1:K6)", "COVAR(H1:H6;K1:K6)", "FORECAST(20;K1:K6;H1:H6)", "FORECAST.LINEAR(20;K1:K6;H1:H6)",
+    ],
 }
 
 # Where the suite and the common program, whose files the engine meets, disagree, the engine
@@ -68,6 +119,20 @@ COMMON_PROGRAM = {
         'DATEDIF(45306;45000;"D")', "YEARFRAC(1;2;5)"]},
     **{f: (("e", "#N/A"), "the common program has no such unit or mixes no categories: #N/A") for f in [
         'CONVERT(1;"m";"kg")', 'CONVERT(1;"xyz";"m")', 'CONVERT(1;"KM";"m")']},
+    **{f: (("e", "#N/A"), "the common program: no such value, #N/A") for f in [
+        "MODE(1;2;3)", "RANK.EQ(5;H1:H6)"]},
+    **{f: (("e", "#NUM!"), _ILLEGAL) for f in ["SMALL(H1:H6;9)", "PERCENTILE.EXC(H1:H6;0.1)"]},
+    **{f: (("e", "#REF!"), "the common program: a reference off the sheet or of no size is #REF!") for f in [
+        "ROWS(OFFSET(H1;0;0;-2;1))", "OFFSET(A1;-1;0)"]},
+    **{f: (("e", "#VALUE!"), "the common program has no character 0 and no code of nothing") for f in [
+        "CHAR(0)", 'CODE("")']},
+    "ROWS(5)": (("n", 1.0), "the common program takes a single value as one row"),
+    'ADDRESS(1;1;1;TRUE;"My Sheet")': (("s", "'My Sheet'!$A$1"), "the suite writes its own sheet separator"),
+    "CHAR(128)": (("s", "€"), "the common program's characters are those of the Windows western code page"),
+    'CODE("€")': (("n", 128.0), "the common program's characters are those of the Windows western code page"),
+    'CONCAT("a";1;TRUE)': (("s", "a1TRUE"), "the common program joins TRUE as its text"),
+    "TYPE(TRUE)": (("n", 4.0), "Booleans are no numbers in the common program"),
+    "SUBTOTAL(2;J1:J6)": (("n", 3.0), "Booleans are no numbers in the common program"),
     'VALUE("15.01.2024")': (("n", 45306.0), "the engine also reads its display locale's dates (ru-RU)"),
     'VALUE("(1,5)")': (("n", -1.5), "the engine also reads its display locale's decimal comma (ru-RU)"),
     # The suite keeps older conversion factors; the common program's are the current definitions
@@ -81,3 +146,7 @@ COMMON_PROGRAM = {
     "ROMAN(1999;TRUE)": (("s", "MCMXCIX"), "TRUE is the classic form in the common program"),
     'ARABIC("-xiv")': (("n", -14.0), "the common program reads a leading minus"),
 }
+
+# Functions the suite does not have: their rows hold the engine's values, which the files written
+# by the common program (the corpus the engine is measured on) agree with.
+SUITE_LACKS = ("XLOOKUP", "XMATCH", "TEXTBEFORE", "TEXTAFTER", "REGEXTEST")

@@ -64,6 +64,8 @@ def main():
     book = openpyxl.Workbook()
     sheet = book.active
     sheet.title = "Checks"
+    for cell, value in families.DATA.items():
+        sheet[cell] = value
     rows = []
     for family in args.families:
         for formula in families.FAMILIES[family]:
@@ -81,14 +83,17 @@ def main():
         theirs = values.get(cell)
         escaped = formula.replace("\\", "\\\\").replace('"', '\\"')
         known = families.COMMON_PROGRAM.get(formula)
+        mine = ours.get(cell)
+        lacking = theirs == ("e", "#NAME?") and formula.startswith(families.SUITE_LACKS)
         if known:
             print(f'        {{"={escaped}", {cxx(known[0])}}},  // {known[1]}')
+        elif lacking:
+            print(f'        {{"={escaped}", {cxx(mine)}}},  // not in the suite: the engine\'s value')
         else:
             print(f'        {{"={escaped}", {cxx(theirs)}}},')
-        mine = ours.get(cell)
         same = mine == theirs or (mine and theirs and mine[0] == theirs[0] == "n" and
                                   math.isclose(mine[1], theirs[1], rel_tol=1e-14, abs_tol=1e-300))
-        if not same and not (known and mine == known[0]):
+        if not same and not (known and mine == known[0]) and not lacking:
             differences += 1
             print(f"differs: {formula}: engine {mine}, suite {theirs}", file=sys.stderr)
     return 1 if differences else 0

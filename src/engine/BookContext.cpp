@@ -30,6 +30,12 @@ const Formula* BookContext::definedName(QStringView name, int sheetId) const {
     return d ? d->formula.get() : nullptr;
 }
 
+const Formula* BookContext::cellFormula(int sheetId, int row, int col) const {
+    const Sheet* s = sheet(sheetId);
+    const Cell* c = s ? s->cell(row, col) : nullptr;
+    return c ? c->formula.get() : nullptr;
+}
+
 void BookContext::forEachValue(int sheetId, const Area& area, CellVisitor fn) const {
     const Sheet* s = sheet(sheetId);
     if (!s) return;

@@ -17,6 +17,7 @@ public:
     void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override;
     bool isDefinedName(QStringView name) const override { return book_.names().contains(name); }
     const Formula* definedName(QStringView name, int sheetId) const override;
+    const Formula* cellFormula(int sheetId, int row, int col) const override;
 
     const Book& book() const { return book_; }
 

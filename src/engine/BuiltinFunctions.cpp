@@ -15,6 +15,10 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerNumeric(registry);
     builtin::registerConvert(registry);
     builtin::registerTime(registry);
+    builtin::registerReference(registry);
+    builtin::registerCharacters(registry);
+    builtin::registerInformation(registry);
+    builtin::registerStatistics(registry);
 }
 
 namespace builtin {

@@ -23,6 +23,10 @@ void registerDate(FunctionRegistry& registry);
 void registerNumeric(FunctionRegistry& registry);
 void registerConvert(FunctionRegistry& registry);
 void registerTime(FunctionRegistry& registry);
+void registerReference(FunctionRegistry& registry);
+void registerCharacters(FunctionRegistry& registry);
+void registerInformation(FunctionRegistry& registry);
+void registerStatistics(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;

@@ -40,6 +40,8 @@ public:
     // What a defined name means to a formula on `sheetId` (parsed as if it stood in A1), or null
     // when no name of that spelling reaches the sheet.
     virtual const Formula* definedName(QStringView /*name*/, int /*sheetId*/) const { return nullptr; }
+    // The formula of a cell, or null for a cell without one (or a context that knows none).
+    virtual const Formula* cellFormula(int /*sheetId*/, int /*row*/, int /*col*/) const { return nullptr; }
     // The value a formula at (sheetId, at) has while one cell holds another value; the book's
     // recalculator also recomputes that cell's dependants for it. Nothing is changed.
     virtual Value evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet,
@@ -66,6 +68,9 @@ public:
     bool isDefinedName(QStringView name) const override { return base_.isDefinedName(name); }
     const Formula* definedName(QStringView name, int sheetId) const override {
         return base_.definedName(name, sheetId);
+    }
+    const Formula* cellFormula(int sheetId, int row, int col) const override {
+        return base_.cellFormula(sheetId, row, col);
     }
     const Value& cellValue(int sheetId, int row, int col) const override;
     void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override;

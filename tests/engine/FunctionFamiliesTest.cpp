@@ -11,8 +11,21 @@ using namespace tabulon::engine::testing;
 
 namespace {
 
+// The cells the formulas read: DATA of families.py.
 class FunctionFamiliesTest : public FormulaTestBook {
 protected:
+    FunctionFamiliesTest() {
+        const std::pair<const char*, Value> data[] = {
+            {"H1", num(4)},       {"H2", num(8)},        {"H3", num(15)},      {"H4", num(16)},
+            {"H6", num(42)},      {"I1", text("apple")}, {"I2", text("pear")}, {"I3", text("apple")},
+            {"I4", text("plum")}, {"I5", text("Apple")}, {"I6", text("fig")},  {"J1", num(1)},
+            {"J2", text("x")},    {"J3", boolean(true)}, {"J5", num(2.5)},     {"J6", num(-3)},
+            {"K1", num(10)},      {"K2", num(20)},       {"K3", num(30)},      {"K4", num(40)},
+            {"K5", num(50)},      {"K6", num(60)},
+        };
+        for (const auto& [cell, value] : data) put(cell, value);
+    }
+
     void expectTable(std::initializer_list<std::pair<const char*, Value>> cases) {
         for (const auto& [formula, expected] : cases) {
             const Value got = eval(QString::fromUtf8(formula));
@@ -40,8 +53,10 @@ TEST_F(FunctionFamiliesTest, Numeric) {
         {"=COSH(1)", num(1.54308063481524)},
         {"=TANH(0.5)", num(0.46211715726001)},
         {"=ASINH(2)", num(1.44363547517881)},
-        {"=ACOSH(0.5)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
-        {"=ATANH(1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=ACOSH(0.5)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                 // common program gives #NUM!
+        {"=ATANH(1)", error(ErrorCode::Num)},    // the suite writes #VALUE! for its illegal argument; the
+                                                 // common program gives #NUM!
         {"=COT(1)", num(0.642092615934331)},
         {"=CSC(0)", error(ErrorCode::Num)},
         {"=SEC(1)", num(1.85081571768093)},
@@ -49,7 +64,8 @@ TEST_F(FunctionFamiliesTest, Numeric) {
         {"=CSCH(1)", num(0.850918128239322)},
         {"=SECH(1)", num(0.648054273663886)},
         {"=ACOT(2)", num(0.463647609000806)},
-        {"=ACOTH(0.5)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=ACOTH(0.5)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                 // common program gives #NUM!
         {"=RADIANS(180)", num(3.14159265358979)},
         {"=DEGREES(1)", num(57.2957795130823)},
         {"=SQRTPI(2)", num(2.506628274631)},
@@ -64,7 +80,8 @@ TEST_F(FunctionFamiliesTest, Numeric) {
         {"=ISO.CEILING(4.1;0)", num(0)},
         {"=MROUND(10;3)", num(9)},
         {"=MROUND(-10;-3)", num(-9)},
-        {"=MROUND(5;-2)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=MROUND(5;-2)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                   // common program gives #NUM!
         {"=MROUND(1.5;0.1)", num(1.5)},
         {"=EVEN(1.5)", num(2)},
         {"=EVEN(-3)", num(-4)},
@@ -77,15 +94,18 @@ TEST_F(FunctionFamiliesTest, Numeric) {
         {"=ISODD(3.9)", boolean(true)},
         {"=SUMSQ(3;4)", num(25)},
         {"=GCD(24;36;8)", num(4)},
-        {"=GCD(5;-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=GCD(5;-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                // common program gives #NUM!
         {"=LCM(4;6;10)", num(60)},
         {"=LCM(0;3)", num(0)},
         {"=FACT(5)", num(120)},
-        {"=FACT(-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=FACT(-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                               // common program gives #NUM!
         {"=FACT(3.9)", num(6)},
         {"=FACTDOUBLE(7)", num(105)},
         {"=COMBIN(10;3)", num(120)},
-        {"=COMBIN(3;4)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=COMBIN(3;4)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                  // common program gives #NUM!
         {"=COMBINA(4;3)", num(20)},
         {"=PERMUT(10;3)", num(720)},
         {"=PERMUTATIONA(3;2)", num(9)},
@@ -104,20 +124,25 @@ TEST_F(FunctionFamiliesTest, Numeric) {
         {"=ARABIC(\"IIXQ\")", error(ErrorCode::Value)},
         {"=BASE(255;16;4)", text("00FF")},
         {"=BASE(7;2)", text("111")},
-        {"=BASE(-1;2)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=BASE(-1;2)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                 // common program gives #NUM!
         {"=DECIMAL(\"FF\";16)", num(255)},
         {"=DECIMAL(\"zz\";36)", num(1295)},
-        {"=DECIMAL(\"12\";2)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=DECIMAL(\"12\";2)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument;
+                                                        // the common program gives #NUM!
         {"=DEC2BIN(9)", text("1001")},
         {"=DEC2BIN(-1)", text("1111111111")},
         {"=DEC2BIN(9;8)", text("00001001")},
-        {"=DEC2BIN(9;2)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
-        {"=DEC2BIN(512)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=DEC2BIN(9;2)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                   // common program gives #NUM!
+        {"=DEC2BIN(512)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                   // common program gives #NUM!
         {"=DEC2OCT(-100)", text("7777777634")},
         {"=DEC2HEX(255;4)", text("00FF")},
         {"=DEC2HEX(-1)", text("FFFFFFFFFF")},
         {"=BIN2DEC(\"1111111111\")", num(-1)},
-        {"=BIN2DEC(\"102\")", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=BIN2DEC(\"102\")", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument;
+                                                       // the common program gives #NUM!
         {"=BIN2OCT(\"1001\";3)", text("011")},
         {"=BIN2HEX(\"11111011\")", text("FB")},
         {"=OCT2DEC(\"7777777777\")", num(-1)},
@@ -126,14 +151,16 @@ TEST_F(FunctionFamiliesTest, Numeric) {
         {"=HEX2DEC(\"FFFFFFFFFF\")", num(-1)},
         {"=HEX2BIN(\"1FF\")", text("111111111")},
         {"=HEX2OCT(\"FF\";5)", text("00377")},
-        {"=HEX2DEC(\"G\")", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=HEX2DEC(\"G\")", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                     // common program gives #NUM!
         {"=BITAND(13;25)", num(9)},
         {"=BITOR(13;25)", num(29)},
         {"=BITXOR(13;25)", num(20)},
         {"=BITLSHIFT(4;2)", num(16)},
         {"=BITRSHIFT(13;2)", num(3)},
         {"=BITLSHIFT(4;-1)", num(2)},
-        {"=BITAND(-1;1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=BITAND(-1;1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                   // common program gives #NUM!
         {"=DELTA(5;5)", num(1)},
         {"=DELTA(1)", num(0)},
         {"=GESTEP(-1)", num(0)},
@@ -165,13 +192,16 @@ TEST_F(FunctionFamiliesTest, Convert) {
         {"=CONVERT(0;\"Rank\";\"C\")", num(-273.15)},
         {"=CONVERT(10;\"Reau\";\"F\")", num(54.5)},
         {"=CONVERT(1;\"T\";\"ga\")", num(10000)},
-        {"=CONVERT(1;\"lbf\";\"N\")", num(4.4482216152605)},  // the common program's conversion factor
+        {"=CONVERT(1;\"lbf\";\"N\")", num(4.4482216152605)},      // the common program's conversion factor
         {"=CONVERT(1;\"BTU\";\"cal\")", num(251.9957611111111)},  // the common program's conversion factor
-        {"=CONVERT(1;\"m\";\"kg\")", error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
-        {"=CONVERT(1;\"xyz\";\"m\")", error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
-        {"=CONVERT(1;\"KM\";\"m\")", error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
+        {"=CONVERT(1;\"m\";\"kg\")",
+         error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
+        {"=CONVERT(1;\"xyz\";\"m\")",
+         error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
+        {"=CONVERT(1;\"KM\";\"m\")",
+         error(ErrorCode::NA)},  // the common program has no such unit or mixes no categories: #N/A
         {"=CONVERT(1;\"cm3\";\"l\")", num(0.001)},
-        {"=CONVERT(1;\"ozm\";\"g\")", num(28.349523125)},  // the common program's conversion factor
+        {"=CONVERT(1;\"ozm\";\"g\")", num(28.349523125)},         // the common program's conversion factor
         {"=CONVERT(1;\"ly\";\"pc\")", num(0.30660139378795287)},  // the common program's conversion factor
     });
 }
@@ -180,7 +210,8 @@ TEST_F(FunctionFamiliesTest, Time) {
     expectTable({
         {"=TIME(12;30;0)", num(0.5208333333333334)},
         {"=TIME(25;0;0)", num(0.041666666666666664)},
-        {"=TIME(0;-1;0)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=TIME(0;-1;0)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                   // common program gives #NUM!
         {"=TIME(1;90;30)", num(0.10451388888888889)},
         {"=TIMEVALUE(\"18:45\")", num(0.78125)},
         {"=TIMEVALUE(\"2:30 PM\")", num(0.604166666666667)},
@@ -190,7 +221,8 @@ TEST_F(FunctionFamiliesTest, Time) {
         {"=HOUR(0.75)", num(18)},
         {"=MINUTE(0.7534)", num(4)},
         {"=SECOND(0.50001)", num(1)},
-        {"=HOUR(-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=HOUR(-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                               // common program gives #NUM!
         {"=EDATE(45306;1)", num(45337)},
         {"=EDATE(45322;1)", num(45351)},
         {"=EDATE(45322;-13)", num(44926)},
@@ -200,7 +232,8 @@ TEST_F(FunctionFamiliesTest, Time) {
         {"=WEEKDAY(45306;2)", num(1)},
         {"=WEEKDAY(45306;3)", num(0)},
         {"=WEEKDAY(45306;15)", num(4)},
-        {"=WEEKDAY(45306;9)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=WEEKDAY(45306;9)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument;
+                                                       // the common program gives #NUM!
         {"=WEEKNUM(45306)", num(3)},
         {"=WEEKNUM(45306;2)", num(3)},
         {"=WEEKNUM(45292;21)", num(1)},
@@ -219,7 +252,8 @@ TEST_F(FunctionFamiliesTest, Time) {
         {"=DATEDIF(45000;45306;\"MD\")", num(0)},
         {"=DATEDIF(45000;45306;\"YM\")", num(10)},
         {"=DATEDIF(45000;45306;\"YD\")", num(306)},
-        {"=DATEDIF(45306;45000;\"D\")", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=DATEDIF(45306;45000;\"D\")", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                                 // argument; the common program gives #NUM!
         {"=DAYS(45306;45000)", num(306)},
         {"=DAYS360(45322;45351)", num(29)},
         {"=DAYS360(45322;45351;TRUE)", num(29)},
@@ -231,7 +265,192 @@ TEST_F(FunctionFamiliesTest, Time) {
         {"=YEARFRAC(45292;45351;3)", num(0.161643835616438)},
         {"=YEARFRAC(45322;45351;4)", num(0.0805555555555556)},
         {"=YEARFRAC(44985;45351;0)", num(1)},
-        {"=YEARFRAC(1;2;5)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program gives #NUM!
+        {"=YEARFRAC(1;2;5)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument;
+                                                      // the common program gives #NUM!
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Reference) {
+    expectTable({
+        {"=ROW(C5)", num(5)},
+        {"=COLUMN(D2)", num(4)},
+        {"=ROWS(M1:O7)", num(7)},
+        {"=COLUMNS(B2:F3)", num(5)},
+        {"=ROWS(5)", num(1)},  // the common program takes a single value as one row
+        {"=SUM(OFFSET(H1;1;0;3;1))", num(39)},
+        {"=OFFSET(K1;2;0)", num(30)},
+        {"=ROWS(OFFSET(H1;0;0;-2;1))",
+         error(ErrorCode::Ref)},  // the common program: a reference off the sheet or of no size is #REF!
+        {"=OFFSET(A1;-1;0)",
+         error(ErrorCode::Ref)},  // the common program: a reference off the sheet or of no size is #REF!
+        {"=SUM(INDIRECT(\"H1:H3\"))", num(27)},
+        {"=INDIRECT(\"R2C11\";FALSE)", num(20)},
+        {"=INDIRECT(\"nonsense\")", error(ErrorCode::Ref)},
+        {"=ADDRESS(2;3)", text("$C$2")},
+        {"=ADDRESS(2;3;4)", text("C2")},
+        {"=ADDRESS(2;3;2;FALSE)", text("R2C[3]")},
+        {"=ADDRESS(1;1;1;TRUE;\"My Sheet\")",
+         text("'My Sheet'!$A$1")},  // the suite writes its own sheet separator
+        {"=ADDRESS(0;1)", error(ErrorCode::Value)},
+        {"=LOOKUP(15;H1:H4;K1:K4)", num(30)},
+        {"=LOOKUP(3;H1:H4;K1:K4)", error(ErrorCode::NA)},
+        {"=LOOKUP(20;H1:H4)", num(16)},
+        {"=XLOOKUP(16;H1:H6;K1:K6)", num(40)},                // not in the suite: the engine's value
+        {"=XLOOKUP(17;H1:H6;K1:K6;\"none\")", text("none")},  // not in the suite: the engine's value
+        {"=XLOOKUP(17;H1:H6;K1:K6;;-1)", num(40)},            // not in the suite: the engine's value
+        {"=XLOOKUP(17;H1:H6;K1:K6;;1)", num(60)},             // not in the suite: the engine's value
+        {"=XLOOKUP(\"p*\";I1:I6;K1:K6;;2)", num(20)},         // not in the suite: the engine's value
+        {"=XLOOKUP(\"apple\";I1:I6;K1:K6;;0;-1)", num(50)},   // not in the suite: the engine's value
+        {"=XMATCH(15;H1:H6)", num(3)},                        // not in the suite: the engine's value
+        {"=XMATCH(14;H1:H6;1)", num(3)},                      // not in the suite: the engine's value
+        {"=XMATCH(99;H1:H6)", error(ErrorCode::NA)},          // not in the suite: the engine's value
+        {"=XMATCH(\"plum\";I1:I6)", num(4)},                  // not in the suite: the engine's value
+        {"=ISREF(H1)", boolean(true)},
+        {"=ISREF(5)", boolean(false)},
+        {"=ISFORMULA(H1)", boolean(false)},
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Characters) {
+    expectTable({
+        {"=CHAR(65)", text("A")},
+        {"=CHAR(128)",
+         text("€")},  // the common program's characters are those of the Windows western code page
+        {"=CHAR(0)",
+         error(ErrorCode::Value)},  // the common program has no character 0 and no code of nothing
+        {"=CODE(\"A\")", num(65)},
+        {"=CODE(\"€\")",
+         num(128)},  // the common program's characters are those of the Windows western code page
+        {"=CODE(\"\")",
+         error(ErrorCode::Value)},  // the common program has no character 0 and no code of nothing
+        {"=UNICHAR(1071)", text("Я")},
+        {"=UNICODE(\"Яблоко\")", num(1071)},
+        {"=CLEAN(\"a\"&CHAR(9)&\"b\")", text("ab")},
+        {"=PROPER(\"hello wORLD-wide\")", text("Hello World-Wide")},
+        {"=REPLACE(\"abcdef\";2;3;\"XY\")", text("aXYef")},
+        {"=REPLACE(\"abc\";10;1;\"Z\")", text("abcZ")},
+        {"=CONCAT(\"a\";1;TRUE)", text("a1TRUE")},  // the common program joins TRUE as its text
+        {"=CONCAT(I1:I3)", text("applepearapple")},
+        {"=CONCAT(H1:H6)", text("48151642")},
+        {"=TEXTJOIN(\"-\";TRUE;I1:I4)", text("apple-pear-apple-plum")},
+        {"=TEXTJOIN(\", \";FALSE;H3:H6)", text("15, 16, , 42")},
+        {"=TEXTJOIN(\"\";TRUE;1;\"\";2)", text("12")},
+        {"=TEXTBEFORE(\"a-b-c\";\"-\")", text("a")},                // not in the suite: the engine's value
+        {"=TEXTBEFORE(\"a-b-c\";\"-\";2)", text("a-b")},            // not in the suite: the engine's value
+        {"=TEXTBEFORE(\"a-b-c\";\"-\";-1)", text("a-b")},           // not in the suite: the engine's value
+        {"=TEXTAFTER(\"a-b-c\";\"-\")", text("b-c")},               // not in the suite: the engine's value
+        {"=TEXTAFTER(\"a-b-c\";\"-\";-1)", text("c")},              // not in the suite: the engine's value
+        {"=TEXTAFTER(\"a-b-c\";\"x\")", error(ErrorCode::NA)},      // not in the suite: the engine's value
+        {"=TEXTAFTER(\"a-b-c\";\"x\";;;;\"none\")", text("none")},  // not in the suite: the engine's value
+        {"=TEXTBEFORE(\"aXbxc\";\"x\";1;1)", text("a")},            // not in the suite: the engine's value
+        {"=REGEXTEST(\"abc123\";\"[0-9]+\")", boolean(true)},       // not in the suite: the engine's value
+        {"=REGEXTEST(\"abc\";\"^B\";1)", boolean(false)},           // not in the suite: the engine's value
+        {"=REGEXTEST(\"abc\";\"^B\")", boolean(false)},             // not in the suite: the engine's value
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Information) {
+    expectTable({
+        {"=IFS(FALSE;1;TRUE;2)", num(2)},
+        {"=IFS(1>2;1)", error(ErrorCode::NA)},
+        {"=SWITCH(2;1;\"a\";2;\"b\")", text("b")},
+        {"=SWITCH(3;1;\"a\";2;\"b\";\"other\")", text("other")},
+        {"=SWITCH(3;1;\"a\")", error(ErrorCode::NA)},
+        {"=XOR(TRUE;FALSE;TRUE)", boolean(false)},
+        {"=XOR(1;0)", boolean(true)},
+        {"=IFNA(NA();5)", num(5)},
+        {"=IFNA(1/0;5)", error(ErrorCode::Div0)},
+        {"=TYPE(1)", num(1)},
+        {"=TYPE(\"a\")", num(2)},
+        {"=TYPE(TRUE)", num(4)},  // Booleans are no numbers in the common program
+        {"=TYPE(1/0)", num(16)},
+        {"=TYPE(H5)", num(1)},
+        {"=ISERR(NA())", boolean(false)},
+        {"=ISERR(1/0)", boolean(true)},
+        {"=ISLOGICAL(FALSE)", boolean(true)},
+        {"=ISNONTEXT(H5)", boolean(true)},
+        {"=ISNONTEXT(\"a\")", boolean(false)},
+        {"=ERROR.TYPE(1/0)", num(2)},
+        {"=ERROR.TYPE(NA())", num(7)},
+        {"=ERROR.TYPE(1)", error(ErrorCode::NA)},
+        {"=N(\"7\")", num(0)},
+        {"=N(TRUE)", num(1)},
+        {"=N(H2)", num(8)},
+        {"=T(\"a\")", text("a")},
+        {"=T(5)", text("")},
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Statistics) {
+    expectTable({
+        {"=COUNTIFS(H1:H6;\">5\";K1:K6;\"<60\")", num(3)},
+        {"=COUNTIFS(I1:I6;\"apple\")", num(3)},
+        {"=COUNTIFS(H1:H6;\"\")", num(1)},
+        {"=SUMIFS(K1:K6;I1:I6;\"apple\")", num(90)},
+        {"=SUMIFS(K1:K6;H1:H6;\">=8\";H1:H6;\"<=16\")", num(90)},
+        {"=AVERAGEIFS(K1:K6;I1:I6;\"p*\")", num(30)},
+        {"=AVERAGEIFS(K1:K6;I1:I6;\"none\")", error(ErrorCode::Div0)},
+        {"=MAXIFS(K1:K6;I1:I6;\"apple\")", num(50)},
+        {"=MINIFS(K1:K6;H1:H6;\">5\")", num(20)},
+        {"=AVERAGEIF(H1:H6;\">5\")", num(20.25)},
+        {"=AVERAGEIF(I1:I6;\"apple\";K1:K6)", num(30)},
+        {"=SUBTOTAL(9;H1:H6)", num(85)},
+        {"=SUBTOTAL(1;H1:H6)", num(17)},
+        {"=SUBTOTAL(2;J1:J6)", num(3)},  // Booleans are no numbers in the common program
+        {"=SUBTOTAL(3;J1:J6)", num(5)},
+        {"=SUBTOTAL(104;H1:H6)", num(42)},
+        {"=SUBTOTAL(7;H1:H6)", num(14.8323969741913)},
+        {"=SUBTOTAL(12;H1:H6)", error(ErrorCode::Value)},
+        {"=AGGREGATE(9;6;H1:H6)", num(85)},
+        {"=AGGREGATE(14;4;K1:K6;2)", num(50)},
+        {"=AGGREGATE(16;0;K1:K6;0.3)", num(25)},
+        {"=AGGREGATE(4;0;H1:H6)", num(42)},
+        {"=MEDIAN(H1:H6)", num(15)},
+        {"=MEDIAN(1;2;3;4)", num(2.5)},
+        {"=MODE(1;2;2;3;3)", num(2)},
+        {"=MODE(1;2;3)", error(ErrorCode::NA)},  // the common program: no such value, #N/A
+        {"=STDEV(H1:H6)", num(14.8323969741913)},
+        {"=STDEV.S(1;2;3)", num(1)},
+        {"=STDEVP(H1:H6)", num(13.2664991614216)},
+        {"=STDEV.P(5)", num(0)},
+        {"=VAR(H1:H6)", num(220)},
+        {"=VAR.S(1)", error(ErrorCode::Div0)},
+        {"=VARP(H1:H6)", num(176)},
+        {"=VAR.P(1;2;3;4)", num(1.25)},
+        {"=STDEVA(J1:J6)", num(2.04939015319192)},
+        {"=VARA(J1:J6)", num(4.2)},
+        {"=AVERAGEA(J1:J6)", num(0.3)},
+        {"=MINA(J1:J6)", num(-3)},
+        {"=MAXA(J1:J6)", num(2.5)},
+        {"=GEOMEAN(H1:H6)", num(12.6392732229971)},
+        {"=HARMEAN(H1:H6)", num(9.47012401352875)},
+        {"=AVEDEV(H1:H6)", num(10)},
+        {"=DEVSQ(H1:H6)", num(880)},
+        {"=LARGE(H1:H6;2)", num(16)},
+        {"=SMALL(H1:H6;1)", num(4)},
+        {"=SMALL(H1:H6;9)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                     // common program gives #NUM!
+        {"=PERCENTILE(H1:H6;0.3)", num(9.4)},
+        {"=PERCENTILE.EXC(H1:H6;0.3)", num(7.2)},
+        {"=PERCENTILE.EXC(H1:H6;0.1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                                // argument; the common program gives #NUM!
+        {"=QUARTILE(H1:H6;1)", num(8)},
+        {"=QUARTILE.EXC(H1:H6;3)", num(29)},
+        {"=RANK(15;H1:H6)", num(3)},
+        {"=RANK(15;H1:H6;1)", num(3)},
+        {"=RANK.AVG(4;H1:H6)", num(5)},
+        {"=RANK.EQ(5;H1:H6)", error(ErrorCode::NA)},  // the common program: no such value, #N/A
+        {"=CORREL(H1:H4;K1:K4)", num(0.967575594796381)},
+        {"=PEARSON(H1:H6;K1:K6)", num(0.955112005729665)},
+        {"=RSQ(H1:H6;K1:K6)", num(0.912238943488944)},
+        {"=SLOPE(K1:K6;H1:H6)", num(1.23863636363636)},
+        {"=INTERCEPT(K1:K6;H1:H6)", num(10.9431818181818)},
+        {"=STEYX(K1:K6;H1:H6)", num(6.57992815655723)},
+        {"=COVARIANCE.P(H1:H6;K1:K6)", num(218)},
+        {"=COVARIANCE.S(H1:H6;K1:K6)", num(272.5)},
+        {"=COVAR(H1:H6;K1:K6)", num(218)},
+        {"=FORECAST(20;K1:K6;H1:H6)", num(35.7159090909091)},
+        {"=FORECAST.LINEAR(20;K1:K6;H1:H6)", num(35.7159090909091)},
     });
 }
 
