@@ -445,49 +445,67 @@ void Recalc::evaluate(int n) {
     state_[n] = State::Clean;
 }
 
+// Depth-first over the pending nodes with an explicit stack: a node is evaluated when it comes up
+// again after all its pending precedents. Meeting a node still in progress closes a cycle: the
+// nodes in progress from there to the top of the stack are the cycle, and each of them fails.
+// `stateOf` answers a node's state in this pass, or nullptr for a node outside it (it counts as
+// done); the states stay where they are while the pass runs.
+template <class StateOf, class Evaluate, class Fail>
+void Recalc::inDependencyOrder(const std::vector<int>& starts, std::vector<int>& stack, StateOf&& stateOf,
+                               Evaluate&& evaluate, Fail&& fail) const {
+    const std::size_t bottom = stack.size();
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const State* start = stateOf(starts[i]);
+        if (!start || *start != State::Dirty) continue;
+        stack.push_back(starts[i]);
+        while (stack.size() > bottom) {
+            const int n = stack.back();
+            State& state = *stateOf(n);
+            if (state == State::Clean) {
+                stack.pop_back();
+                continue;
+            }
+            if (state == State::InProgress) {
+                evaluate(n);
+                state = State::Clean;
+                stack.pop_back();
+                continue;
+            }
+            state = State::InProgress;
+            int cycleAt = -1;
+            const std::size_t childrenFrom = stack.size();
+            forEachPrecedent(n, [&](int p) {
+                const State* precedent = stateOf(p);
+                if (!precedent) return;
+                if (*precedent == State::Dirty)
+                    stack.push_back(p);
+                else if (*precedent == State::InProgress)
+                    cycleAt = p;
+            });
+            if (cycleAt < 0) continue;
+            for (std::size_t k = childrenFrom; k-- > bottom;) {
+                const int m = stack[k];
+                State& onCycle = *stateOf(m);
+                if (onCycle != State::InProgress) continue;
+                fail(m);
+                onCycle = State::Clean;
+                if (m == cycleAt) break;
+            }
+        }
+    }
+}
+
 void Recalc::recalculateDirty() {
     stamp_ = freshStamp();
     const std::size_t base = work_.size();
     for (int n : volatile_) markDirty(n);
     propagate(base);
-    // Depth-first over the dirty nodes with an explicit stack: a node is evaluated when it comes
-    // up again after all its dirty precedents. Meeting a node still in progress closes a cycle:
-    // the nodes in progress from there to the top of the stack are the cycle.
-    std::vector<int>& stack = work_;
-    for (std::size_t i = 0; i < dirty_.size(); ++i) {
-        if (state_[dirty_[i]] != State::Dirty) continue;
-        stack.push_back(dirty_[i]);
-        while (!stack.empty()) {
-            const int n = stack.back();
-            if (state_[n] == State::Clean) {
-                stack.pop_back();
-                continue;
-            }
-            if (state_[n] == State::InProgress) {
-                evaluate(n);
-                stack.pop_back();
-                continue;
-            }
-            state_[n] = State::InProgress;
-            int cycleAt = -1;
-            const std::size_t childrenFrom = stack.size();
-            forEachPrecedent(n, [&](int p) {
-                if (state_[p] == State::Dirty)
-                    stack.push_back(p);
-                else if (state_[p] == State::InProgress)
-                    cycleAt = p;
-            });
-            if (cycleAt < 0) continue;
-            for (std::size_t k = childrenFrom; k-- > 0;) {
-                const int m = stack[k];
-                if (state_[m] != State::InProgress) continue;
-                const Node& node = nodes_[m];
-                node.page->setCellValueOnly(node.pos.row, node.pos.col, Value::error(ErrorCode::Ref));
-                state_[m] = State::Clean;
-                if (m == cycleAt) break;
-            }
-        }
-    }
+    inDependencyOrder(
+        dirty_, work_, [this](int n) { return &state_[n]; }, [this](int n) { evaluate(n); },
+        [this](int n) {
+            const Node& node = nodes_[n];
+            node.page->setCellValueOnly(node.pos.row, node.pos.col, Value::error(ErrorCode::Ref));
+        });
     dirty_.clear();
 }
 
@@ -538,39 +556,17 @@ Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSh
     }
     Evaluator evaluator(overlay);
     std::vector<int> stack;
-    for (int start : work) {
-        if (reached[start] != State::Dirty) continue;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const int n = stack.back();
-            State& s = reached[n];
-            if (s == State::Clean) {
-                stack.pop_back();
-                continue;
-            }
-            if (s == State::InProgress) {
-                overlay.substitute(nodes_[n],
-                                   evaluator.evaluate(*nodes_[n].formula, nodes_[n].sheet, nodes_[n].pos));
-                reached[n] = State::Clean;
-                stack.pop_back();
-                continue;
-            }
-            s = State::InProgress;
-            bool cycle = false;
-            forEachPrecedent(n, [&](int p) {
-                const auto it = reached.find(p);
-                if (it == reached.end()) return;
-                if (it->second == State::Dirty)
-                    stack.push_back(p);
-                else if (it->second == State::InProgress)
-                    cycle = true;
-            });
-            if (cycle) {
-                overlay.substitute(nodes_[n], Value::error(ErrorCode::Ref));
-                reached[n] = State::Clean;
-            }
-        }
-    }
+    inDependencyOrder(
+        work, stack,
+        [&reached](int n) -> State* {
+            const auto it = reached.find(n);
+            return it == reached.end() ? nullptr : &it->second;
+        },
+        [&](int n) {
+            overlay.substitute(nodes_[n],
+                               evaluator.evaluate(*nodes_[n].formula, nodes_[n].sheet, nodes_[n].pos));
+        },
+        [&](int n) { overlay.substitute(nodes_[n], Value::error(ErrorCode::Ref)); });
     Evaluator result(overlay);
     return result.evaluate(formula, sheetId, at);
 }

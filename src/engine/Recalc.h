@@ -127,6 +127,9 @@ private:
     void propagate(std::size_t base);
     void markListenersDirty(int sheetId, const Area& area);
     void evaluate(int node);
+    template <class StateOf, class Evaluate, class Fail>
+    void inDependencyOrder(const std::vector<int>& starts, std::vector<int>& stack, StateOf&& stateOf,
+                           Evaluate&& evaluate, Fail&& fail) const;
     bool autoRecalcNow() const { return book_.autoRecalc() && !book_.isUpdating(); }
 
     Book& book_;

@@ -183,6 +183,23 @@ TEST_F(RecalcTest, WhatIfComputesDependantsWithoutTouchingTheBook) {
     EXPECT_EQ(recalc.whatIf(*e1, sheet.id(), {}, sheet.id(), pos("F5"), num(7)), num(7));
 }
 
+// A what-if meets cycles as the recalculation does: the cells on them are #REF!, what reads them
+// too, and what does not is computed for the other value.
+TEST_F(RecalcTest, WhatIfThroughACycleMatchesTheRecalculation) {
+    put("A1", num(2));
+    formula("B1", "=A1+C1");
+    formula("C1", "=B1");
+    formula("D1", "=B1+1");
+    formula("E1", "=A1*2");
+    EXPECT_EQ(at("D1"), error(ErrorCode::Ref));
+    for (const char* probe : {"=D1", "=C1", "=E1"}) {
+        const auto f = FormulaParser::parse(probe, Dialect::User, {9, 9}, context).formula;
+        const Value answer = recalc.whatIf(*f, sheet.id(), {9, 9}, sheet.id(), pos("A1"), num(5));
+        EXPECT_EQ(answer, std::string(probe) == "=E1" ? num(10) : error(ErrorCode::Ref)) << probe;
+    }
+    EXPECT_EQ(at("E1"), num(4));
+}
+
 TEST_F(RecalcTest, RemovedPagesTurnReferencesIntoRef) {
     formula("A1", "='Лист 2'!A1+1");
     put(other, "A1", num(1));
