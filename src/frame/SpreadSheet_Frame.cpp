@@ -90,6 +90,7 @@ TSpreadSheetFrame::TSpreadSheetFrame(QWidget* parent) : QWidget(parent) {
     control.OnEndChangeCellEditor = [this](SheetCanvas& canvas) {
         SpreadSheetControlEndChangeCellEditor(canvas);
     };
+    control.IsClickedControlPressed = [this] { return IsClickedControlPressed(); };
     // A page switch shows the new page's active cell in the bar.
     connect(&control.MainBook(), &SheetCanvas::activeSheetChanged, this,
             [this] { SpreadSheetControlSetSelectionChanged(FSpreadSheetControl->MainBook()); });
@@ -282,7 +283,6 @@ void TSpreadSheetFrame::LoadFromXML(const QDomElement& XML) {
     } reenable{control, wasEnabled};
     resetClickedControls();
     control.LoadFromXML(XML);
-    registerCanvasesAsClickedControls();
     FedtCaption->setPlainText(Caption());
     SpreadSheetControlSetSelectionChanged(control.MainBook());
 }

@@ -234,8 +234,9 @@ public:
     // Widgets whose press keeps a formula's editing going, such as the host's parameter controls
     // (a widget inside a registered one counts as registered). Each answers the entry's index, or -1
     // for a null widget, one registered already or, on unregistering, one not registered. Every load
-    // starts the registry anew with the picker button and the control's canvases: a host registers
-    // its widgets again after each LoadFromXML. A registered widget may be destroyed at any time.
+    // starts the registry anew with the picker button: a host registers its widgets again after each
+    // LoadFromXML. A registered widget may be destroyed at any time. (The sheets need no entry: the
+    // formula editor keeps editing by itself when a sheet takes the focus to pick a cell.)
     int RegisterClickedControl(QWidget* AControl);
     int UnregisterClickedControl(QWidget* AControl);
     void ClearClickedControls();
@@ -423,9 +424,8 @@ private:
     void SpreadSheetControlBeginChangeCellEditor();
     void SpreadSheetControlEndChangeCellEditor(sheetview::SheetCanvas& canvas);
     // --- function picker and clicked controls (SpreadSheet_FramePicker.cpp) ---------------------
-    // Before a load: the registry holds the picker button only; after it: the control's canvases too.
+    // A load starts the registry anew with the picker button.
     void resetClickedControls();
-    void registerCanvasesAsClickedControls();
     // --- end of function picker and clicked controls -------------------------------------------
 
     // --- host functions, template authoring, cell parameters, drill-down -------------------------

@@ -6,7 +6,6 @@
 #include "formulas/SSFormulaFunctions_Form.h"
 #include "foundation/SSErrors.h"
 #include "sheetview/CellEditor.h"
-#include "sheetview/SheetCanvas.h"
 
 #include <QMessageBox>
 #include <QToolButton>
@@ -56,13 +55,6 @@ bool TSpreadSheetFrame::IsClickedControlPressed() const {
 void TSpreadSheetFrame::resetClickedControls() {
     FClickedControls.Clear();
     FClickedControls.Add(FbtnFormulaFunctions);
-}
-
-void TSpreadSheetFrame::registerCanvasesAsClickedControls() {
-    // A click on a cell while a formula is edited picks a reference to it instead of ending the
-    // editing; the strip opens the extra section to pick from.
-    for (sheetview::SheetCanvas* canvas : FSpreadSheetControl->canvases()) FClickedControls.Add(canvas);
-    FClickedControls.Add(&FSpreadSheetControl->ShowExtraSectionStrip());
 }
 
 }  // namespace tabulon

@@ -1,5 +1,6 @@
 #include "FrameFixture.h"
 
+#include "engine/CellInput.h"
 #include "formulas/SSFormulaFunctions_Form.h"
 #include "sheetview/CellEditor.h"
 
@@ -107,17 +108,43 @@ TEST_F(FramePickerTest, InsertionReplacesTheSelectedText) {
     EXPECT_EQ(editor.textCursor().position(), 7);
 }
 
-TEST_F(FramePickerTest, ALoadStartsTheRegistryAnewWithTheButtonAndTheCanvases) {
+TEST_F(FramePickerTest, ALoadStartsTheRegistryAnewWithThePickerButton) {
     QPushButton hostControl;
     EXPECT_GE(frame.RegisterClickedControl(&hostControl), 0);
     EXPECT_EQ(frame.RegisterClickedControl(&hostControl), -1);
     frame.LoadFromXML(xml.documentElement());
     EXPECT_EQ(frame.UnregisterClickedControl(&hostControl), -1);  // forgotten by the load
     EXPECT_EQ(frame.RegisterClickedControl(&frame.FormulaFunctionsButton()), -1);
-    for (sheetview::SheetCanvas* canvas : control().canvases())
-        EXPECT_EQ(frame.RegisterClickedControl(canvas), -1) << canvas->objectName().toStdString();
     frame.ClearClickedControls();
     EXPECT_EQ(frame.RegisterClickedControl(&frame.FormulaFunctionsButton()), 0);
+    EXPECT_FALSE(frame.IsClickedControlPressed());
+}
+
+// A host's buttons on the frame's form: one registered as a clicked control, one not.
+TEST_F(FramePickerTest, AHostsRegisteredButtonKeepsTheFormulaEditingAndAnotherEndsIt) {
+    auto* registered = new QPushButton("Параметр", &frame);
+    auto* other = new QPushButton("Другая", &frame);
+    registered->setGeometry(frame.width() - 200, 2, 90, 20);
+    other->setGeometry(frame.width() - 100, 2, 90, 20);
+    registered->show();
+    other->show();
+    frame.RegisterClickedControl(registered);
+    const auto press = [&](QPushButton* button) {
+        QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&frame, button->rect().center()));
+        QApplication::processEvents();
+    };
+
+    sheetview::CellEditor* editor = &editFormula("=1+2");
+    press(other);
+    EXPECT_FALSE(editor->isEditing());
+    EXPECT_EQ(engine::cellinput::text(*main().activeSheet(), 1, 2), "=1+2");
+
+    editor = &editFormula("=2+3");
+    press(registered);
+    EXPECT_EQ(QApplication::focusWidget(), registered);
+    EXPECT_TRUE(editor->isEditing());
+    EXPECT_EQ(editor->text(), "=2+3");
     EXPECT_FALSE(frame.IsClickedControlPressed());
 }
 
