@@ -4,6 +4,7 @@
 #include "frame/SpreadSheet_Frame.h"
 
 #include "control/SpreadSheet_Control.h"
+#include "dialogs/SSWaitingDialog_Object.h"
 #include "dialogs/SpreadSheetDesigner_Form.h"
 #include "document/SSCellMarks.h"
 #include "document/SSCellParams.h"
@@ -57,7 +58,10 @@ TSSHostFunctions TSpreadSheetFrame::hostFunctions() const {
     auto* self = const_cast<TSpreadSheetFrame*>(this);
     functions.SetOnFastCalculate(
         [self](const QString& func, const QString& rows, const QString& params, QString& resultData) {
-            if (self->OnFastCalculate) self->OnFastCalculate(*self, func, rows, params, resultData);
+            if (!self->OnFastCalculate) return;
+            // The host computes over every key row it is sent: that may take long.
+            const TSSWaitingScope wait(QStringLiteral("Идет расчёт функций..."));
+            self->OnFastCalculate(*self, func, rows, params, resultData);
         });
     return functions;
 }
@@ -326,6 +330,8 @@ void TSpreadSheetFrame::fastCalculateExtraSection(const QString& ColumnID, const
 }
 
 void TSpreadSheetFrame::calculateAllFunctions() {
+    // One window for all the host's calculations.
+    const TSSWaitingScope wait(QStringLiteral("Идет расчёт функций..."));
     hostFunctions().calculateAll();
 }
 
