@@ -100,9 +100,10 @@ void click(QWidget& widget, QPoint point, Qt::MouseButton button = Qt::LeftButto
     QTest::mouseClick(at.window, button, {}, at.point);
 }
 
-// Keys go to the window that has the keyboard focus, the frame's unless another one took it.
+// Keys go to the window a line opened and waits for, as soon as it shows (the window system's
+// activation of it may come later); otherwise to the window with the keyboard focus.
 QWindow* keyWindow(QWidget& fallback) {
-    if (QWidget* popup = QApplication::activePopupWidget()) return popup->windowHandle();
+    if (QWidget* window = openWindow()) return window->windowHandle();
     if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
     return fallback.window()->windowHandle();
 }
