@@ -6,6 +6,7 @@
 #include "engine/LineShift.h"
 #include "engine/Recalc.h"
 #include "foundation/SSHostContract.h"
+#include "sheetview/CellStyleDialog.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -195,11 +196,10 @@ public:
     int getFrozenColumns(const TSSSheet& sheet) const;
     // A sheet whose functions are of no kind: its cells are free of the extent rules.
     static bool IsCustomSheet(const TSSSheet& sheet);
-    // The format dialog of the cells: Ctrl+1 on a canvas runs it on the selected area while
-    // editing is allowed there. Without one the canvases have no format dialog.
-    using TFormatCellsDialog =
-        std::function<void(QWidget* parent, engine::Sheet& sheet, const engine::Area& area)>;
-    void SetDesignerClass(TFormatCellsDialog dialog) { FFormatCellsDialog = std::move(dialog); }
+    // The class of the cells' format dialog (Ctrl+1 on a canvas, on the selected area); without
+    // one the sheet view's own dialog opens. A locked control opens none.
+    void SetDesignerClass(sheetview::CellStyleDialogClass dialogClass) { FDesignerClass = std::move(dialogClass); }
+    const sheetview::CellStyleDialogClass& DesignerClass() const { return FDesignerClass; }
     void FOnFormatCells(engine::Sheet& sender, const engine::Area& area);
 
     // --- cells and mnemonics -------------------------------------------------------------------
@@ -423,7 +423,7 @@ private:
     void afterSync();
     int gridFrozenColumns(int sheetFrozen) const;
     engine::CellPos extraSectionActiveCell() const;
-    TFormatCellsDialog FFormatCellsDialog;
+    sheetview::CellStyleDialogClass FDesignerClass;
     // ==== end of rows and columns, protection, visibility (private) =============================
 
     // visual tree

@@ -286,8 +286,11 @@ bool TSpreadSheetControl::IsCustomSheet(const TSSSheet& sheet) {
 // --- format dialog ---------------------------------------------------------------------------------
 
 void TSpreadSheetControl::FOnFormatCells(Sheet& sender, const engine::Area& area) {
-    if (!FFormatCellsDialog || FLocked) return;
-    FFormatCellsDialog(this, sender, area);
+    if (FLocked) return;
+    if (FDesignerClass)
+        FDesignerClass(sender, area, this)->execute();
+    else
+        sheetview::CellStyleDialog(sender, area, this).execute();
 }
 
 // --- after a load ----------------------------------------------------------------------------------
