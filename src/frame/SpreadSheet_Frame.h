@@ -4,6 +4,7 @@
 #include "document/SSHostFunctions.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Area.h"
+#include "sheetview/CellStyleDialog.h"
 
 #include <QPoint>
 #include <QRect>
@@ -382,6 +383,32 @@ public:
     QString getDrillDownKeyFields(bool IsSingleRow) const;
     void syncParamFields(IClientObject* FDocumentObj);
     // --- end of host functions, template authoring, cell parameters, drill-down -----------------
+    // --- structure, protection and cell operations (SpreadSheet_FrameControlOps.cpp) -----------
+    // The control's operations of the same names; a sheet name that names no sheet raises
+    // TSSException.
+    //
+    // For every formula cell an entry MNEMONIC=the cells it reads (Лист!E1=Лист!C1,Лист!D1).
+    QString getCellsMnemonics() const;
+    // Writes a text as if typed into the cell a reference names (Лист!C5); one that names no cell
+    // changes nothing.
+    void SetCellValue(const QString& Cell, const QString& Value);
+    // Frozen leading columns of the sheet, its totals and the header grid; below 0 freezes none.
+    void setFrozenColumns(const QString& SheetName, int Count);
+    void setFrozenColumns(int Count);
+    int getFrozenColumns(const QString& SheetName) const;
+    int getFrozenColumns() const;
+    // The sheet's selection merged into one cell, or the merges it touches removed.
+    void mergeCells(const QString& ASheetName);
+    void mergeCells();
+    void unmergeCells(const QString& ASheetName);
+    void unmergeCells();
+    void SetWordBreakInExtraSheetCells();
+    void CheckColumnsVisibility();
+    void CheckReadOnlyCells();
+    // The class of the cells' format dialog; without one the sheet view's own dialog opens.
+    const sheetview::CellStyleDialogClass& DesignerClass() const;
+    void SetDesignerClass(sheetview::CellStyleDialogClass DesignerClass);
+    // --- end of structure, protection and cell operations ---------------------------------------
 
     // (Further topics add their sections here, with their own source files
     // SpreadSheet_Frame<Topic>.cpp.)
