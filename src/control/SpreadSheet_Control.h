@@ -6,7 +6,6 @@
 #include "engine/LineShift.h"
 #include "engine/Recalc.h"
 #include "foundation/SSHostContract.h"
-#include "sheetview/CellStyleDialog.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -198,8 +197,10 @@ public:
     static bool IsCustomSheet(const TSSSheet& sheet);
     // The class of the cells' format dialog (Ctrl+1 on a canvas, on the selected area); without
     // one the sheet view's own dialog opens. A locked control opens none.
-    void SetDesignerClass(sheetview::CellStyleDialogClass dialogClass) { FDesignerClass = std::move(dialogClass); }
-    const sheetview::CellStyleDialogClass& DesignerClass() const { return FDesignerClass; }
+    using TFormatCellsDialog =
+        std::function<void(QWidget* parent, engine::Sheet& sheet, const engine::Area& area)>;
+    void SetDesignerClass(TFormatCellsDialog dialog) { FDesignerClass = std::move(dialog); }
+    const TFormatCellsDialog& DesignerClass() const { return FDesignerClass; }
     void FOnFormatCells(engine::Sheet& sender, const engine::Area& area);
 
     // --- cells and mnemonics -------------------------------------------------------------------
@@ -423,7 +424,7 @@ private:
     void afterSync();
     int gridFrozenColumns(int sheetFrozen) const;
     engine::CellPos extraSectionActiveCell() const;
-    sheetview::CellStyleDialogClass FDesignerClass;
+    TFormatCellsDialog FDesignerClass;
     // ==== end of rows and columns, protection, visibility (private) =============================
 
     // visual tree

@@ -6,6 +6,7 @@
 #include "document/SpreadSheet_Object.h"
 #include "foundation/SSUtils.h"
 #include "sheetview/CellLookCache.h"
+#include "sheetview/CellStyleDialog.h"
 #include "sheetview/HeaderGrid.h"
 
 #include <QAction>
@@ -288,7 +289,7 @@ bool TSpreadSheetControl::IsCustomSheet(const TSSSheet& sheet) {
 void TSpreadSheetControl::FOnFormatCells(Sheet& sender, const engine::Area& area) {
     if (FLocked) return;
     if (FDesignerClass)
-        FDesignerClass(sender, area, this)->execute();
+        FDesignerClass(this, sender, area);
     else
         sheetview::CellStyleDialog(sender, area, this).execute();
 }

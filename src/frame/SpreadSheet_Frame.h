@@ -4,7 +4,6 @@
 #include "document/SSHostFunctions.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/Area.h"
-#include "sheetview/CellStyleDialog.h"
 
 #include <QPoint>
 #include <QRect>
@@ -406,8 +405,10 @@ public:
     void CheckColumnsVisibility();
     void CheckReadOnlyCells();
     // The class of the cells' format dialog; without one the sheet view's own dialog opens.
-    const sheetview::CellStyleDialogClass& DesignerClass() const;
-    void SetDesignerClass(sheetview::CellStyleDialogClass DesignerClass);
+    using TFormatCellsDialog =
+        std::function<void(QWidget* parent, engine::Sheet& sheet, const engine::Area& area)>;
+    const TFormatCellsDialog& DesignerClass() const;
+    void SetDesignerClass(TFormatCellsDialog DesignerClass);
     // --- end of structure, protection and cell operations ---------------------------------------
 
     // (Further topics add their sections here, with their own source files

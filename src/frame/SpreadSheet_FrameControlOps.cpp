@@ -58,11 +58,11 @@ void TSpreadSheetFrame::CheckReadOnlyCells() {
     FSpreadSheetControl->CheckReadOnlyCells();
 }
 
-const sheetview::CellStyleDialogClass& TSpreadSheetFrame::DesignerClass() const {
+const TSpreadSheetFrame::TFormatCellsDialog& TSpreadSheetFrame::DesignerClass() const {
     return FSpreadSheetControl->DesignerClass();
 }
 
-void TSpreadSheetFrame::SetDesignerClass(sheetview::CellStyleDialogClass DesignerClass) {
+void TSpreadSheetFrame::SetDesignerClass(TFormatCellsDialog DesignerClass) {
     FSpreadSheetControl->SetDesignerClass(std::move(DesignerClass));
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/SSErrors.h"
 #include "foundation/StringList.h"
-#include "sheetview/CellStyleDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +32,14 @@ TEST_F(FrameControlOpsTest, TheFrameReachesTheControlsStructureAndCellOperations
     frame.SetCellValue("Лист!D1", "7");
     EXPECT_DOUBLE_EQ(page.value(0, 3).number(), 7);
 
-    frame.SetDesignerClass(sheetview::cellStyleDialogClass<sheetview::CellStyleDialog>());
-    EXPECT_TRUE(static_cast<bool>(control().DesignerClass()));
+    bool asked = false;
+    frame.SetDesignerClass([&](QWidget*, engine::Sheet& sheet, const engine::Area& area) {
+        asked = &sheet == &page && area == engine::Area{0, 2, 1, 3};
+    });
+    main().setFocus();
+    main().selectArea({0, 2, 1, 3});
+    QTest::keyClick(&main(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(asked);
 }
 
 }  // namespace
