@@ -16,7 +16,9 @@ namespace tabulon::app {
 //   type TEXT | key KEYS (Qt's portable text: Enter, Escape, Tab, F2, Ctrl+Z, Shift+Down, …)
 //   call OPERATION ARG…      → "= ANSWER", "=" for a procedure, "! MESSAGE" when it raises
 //   show editor | show cell PLACE | show active | show dialog
-//   host functions FILE | host calc FILE | host value NAME VALUE
+//   host functions FILE | host calc ANSWERS.xml | host value NAME VALUE
+//     (host calc answers each OnFastCalculate from a file of recorded answers as `doc calc` reads
+//     it, RecordedAnswers.h; a request it has no answer for prints "note\t…" and gets none)
 //   dialog click TEXT | dialog type TEXT | dialog key KEYS | dialog select TEXT
 //   shot FILE.png
 // PLACE: main!A1, extra!B2, totals!C1 (a cell of that canvas's page), tab:NAME, grid:main:3 and

@@ -57,6 +57,7 @@ struct UiOperation {
 std::vector<UiOperation> frameCoreOperations();
 std::vector<UiOperation> dialogOperations();
 std::vector<UiOperation> framePickerOperations();  // UiPickerOperations.cpp
+std::vector<UiOperation> functionOperations();  // UiFunctionOperations.cpp
 
 // A row's run for an operation that answers nothing: `call` then prints "=".
 template <class Run>

@@ -1,6 +1,8 @@
 #include "UiPlayer.h"
 
+#include "Command.h"
 #include "EvalCommand.h"
+#include "RecordedAnswers.h"
 
 #include "control/SpreadSheet_Control.h"
 #include "engine/CellInput.h"
@@ -520,11 +522,22 @@ void UiPlayer::host(const QStringList& args) {
             result = text;
         };
     } else if (kind == QLatin1String("calc")) {
-        const QString text = fileText();
-        frame_.OnFastCalculate = [text, event](TSpreadSheetFrame&, const QString& function,
-                                               const QString& rows, const QString& params, QString& result) {
+        // The answers file of `doc calc`: each request gets its recorded answer.
+        need(args, 2, "host calc FILE");
+        std::shared_ptr<TRecordedAnswers> answers;
+        try {
+            answers = std::make_shared<TRecordedAnswers>(TRecordedAnswers::load(args[1]));
+        } catch (const BadInput& e) {
+            throw UiScriptError{e.message};
+        }
+        TFastCalculateEvent answer = answers->event([this](const QString& note) {
+            print(QStringLiteral("note\t") + QString::fromStdString(escaped(note)));
+        });
+        frame_.OnFastCalculate = [answers, answer, event](TSpreadSheetFrame&, const QString& function,
+                                                          const QString& rows, const QString& params,
+                                                          QString& result) {
             event(QStringLiteral("OnFastCalculate"), {function, rows, params});
-            result = text;
+            answer(function, rows, params, result);
         };
     } else if (kind == QLatin1String("value")) {
         need(args, 3, "host value NAME VALUE");
