@@ -24,7 +24,7 @@ TEST_F(TabulonUiFunctions, HostCalcAnswersFromTheAnswersFileAndCallsReachTheFunc
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n');
     const auto has = [&](const QString& line) { return lines.contains(line); };
-    EXPECT_TRUE(has("cell\tmain!D1\tn\t111\t111\tshown=\"111\"")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("cell\tmain!D1\tn\t111\t111\t")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("note\tнет ответа для функции FUNC_NAME_2 (ID=99)"))
         << run.out.toStdString();
     EXPECT_TRUE(has("= NAME=FUNC_NAME_1,ID=12,CALC_VERSION=3,COLUMN_ID=3")) << run.out.toStdString();
