@@ -1,7 +1,6 @@
 #include "DemoMainWindow.h"
 
 #include "control/SpreadSheet_Control.h"
-#include "dialogs/SSWaitingDialog_Object.h"
 #include "dialogs/SpreadSheetDesigner_Form.h"
 #include "engine/Sheet.h"
 #include "foundation/SSErrors.h"
@@ -83,13 +82,9 @@ void TDemoMainWindow::createActions() {
         std::function<void()> run;
         bool onToolBar;
     };
-    // Long operations show the package's waiting window once they have lasted a moment.
     const auto waiting = [this](const QString& what, const std::function<void()>& command) {
         return [this, what, command] {
-            Run(what, [&] {
-                const TSSWaitingScope wait(what + QStringLiteral("…"));
-                command();
-            });
+            Run(what, command);
             updateSelectionSum();
         };
     };

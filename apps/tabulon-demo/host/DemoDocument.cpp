@@ -3,6 +3,7 @@
 #include "control/SSControlDocument.h"
 #include "control/SpreadSheet_Control.h"
 #include "data/SQLDataSet.h"
+#include "dialogs/SSWaitingDialog_Object.h"
 #include "document/SSHostFunctions.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostContract.h"
@@ -102,6 +103,7 @@ QString TDemoDocument::factTable() const {
 
 qsizetype TDemoDocument::SyncFromDatabase() {
     documentOf(FFrame);
+    const TSSWaitingScope wait(QStringLiteral("Загрузка строк документа из базы…"));
     TSQLDataSet records(FHost.database.database(), factTable());
     FFrame.syncFromDataSet(records);
     return records.RecordCount();
@@ -109,6 +111,7 @@ qsizetype TDemoDocument::SyncFromDatabase() {
 
 void TDemoDocument::SyncToDatabase() {
     documentOf(FFrame);
+    const TSSWaitingScope wait(QStringLiteral("Запись документа в базу…"));
     QSqlDatabase database = FHost.database.database();
     TSQLDataSet records(database, factTable());
     DocumentValues values(database);
@@ -118,6 +121,7 @@ void TDemoDocument::SyncToDatabase() {
 
 void TDemoDocument::CalculateFunctions() {
     TSSHostFunctions functions(documentOf(FFrame));
+    const TSSWaitingScope wait(QStringLiteral("Расчёт функций документа…"));
     functions.SetOnFastCalculate([this](const QString& func, const QString& rows, const QString& params, QString& result) {
         if (FFrame.OnFastCalculate) FFrame.OnFastCalculate(FFrame, func, rows, params, result);
     });

@@ -14,7 +14,8 @@ struct TDemoHost;
 // files opened and saved, data exchanged with the document's fact table, functions computed.
 // Every operation raises ESSError with a message for the user and then leaves the file, the
 // database and (apart from what the package's own operation leaves) the document as they were.
-// The frame and the host must outlive this object.
+// The exchanges with the database and the calculation show the package's waiting window when they
+// last. The frame and the host must outlive this object.
 class TDemoDocument {
 public:
     TDemoDocument(TSpreadSheetFrame& frame, TDemoHost& host);
