@@ -104,7 +104,7 @@ void buildPages(engine::Book& book, const std::vector<BudgetRow>& rows) {
     putRow(extra, 1, {"Индекс потребительских цен", "1.045"});
     putRow(extra, 2, {"Доходы на душу населения", "=SUM(Лист!$E$1:$E$65536)/B1"});
     formatMoney(extra, 2, 1, 1);
-    extra.setColumnWidth(0, 150);
+    extra.setColumnWidth(0, 135);
     extra.setColumnWidth(1, 80);
     putRow(book.addSheet("$$БК_Параметры"), 4, {"ROW FUNCTIONS"});
     book.addSheet("$Поля");
