@@ -106,6 +106,30 @@ FAMILIES = {
         "SLOPE(K1:K6;H1:H6)", "INTERCEPT(K1:K6;H1:H6)", "STEYX(K1:K6;H1:H6)", "COVARIANCE.P(H1:H6;K1:K6)",
         "COVARIANCE.S(H1:H6;K1:K6)", "COVAR(H1:H6;K1:K6)", "FORECAST(20;K1:K6;H1:H6)", "FORECAST.LINEAR(20;K1:K6;H1:H6)",
     ],
+    "finance": [
+        "PV(0.05/12;60;-200)", "PV(0.05;10;-100;1000;1)", "PV(0;12;-100)", "FV(0.06/12;10;-200;-500;1)", "FV(0;5;-10)",
+        "PMT(0.08/12;10;10000)", "PMT(0.08/12;10;10000;0;1)", "PMT(0;10;1000)", "NPER(0.01;-100;1000)",
+        "NPER(0.01;-100;-1000;10000;1)", "NPER(0;-100;1000)", "IPMT(0.1/12;1;36;8000)", "IPMT(0.1;3;3;8000)",
+        "IPMT(0.1;2;3;8000;0;1)", "PPMT(0.1/12;1;24;2000)", "PPMT(0.08;10;10;200000)", "CUMIPMT(0.09/12;360;125000;13;24;0)",
+        "CUMPRINC(0.09/12;360;125000;1;1;0)", "RATE(48;-200;8000)", "RATE(4*12;-200;8000;0;0;0.01)",
+        "NPV(0.1;-10000;3000;4200;6800)", "NPV(0.08;H2:H4)", "IRR(K1:K6)", "MIRR(H1:H6;0.1;0.12)", "SLN(30000;7500;10)",
+        "SYD(30000;7500;10;1)", "DDB(2400;300;10;1)", "DDB(2400;300;10;10)", "DB(1000000;100000;6;1;7)",
+        "DB(1000000;100000;6;7;7)", "EFFECT(0.0525;4)", "NOMINAL(0.053543;4)", "ISPMT(0.1/12;1;36;8000000)",
+        "PDURATION(0.025;2000;2200)", "RRI(96;10000;11000)",
+    ],
+    "complex": [
+        "COMPLEX(3;4)", 'COMPLEX(3;4;"j")', "COMPLEX(0;1)", "COMPLEX(0;-1)", "COMPLEX(1.5;0)", 'IMREAL("6-9i")',
+        'IMAGINARY("3+4i")', 'IMAGINARY("i")', 'IMABS("5+12i")', 'IMARGUMENT("3+4i")', 'IMCONJUGATE("3+4i")',
+        'IMSUM("3+4i";"5-3i")', 'IMSUB("13+4i";"5+3i")', 'IMPRODUCT("3+4i";"5-3i")', 'IMDIV("-238+240i";"10+24i")',
+        'IMPOWER("2+3i";3)', 'IMSQRT("1+i")', 'IMEXP("1+i")', 'IMLN("3+4i")', 'IMLOG10("3+4i")', 'IMLOG2("3+4i")',
+        'IMSIN("4+3i")', 'IMCOS("1+i")', 'IMREAL("x")', 'IMDIV("1";"0")',
+    ],
+    "arrays": [
+        'SUM({1;2;4;"Text";TRUE})', "SUMPRODUCT({1;2;3};{4;5;6})", "SUMPRODUCT((H1:H6>5)*K1:K6)",
+        'SUMPRODUCT((I1:I6="apple")*K1:K6)', "SUMPRODUCT(--(H1:H6>10))", "{1;2|3;4}*2", "INDEX({1;2|3;4};2;1)",
+        "SUM({1;2|3;4}*{10;20})", "SUMPRODUCT(H1:H6*K1:K6)", "SUMPRODUCT({1;2};{1;2;3})", "COUNT({1;\"a\";3})",
+        "MAX({-1;-5})", 'SUM(({1;2;3}>1)*1)',
+    ],
 }
 
 # Where the suite and the common program, whose files the engine meets, disagree, the engine
@@ -133,6 +157,11 @@ COMMON_PROGRAM = {
     'CONCAT("a";1;TRUE)': (("s", "a1TRUE"), "the common program joins TRUE as its text"),
     "TYPE(TRUE)": (("n", 4.0), "Booleans are no numbers in the common program"),
     "SUBTOTAL(2;J1:J6)": (("n", 3.0), "Booleans are no numbers in the common program"),
+    "RATE(48;-200;8000)": (("n", 0.0077014724882020438), "the suite's iteration stops early: this is the root"),
+    "IRR(K1:K6)": (("e", "#NUM!"), "the common program finds no rate: #NUM!"),
+    "MIRR(H1:H6;0.1;0.12)": (("e", "#DIV/0!"), "the common program divides by the missing negative flows"),
+    **{f: (("e", "#NUM!"), "the common program: no complex number, #NUM!") for f in ['IMREAL("x")', 'IMDIV("1";"0")']},
+    'SUM({1;2;4;"Text";TRUE})': (("n", 7.0), "Booleans in arrays are no numbers in the common program"),
     'VALUE("15.01.2024")': (("n", 45306.0), "the engine also reads its display locale's dates (ru-RU)"),
     'VALUE("(1,5)")': (("n", -1.5), "the engine also reads its display locale's decimal comma (ru-RU)"),
     # The suite keeps older conversion factors; the common program's are the current definitions

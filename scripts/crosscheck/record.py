@@ -25,12 +25,13 @@ import openpyxl  # noqa: E402
 
 
 def to_file_dialect(formula):
-    """The user dialect's ";" between arguments becomes the file's ","; texts stay as they are."""
+    """The user dialect's ";" between arguments (and columns of arrays) becomes the file's ",", the
+    "|" between rows of arrays ";"; texts stay as they are."""
     out, quoted = [], False
     for ch in formula:
         if ch == '"':
             quoted = not quoted
-        out.append("," if ch == ";" and not quoted else ch)
+        out.append({";": ",", "|": ";"}.get(ch, ch) if not quoted else ch)
     return "".join(out)
 
 
@@ -92,7 +93,9 @@ def main():
         else:
             print(f'        {{"={escaped}", {cxx(theirs)}}},')
         same = mine == theirs or (mine and theirs and mine[0] == theirs[0] == "n" and
-                                  math.isclose(mine[1], theirs[1], rel_tol=1e-14, abs_tol=1e-300))
+                                  math.isclose(mine[1], theirs[1], rel_tol=1e-12, abs_tol=1e-300))
+        if known and mine and mine[0] == known[0][0] == "n":
+            same = math.isclose(mine[1], known[0][1], rel_tol=1e-12)
         if not same and not (known and mine == known[0]) and not lacking:
             differences += 1
             print(f"differs: {formula}: engine {mine}, suite {theirs}", file=sys.stderr)

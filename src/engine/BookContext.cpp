@@ -36,6 +36,11 @@ const Formula* BookContext::cellFormula(int sheetId, int row, int col) const {
     return c ? c->formula.get() : nullptr;
 }
 
+int BookContext::usedRows(int sheetId) const {
+    const Sheet* s = sheet(sheetId);
+    return s ? s->rowCount() : 0;
+}
+
 void BookContext::forEachValue(int sheetId, const Area& area, CellVisitor fn) const {
     const Sheet* s = sheet(sheetId);
     if (!s) return;

@@ -18,6 +18,7 @@ public:
     bool isDefinedName(QStringView name) const override { return book_.names().contains(name); }
     const Formula* definedName(QStringView name, int sheetId) const override;
     const Formula* cellFormula(int sheetId, int row, int col) const override;
+    int usedRows(int sheetId) const override;
 
     const Book& book() const { return book_; }
 

@@ -19,6 +19,8 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerCharacters(registry);
     builtin::registerInformation(registry);
     builtin::registerStatistics(registry);
+    builtin::registerFinance(registry);
+    builtin::registerComplex(registry);
 }
 
 namespace builtin {
@@ -26,8 +28,8 @@ namespace builtin {
 void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::span<const Entry> entries) {
     std::uint16_t token = firstToken;
     for (const Entry& e : entries)
-        registry.registerFunction(
-            {token++, QString::fromLatin1(e.name), e.handler, e.arguments, e.isVolatile, e.filePrefix});
+        registry.registerFunction({token++, QString::fromLatin1(e.name), e.handler, e.arguments, e.isVolatile,
+                                   e.filePrefix, e.arrayArguments});
 }
 
 bool hasWildcards(const QString& pattern) {

@@ -27,6 +27,8 @@ void registerReference(FunctionRegistry& registry);
 void registerCharacters(FunctionRegistry& registry);
 void registerInformation(FunctionRegistry& registry);
 void registerStatistics(FunctionRegistry& registry);
+void registerFinance(FunctionRegistry& registry);
+void registerComplex(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;
@@ -34,6 +36,7 @@ struct Entry {
     void (*handler)(FunctionCall&);
     bool isVolatile = false;
     bool filePrefix = false;  // see FunctionDefinition
+    bool arrayArguments = false;
 };
 void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::span<const Entry> entries);
 

@@ -89,6 +89,18 @@ void match(FunctionCall& call) {
 void index(FunctionCall& call) {
     const double col = call.argumentCount() > 2 ? std::trunc(call.takeNumber()) : 0;
     const double row = std::trunc(call.takeNumber());
+    if (const Operand& array = call.arguments()[0]; array.isArray() && !call.failed()) {
+        // In an array constant: the element; one number is the place along a single row or column.
+        const ValueMatrix& m = *array.array;
+        double r = row, c = col;
+        if (call.argumentCount() < 3 && m.rows == 1) std::swap(r, c);
+        if (!call.check(r >= 0 && c >= 0, ErrorCode::Value) ||
+            !call.check(r <= m.rows && c <= m.columns, ErrorCode::Ref))
+            return;
+        if (!call.check((r > 0 || m.rows == 1) && (c > 0 || m.columns == 1), ErrorCode::Value)) return;
+        return call.setValue(
+            m.at(std::max(0, static_cast<int>(r) - 1), std::max(0, static_cast<int>(c) - 1)));
+    }
     int sheet = 0;
     Area area;
     if (!call.takeReference(sheet, area) || call.failed()) return;

@@ -106,33 +106,36 @@ void average(FunctionCall& call) {
 // error anywhere in any argument is the result.
 void sumProduct(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
-    const Area shape = args[0].isReference() ? args[0].area : Area{0, 0, 0, 0};
+    const int rows = args[0].rows(), columns = args[0].columns();
     for (const Operand& a : args) {
-        const Area area = a.isReference() ? a.area : Area{0, 0, 0, 0};
-        if (!call.check(area.rowCount() == shape.rowCount() && area.columnCount() == shape.columnCount(),
-                        ErrorCode::Value))
-            return;
+        if (!call.check(a.rows() == rows && a.columns() == columns, ErrorCode::Value)) return;
         auto findError = [&](int, int, const Value& v) { return call.check(!v.isError(), v.error()); };
         call.forEachValue(a, findError);
         if (call.failed()) return;
     }
     double total = 0;
-    auto addTerm = [&](int row, int col, const Value& first) {
+    // Places are counted from the top left of each argument.
+    auto addTerm = [&](int r, int c, const Value& first) {
         if (!first.isNumber()) return true;
         double term = first.number();
         for (const Operand& a : args.subspan(1)) {
-            const Value& v = a.isReference() ? call.cellValue(a.sheet, a.area.top + row - shape.top,
-                                                              a.area.left + col - shape.left)
-                                             : a.value;
+            const Value v = call.elementOf(a, r, c);
             term *= v.isNumber() ? v.number() : 0;
         }
         total += term;
         return true;
     };
-    if (args[0].isReference())
+    if (args[0].isReference()) {
+        const Area& shape = args[0].area;
+        auto fromCell = [&](int row, int col, const Value& v) {
+            return addTerm(row - shape.top, col - shape.left, v);
+        };
+        call.forEachValue(args[0], fromCell);
+    } else if (args[0].isArray()) {
         call.forEachValue(args[0], addTerm);
-    else
-        addTerm(0, 0, args[0].value);
+    } else {
+        addTerm(0, 0, call.elementOf(args[0], 0, 0));
+    }
     call.setValue(arithmetic::number(total));
 }
 
@@ -231,7 +234,7 @@ void multiple(FunctionCall& call) {
 void count(FunctionCall& call) {
     double n = 0;
     for (const Operand& a : call.arguments()) {
-        if (a.isReference()) {
+        if (a.isReference() || a.isArray()) {
             auto visit = [&n](int, int, const Value& v) {
                 if (v.isNumber()) ++n;
                 return true;
@@ -249,7 +252,7 @@ void count(FunctionCall& call) {
 void countA(FunctionCall& call) {
     double n = 0;
     for (const Operand& a : call.arguments()) {
-        if (a.isReference()) {
+        if (a.isReference() || a.isArray()) {
             auto visit = [&n](int, int, const Value& v) {
                 if (!v.isEmpty()) ++n;
                 return true;
@@ -354,7 +357,7 @@ void sumIf(FunctionCall& call) {
 constexpr ArgumentCount kAny{1, ArgumentCount::kMaxArguments};
 constexpr Entry kMath[] = {
     {"SUM", kAny, sum},
-    {"SUMPRODUCT", kAny, sumProduct},
+    {"SUMPRODUCT", kAny, sumProduct, false, false, true},
     {"PRODUCT", kAny, product},
     {"ABS", ArgumentCount::exactly(1), unary<absolute>},
     {"ROUND", ArgumentCount::exactly(2), round<Rounding::HalfUp>},

@@ -40,6 +40,8 @@ public:
     // What a defined name means to a formula on `sheetId` (parsed as if it stood in A1), or null
     // when no name of that spelling reaches the sheet.
     virtual const Formula* definedName(QStringView /*name*/, int /*sheetId*/) const { return nullptr; }
+    // How many rows of a sheet are in use (whole columns count only as far in element-wise sums).
+    virtual int usedRows(int /*sheetId*/) const { return kMaxRows; }
     // The formula of a cell, or null for a cell without one (or a context that knows none).
     virtual const Formula* cellFormula(int /*sheetId*/, int /*row*/, int /*col*/) const { return nullptr; }
     // The value a formula at (sheetId, at) has while one cell holds another value; the book's
@@ -71,6 +73,9 @@ public:
     }
     const Formula* cellFormula(int sheetId, int row, int col) const override {
         return base_.cellFormula(sheetId, row, col);
+    }
+    int usedRows(int sheetId) const override {
+        return std::max(base_.usedRows(sheetId), sheet_ == sheetId ? cell_.row + 1 : 0);
     }
     const Value& cellValue(int sheetId, int row, int col) const override;
     void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override;

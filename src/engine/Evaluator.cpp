@@ -121,6 +121,82 @@ void Evaluator::pushName(const QString& name) {
     stack_[top_++] = std::move(result);
 }
 
+void Evaluator::pushArray(std::shared_ptr<const ValueMatrix> array) {
+    if (top_ == stack_.size()) stack_.emplace_back();
+    Operand& o = stack_[top_++];
+    o.kind = Operand::Kind::Array;
+    o.array = std::move(array);
+}
+
+bool Evaluator::elementwise(const Operand& o, const Token& t) const {
+    if (o.kind == Operand::Kind::Array) return true;
+    return o.kind == Operand::Kind::Reference && (t.arrayContext || arrayFormula_) &&
+           (o.area.rowCount() > 1 || o.area.columnCount() > 1);
+}
+
+void Evaluator::applyElementwise(const Token& t, int operands) {
+    Operand* args = stack_.data() + top_ - operands;
+    // Whole columns count only as far as their sheet is used.
+    auto clipped = [this](const Operand& o) {
+        Area a = o.area;
+        if (o.kind == Operand::Kind::Reference)
+            a.bottom = std::min(a.bottom, std::max(a.top, context_.usedRows(o.sheet) - 1));
+        return a;
+    };
+    int rows = 1, columns = 1;
+    for (int i = 0; i < operands; ++i) {
+        const Operand& o = args[i];
+        if (o.kind == Operand::Kind::Array) {
+            rows = std::max(rows, o.array->rows);
+            columns = std::max(columns, o.array->columns);
+        } else if (o.kind == Operand::Kind::Reference) {
+            const Area a = clipped(o);
+            rows = std::max(rows, a.rowCount());
+            columns = std::max(columns, a.columnCount());
+        }
+    }
+    auto element = [&](const Operand& o, int r, int c) -> Value {
+        switch (o.kind) {
+            case Operand::Kind::Array: {
+                const ValueMatrix& m = *o.array;
+                const int rr = m.rows == 1 ? 0 : r, cc = m.columns == 1 ? 0 : c;
+                return rr < m.rows && cc < m.columns ? m.at(rr, cc) : Value::error(ErrorCode::NA);
+            }
+            case Operand::Kind::Reference: {
+                const Area a = clipped(o);
+                const int rr = a.rowCount() == 1 ? 0 : r, cc = a.columnCount() == 1 ? 0 : c;
+                if (rr >= a.rowCount() || cc >= a.columnCount()) return Value::error(ErrorCode::NA);
+                return context_.cellValue(o.sheet, a.top + rr, a.left + cc);
+            }
+            case Operand::Kind::Missing:
+                return Value();
+            case Operand::Kind::Value:
+                break;
+        }
+        return o.value;
+    };
+    auto result = std::make_shared<ValueMatrix>(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            Value& out = result->at(r, c);
+            if (operands == 2) {
+                out = arithmetic::binary(t.op, element(args[0], r, c), element(args[1], r, c));
+                continue;
+            }
+            const Value v = element(args[0], r, c);
+            bool ok = true;
+            const double n = v.isError() ? 0 : convert::toNumber(v, ok);
+            if (v.isError() || t.op == OpCode::Plus)
+                out = v;
+            else if (!ok)
+                out = Value::error(ErrorCode::Value);
+            else
+                out = Value(t.op == OpCode::Negate ? -n : n / 100);
+        }
+    top_ -= operands;
+    pushArray(std::move(result));
+}
+
 Value Evaluator::pop() {
     Operand& o = stack_[--top_];
     return o.kind == Operand::Kind::Value ? std::move(o.value) : valueOf(o);
@@ -132,6 +208,8 @@ Value Evaluator::valueOf(const Operand& o) const {
             return o.value;
         case Operand::Kind::Missing:
             return Value();
+        case Operand::Kind::Array:
+            return o.array->values.empty() ? Value() : o.array->values.front();
         case Operand::Kind::Reference:
             break;
     }
@@ -152,6 +230,7 @@ Value Evaluator::valueOf(const Operand& o) const {
 
 void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
     formula_ = &formula;
+    arrayFormula_ = formula.isArrayFormula();
     sheetId_ = sheetId;
     at_ = at;
     top_ = 0;
@@ -186,14 +265,24 @@ void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
             case OpCode::Name:
                 pushName(formula.texts()[t.text]);
                 break;
+            case OpCode::Array:
+                pushArray(formula.arrays()[t.text]);
+                break;
             case OpCode::Paren:
                 break;
             case OpCode::Plus:
                 // A leading "+" changes nothing, texts and Booleans included: "=+A1" shows A1.
-                pushValue(pop());
+                if (elementwise(stack_[top_ - 1], t))
+                    applyElementwise(t, 1);
+                else
+                    pushValue(pop());
                 break;
             case OpCode::Negate:
             case OpCode::Percent: {
+                if (elementwise(stack_[top_ - 1], t)) {
+                    applyElementwise(t, 1);
+                    break;
+                }
                 const Value v = pop();
                 bool ok = true;
                 const double n = v.isError() ? 0 : convert::toNumber(v, ok);
@@ -223,6 +312,10 @@ void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
                 break;
             }
             default: {
+                if (elementwise(stack_[top_ - 1], t) || elementwise(stack_[top_ - 2], t)) {
+                    applyElementwise(t, 2);
+                    break;
+                }
                 const Value b = pop();
                 const Value a = pop();
                 pushValue(arithmetic::binary(t.op, a, b));

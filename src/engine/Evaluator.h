@@ -32,6 +32,12 @@ private:
     void run(const Formula& formula, int sheetId, CellPos at);
     void pushValue(Value v);
     void pushReference(int sheet, const Area& area);
+    void pushArray(std::shared_ptr<const ValueMatrix> array);
+    // Whether an operand makes an operator work element by element here.
+    bool elementwise(const Operand& o, const Token& t) const;
+    // The operator applied to each element of its operands (the two on top of the stack, or the
+    // one for a unary operator), the result pushed as an array.
+    void applyElementwise(const Token& t, int operands);
     void pushName(const QString& name);
     Value pop();
 
@@ -39,6 +45,7 @@ private:
     std::vector<Operand> stack_;
     std::size_t top_ = 0;
     const Formula* formula_ = nullptr;
+    bool arrayFormula_ = false;
     int sheetId_ = 0;
     CellPos at_;
 };

@@ -11,10 +11,12 @@ Area Token::areaAt(CellPos at) const {
     return {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
 }
 
-std::shared_ptr<const Formula> Formula::make(std::vector<Token> tokens, std::vector<QString> texts) {
+std::shared_ptr<const Formula> Formula::make(std::vector<Token> tokens, std::vector<QString> texts,
+                                             std::vector<std::shared_ptr<const ValueMatrix>> arrays) {
     std::shared_ptr<Formula> f(new Formula);
     f->tokens_ = std::move(tokens);
     f->texts_ = std::move(texts);
+    f->arrays_ = std::move(arrays);
     f->scanVolatile();
     return f;
 }
@@ -31,6 +33,13 @@ std::shared_ptr<const Formula> Formula::withTokens(std::vector<Token> tokens) co
     std::shared_ptr<Formula> f(new Formula(*this));
     f->tokens_ = std::move(tokens);
     f->scanVolatile();
+    return f;
+}
+
+std::shared_ptr<const Formula> Formula::asArrayFormula(int rows, int columns) const {
+    std::shared_ptr<Formula> f(new Formula(*this));
+    f->arrayRows_ = std::max(rows, 1);
+    f->arrayColumns_ = std::max(columns, 1);
     return f;
 }
 

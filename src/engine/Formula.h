@@ -2,6 +2,7 @@
 
 #include "engine/Area.h"
 #include "engine/Value.h"
+#include "engine/ValueMatrix.h"
 
 #include <QString>
 
@@ -29,6 +30,7 @@ enum class OpCode : std::uint8_t {
     Reference,  // one cell
     Range,      // a rectangle
     Name,       // a defined name, looked up when evaluated: `text` is its index in Formula::texts()
+    Array,      // an array constant: `text` is its index in Formula::arrays()
     // binary operators
     Add,
     Subtract,
@@ -71,12 +73,15 @@ struct Token {
     ErrorCode error = ErrorCode::None;  // OpCode::Error
     bool boolean = false;               // OpCode::Boolean
     std::uint8_t argCount = 0;          // OpCode::Function
-    std::uint16_t function = 0;         // OpCode::Function: the registry token
-    int text = -1;                      // OpCode::Text, OpCode::Name: index into Formula::texts()
-    double number = 0;                  // OpCode::Number
-    int sheet = kOwnSheet;              // OpCode::Reference, OpCode::Range
-    RefPart first;                      // the cell, or the first corner of a range
-    RefPart last;                       // OpCode::Range: the other corner
+    // Operators here work element by element on ranges (inside SUMPRODUCT and its kin) instead of
+    // meeting the formula's row or column.
+    bool arrayContext = false;
+    std::uint16_t function = 0;  // OpCode::Function: the registry token
+    int text = -1;               // OpCode::Text, OpCode::Name: index into Formula::texts()
+    double number = 0;           // OpCode::Number
+    int sheet = kOwnSheet;       // OpCode::Reference, OpCode::Range
+    RefPart first;               // the cell, or the first corner of a range
+    RefPart last;                // OpCode::Range: the other corner
 
     bool isReference() const { return op == OpCode::Reference || op == OpCode::Range; }
     // The rectangle the reference covers for a formula at `at` (corners in any order); may reach
@@ -88,12 +93,21 @@ struct Token {
 // did not parse is kept as it stood and evaluates to #NAME?, so that nothing typed is lost.
 class Formula {
 public:
-    static std::shared_ptr<const Formula> make(std::vector<Token> tokens, std::vector<QString> texts);
+    static std::shared_ptr<const Formula> make(std::vector<Token> tokens, std::vector<QString> texts,
+                                               std::vector<std::shared_ptr<const ValueMatrix>> arrays = {});
     static std::shared_ptr<const Formula> invalid(QString text, QString reason);
 
     bool isValid() const { return valid_; }
     const std::vector<Token>& tokens() const { return tokens_; }
     const std::vector<QString>& texts() const { return texts_; }
+    const std::vector<std::shared_ptr<const ValueMatrix>>& arrays() const { return arrays_; }
+    // An array formula of other programs (entered over a range with Ctrl+Shift+Enter): all its
+    // operators work element by element; its cell shows the first element. `arrayRows` and
+    // `arrayColumns` give the range it was entered over, from its cell.
+    bool isArrayFormula() const { return arrayRows_ > 0; }
+    int arrayRows() const { return arrayRows_; }
+    int arrayColumns() const { return arrayColumns_; }
+    std::shared_ptr<const Formula> asArrayFormula(int rows, int columns) const;
     // For an invalid formula: the text exactly as given (with its "=") and why it was refused.
     const QString& invalidText() const { return invalidText_; }
     const QString& invalidReason() const { return invalidReason_; }
@@ -112,6 +126,9 @@ private:
     bool volatile_ = false;
     std::vector<Token> tokens_;
     std::vector<QString> texts_;
+    std::vector<std::shared_ptr<const ValueMatrix>> arrays_;
+    int arrayRows_ = 0;
+    int arrayColumns_ = 0;
     QString invalidText_;
     QString invalidReason_;
 };

@@ -39,6 +39,7 @@ struct Pending {
     int argCount = 0;
     bool hadSeparator = false;
     int position = 0;
+    std::size_t outputStart = 0;  // Call: where its arguments' tokens begin
 };
 
 class Parser {
@@ -82,6 +83,7 @@ private:
     int offset_;
     std::vector<Token> out_;
     std::vector<QString> texts_;
+    std::vector<std::shared_ptr<const ValueMatrix>> arrays_;
     std::vector<Pending> stack_;
     QString error_;
     int errorPosition_ = -1;
@@ -117,7 +119,8 @@ ParseResult Parser::run() {
                     fail(l.position, QStringLiteral("Неизвестная функция «%1»").arg(l.text));
                     break;
                 }
-                stack_.push_back({Pending::Kind::Call, OpCode::Function, def, 0, false, l.position});
+                stack_.push_back(
+                    {Pending::Kind::Call, OpCode::Function, def, 0, false, l.position, out_.size()});
             } else if (l.kind == Lexeme::Kind::Close || l.kind == Lexeme::Kind::Separator) {
                 // An empty argument, or the empty list of F().
                 if (stack_.empty() || stack_.back().kind != Pending::Kind::Call) {
@@ -183,7 +186,7 @@ ParseResult Parser::run() {
         result.error = error_;
         result.errorPosition = errorPosition_;
     } else {
-        result.formula = Formula::make(std::move(out_), std::move(texts_));
+        result.formula = Formula::make(std::move(out_), std::move(texts_), std::move(arrays_));
     }
     return result;
 }
@@ -214,6 +217,8 @@ bool Parser::closeCall(int position) {
     if (call.argCount < allowed.min || call.argCount > allowed.max)
         return fail(position,
                     QStringLiteral("Неверное число аргументов функции %1").arg(call.function->name));
+    if (call.function->arrayArguments)
+        for (std::size_t i = call.outputStart; i < out_.size(); ++i) out_[i].arrayContext = true;
     Token t;
     t.op = OpCode::Function;
     t.function = call.function->token;
@@ -244,6 +249,11 @@ bool Parser::operand(const Lexeme& l) {
             break;
         case Lexeme::Kind::Reference:
             return reference(l);
+        case Lexeme::Kind::Array:
+            t.op = OpCode::Array;
+            t.text = static_cast<int>(arrays_.size());
+            arrays_.push_back(l.array);
+            break;
         case Lexeme::Kind::Name:
             if (!names_.isDefinedName(l.text))
                 return fail(l.position, QStringLiteral("Неизвестное имя «%1»").arg(l.text));

@@ -102,6 +102,31 @@ QString lineText(const RefPart& p, CellPos at, bool column, bool& offSheet) {
            (column ? columnLetters(line) : QString::number(line + 1));
 }
 
+QString arrayText(const ValueMatrix& m, Dialect dialect) {
+    const QChar columnSeparator = dialect == Dialect::User ? u';' : u',';
+    const QChar rowSeparator = dialect == Dialect::User ? u'|' : u';';
+    QString out = QStringLiteral("{");
+    for (int r = 0; r < m.rows; ++r) {
+        if (r > 0) out += rowSeparator;
+        for (int c = 0; c < m.columns; ++c) {
+            if (c > 0) out += columnSeparator;
+            const Value& v = m.at(r, c);
+            if (v.isNumber()) {
+                out += FormulaRenderer::numberText(v.number());
+            } else if (v.isText()) {
+                QString s = v.text();
+                s.replace(u'"', QStringLiteral("\"\""));
+                out += u'"' + s + u'"';
+            } else if (v.isBoolean()) {
+                out += v.boolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (v.isError()) {
+                out += errorText(v.error());
+            }
+        }
+    }
+    return out + u'}';
+}
+
 QString referenceText(const Token& t, CellPos at, const SheetNames& names) {
     QString prefix;
     bool broken = false;
@@ -174,6 +199,9 @@ QString FormulaRenderer::render(const Formula& formula, CellPos at, Dialect dial
             }
             case OpCode::Name:
                 stack.push_back(pieces.make(formula.texts()[t.text]));
+                break;
+            case OpCode::Array:
+                stack.push_back(pieces.make(arrayText(*formula.arrays()[t.text], dialect)));
                 break;
             case OpCode::Boolean:
                 stack.push_back(pieces.make(t.boolean ? "TRUE" : "FALSE"));

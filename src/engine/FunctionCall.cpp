@@ -10,7 +10,7 @@
 namespace tabulon::engine {
 
 namespace {
-const Operand kMissing{Operand::Kind::Missing, 0, {}, {}};
+const Operand kMissing{Operand::Kind::Missing, 0, {}, {}, {}};
 
 // A function that evaluates texts could reach itself again through them (a cell whose text calls
 // the function that reads that text); nesting is cut off like a cycle.
@@ -81,7 +81,9 @@ bool FunctionCall::takeBoolean() {
 bool FunctionCall::takeReference(int& sheetId, Area& area) {
     const Operand& o = takeOperand();
     if (!o.isReference()) {
-        checkArgument(false, o.value.isError() ? o.value.error() : ErrorCode::Name);
+        checkArgument(false, o.value.isError() ? o.value.error()
+                             : o.isArray()     ? ErrorCode::Value
+                                               : ErrorCode::Name);
         return false;
     }
     sheetId = o.sheet;
@@ -115,10 +117,26 @@ std::vector<QString> FunctionCall::takeTexts() {
 }
 
 void FunctionCall::forEachValue(const Operand& operand, CellVisitor fn) const {
-    if (operand.isReference())
+    if (operand.isReference()) {
         evaluator_.context().forEachValue(operand.sheet, operand.area, fn);
-    else
+    } else if (operand.isArray()) {
+        const ValueMatrix& m = *operand.array;
+        for (int r = 0; r < m.rows; ++r)
+            for (int c = 0; c < m.columns; ++c)
+                if (!fn(r, c, m.at(r, c))) return;
+    } else {
         fn(evaluator_.position().row, evaluator_.position().col, operand.value);
+    }
+}
+
+Value FunctionCall::elementOf(const Operand& operand, int row, int col) const {
+    if (operand.isReference())
+        return cellValue(operand.sheet, operand.area.top + row, operand.area.left + col);
+    if (operand.isArray()) {
+        const ValueMatrix& m = *operand.array;
+        return m.at(m.rows == 1 ? 0 : row, m.columns == 1 ? 0 : col);
+    }
+    return operand.isMissing() ? Value() : operand.value;
 }
 
 void FunctionCall::forEachNumber(const std::function<void(double)>& fn) {
@@ -126,13 +144,13 @@ void FunctionCall::forEachNumber(const std::function<void(double)>& fn) {
     const std::span<const Operand> args(arguments_, static_cast<std::size_t>(remaining_));
     remaining_ = 0;
     for (const Operand& o : args) {
-        if (o.isReference()) {
+        if (o.isReference() || o.isArray()) {
             auto visit = [&](int, int, const Value& v) {
                 if (v.isError()) return checkArgument(false, v.error());
                 if (v.isNumber()) fn(v.number());
                 return true;
             };
-            evaluator_.context().forEachValue(o.sheet, o.area, visit);
+            forEachValue(o, visit);
         } else if (o.isMissing()) {
             fn(0);
         } else {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,14 +14,19 @@ namespace tabulon::engine {
 // One argument as it lies on the evaluation stack: a value, a reference to a cell or a rectangle of
 // one sheet, or nothing (an argument left empty).
 struct Operand {
-    enum class Kind : std::uint8_t { Value, Reference, Missing };
+    enum class Kind : std::uint8_t { Value, Reference, Missing, Array };
     Kind kind = Kind::Value;
-    int sheet = 0;  // Reference: a real sheet id
-    Area area;      // Reference
-    Value value;    // Value
+    int sheet = 0;                             // Reference: a real sheet id
+    Area area;                                 // Reference
+    Value value;                               // Value
+    std::shared_ptr<const ValueMatrix> array;  // Array
 
     bool isReference() const { return kind == Kind::Reference; }
     bool isMissing() const { return kind == Kind::Missing; }
+    bool isArray() const { return kind == Kind::Array; }
+    // The size of a reference or an array; 1 by 1 for a value.
+    int rows() const { return isReference() ? area.rowCount() : isArray() ? array->rows : 1; }
+    int columns() const { return isReference() ? area.columnCount() : isArray() ? array->columns : 1; }
 };
 
 class Evaluator;
@@ -60,8 +66,12 @@ public:
     // The value an operand stands for where one value is needed: a one-cell reference gives the
     // cell, a one-column (one-row) range the cell in the formula's row (column), else #VALUE!.
     Value valueOf(const Operand& operand) const;
-    // Visits the values of an operand: the used cells of a reference, or the value itself.
+    // Visits the values of an operand: the used cells of a reference, the elements of an array
+    // (row and column counted from 0), or the value itself.
     void forEachValue(const Operand& operand, CellVisitor fn) const;
+    // The value at (row, col) of a reference or an array, counted from its top left; a single
+    // value stands for itself everywhere.
+    Value elementOf(const Operand& operand, int row, int col) const;
     // Every number of every remaining argument: numbers given directly (and texts and Booleans
     // given directly, converted; a left-out argument is 0) and the number cells of references.
     // Takes the arguments.

@@ -27,6 +27,12 @@ void FunctionRegistry::registerFunction(FunctionDefinition definition) {
         definitions_.push_back(std::move(definition));
     }
     indexByName_.insert(key, slot);
+    if (!builtinByName_.contains(key)) builtinByName_.insert(key, slot);
+}
+
+const FunctionDefinition* FunctionRegistry::findBuiltin(const QString& name) const {
+    const auto it = builtinByName_.constFind(name.toUpper());
+    return it == builtinByName_.constEnd() ? nullptr : &definitions_[*it];
 }
 
 void FunctionRegistry::registerFunctions(std::span<const FunctionDefinition> definitions) {

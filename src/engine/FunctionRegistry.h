@@ -38,6 +38,8 @@ struct FunctionDefinition {
     bool isVolatile = false;  // recalculated on every recalculation (TODAY)
     // Newer than the book format's first function list: files write it "_xlfn.NAME".
     bool filePrefix = false;
+    // Its arguments are arrays: operators inside them work element by element (SUMPRODUCT).
+    bool arrayArguments = false;
 };
 
 // The prefix with which files write the functions newer than the format's first list.
@@ -56,6 +58,9 @@ public:
     void registerFunctions(std::span<const FunctionDefinition> definitions);
     // By name; a name as files write it ("_xlfn.CONCAT", "_xlfn._xlws.SORT") finds the function too.
     const FunctionDefinition* find(const QString& name) const;
+    // The function first registered under the name (any case): the built-in one even after a
+    // package took the name over; null when there never was one.
+    const FunctionDefinition* findBuiltin(const QString& name) const;
     const FunctionDefinition* byToken(std::uint16_t token) const {
         const int i = indexByToken_[token];
         return i < 0 ? nullptr : &definitions_[i];
@@ -67,7 +72,8 @@ private:
     FunctionRegistry();
     std::vector<FunctionDefinition> definitions_;
     std::vector<int> indexByToken_;
-    QHash<QString, int> indexByName_;  // upper-case names
+    QHash<QString, int> indexByName_;    // upper-case names
+    QHash<QString, int> builtinByName_;  // upper-case names: the first definition of each
 };
 
 }  // namespace tabulon::engine

@@ -71,6 +71,8 @@ Lexeme Tokenizer::next() {
     switch (c.unicode()) {
         case u'"':
             return quotedText();
+        case u'{':
+            return arrayConstant();
         case u'#':
             return errorLiteral();
         case u'\'':
@@ -158,6 +160,69 @@ Lexeme Tokenizer::quotedText() {
         l.text += c;
     }
     l.kind = Lexeme::Kind::Text;
+    return l;
+}
+
+Lexeme Tokenizer::arrayConstant() {
+    const int start = pos_++;
+    const QChar columnSeparator = dialect_ == Dialect::User ? u';' : u',';
+    const QChar rowSeparator = dialect_ == Dialect::User ? u'|' : u';';
+    std::vector<std::vector<Value>> rows(1);
+    auto skipSpaces = [&] {
+        while (pos_ < text_.size() && text_[pos_].isSpace()) ++pos_;
+    };
+    for (;;) {
+        skipSpaces();
+        double sign = 1;
+        if (at(pos_, u'-') || at(pos_, u'+')) sign = text_[pos_++] == u'-' ? -1 : 1;
+        Value element;
+        if (pos_ < text_.size() && (isDigit(text_[pos_]) || text_[pos_] == u'.')) {
+            const Lexeme n = number();
+            if (n.kind == Lexeme::Kind::Bad) return n;
+            element = Value(sign * n.number);
+        } else if (sign == 1 && at(pos_, u'"')) {
+            const Lexeme t = quotedText();
+            if (t.kind == Lexeme::Kind::Bad) return t;
+            element = Value(t.text);
+        } else if (sign == 1 && at(pos_, u'#')) {
+            const Lexeme e = errorLiteral();
+            if (e.kind == Lexeme::Kind::Bad) return e;
+            element = Value::error(e.error);
+        } else if (sign == 1 && text_.mid(pos_).startsWith(u"TRUE", Qt::CaseInsensitive)) {
+            pos_ += 4;
+            element = Value::boolean(true);
+        } else if (sign == 1 && text_.mid(pos_).startsWith(u"FALSE", Qt::CaseInsensitive)) {
+            pos_ += 5;
+            element = Value::boolean(false);
+        } else {
+            return bad(pos_, QStringLiteral("Неверный элемент массива"));
+        }
+        rows.back().push_back(std::move(element));
+        skipSpaces();
+        if (at(pos_, columnSeparator)) {
+            ++pos_;
+        } else if (at(pos_, rowSeparator)) {
+            ++pos_;
+            rows.emplace_back();
+        } else if (at(pos_, u'}')) {
+            ++pos_;
+            break;
+        } else {
+            return bad(pos_, QStringLiteral("Ожидается «}»"));
+        }
+    }
+    auto matrix =
+        std::make_shared<ValueMatrix>(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() != rows[0].size())
+            return bad(start, QStringLiteral("Строки массива разной длины"));
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            matrix->at(static_cast<int>(r), static_cast<int>(c)) = std::move(rows[r][c]);
+    }
+    Lexeme l;
+    l.kind = Lexeme::Kind::Array;
+    l.position = start;
+    l.array = std::move(matrix);
     return l;
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/Formula.h"
 
+#include <memory>
+
 #include <QString>
 #include <QStringView>
 
@@ -18,6 +20,7 @@ struct Lexeme {
         Reference,  // a cell or a range, with an optional sheet prefix in `text`
         Function,   // a name followed by "(" (the parenthesis belongs to the lexeme)
         Name,       // any other word: a defined name if the book has it, `text` holds it
+        Array,      // an array constant, in `array`
         Operator,   // `op`: a binary operator, or Percent; "+" and "-" are Add and Subtract
         Open,
         Close,
@@ -35,6 +38,7 @@ struct Lexeme {
     bool isRange = false;
     RefPart first;  // absolute positions; the parser turns relative parts into offsets
     RefPart last;
+    std::shared_ptr<const ValueMatrix> array;
 };
 
 // Splits a formula text into lexemes, one at a time. The "=" that starts a typed formula is not its
@@ -50,6 +54,8 @@ private:
     Lexeme quotedText();
     Lexeme errorLiteral();
     Lexeme word();
+    // {1,2;3,4} in files, {1;2|3;4} as typed: numbers, texts, Booleans and errors.
+    Lexeme arrayConstant();
     Lexeme quotedSheet();
     Lexeme reference(int start, QString sheet, bool hasSheet);
     // Reads a cell, a range, whole columns or whole rows at pos_ into l; false (pos_ unchanged)

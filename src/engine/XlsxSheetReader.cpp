@@ -2,6 +2,7 @@
 
 #include "engine/DateSerial.h"
 #include "engine/EngineError.h"
+#include "engine/Formula.h"
 #include "engine/Sheet.h"
 #include "engine/XlsxAddress.h"
 #include "engine/XlsxFormulas.h"
@@ -224,9 +225,15 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
             }
             const bool shared = ft == "shared";
             const int si = shared ? parseInt(xml.attribute("si"), -1) : -1;
+            // Read before the text: the attribute's view ends there.
+            Area arrayArea;
+            const bool array = ft == "array" && parseAreaName(xml.attribute("ref"), arrayArea);
             const std::string_view text = xml.elementText();
             if (!text.empty()) {
                 cell.formula = book_.formulas.parse(toQString(text), at);
+                if (array && cell.formula->isValid())
+                    cell.formula =
+                        cell.formula->asArrayFormula(arrayArea.rowCount(), arrayArea.columnCount());
                 if (si >= 0) shared_[si] = cell.formula;
             } else if (si >= 0) {
                 // Relative references are offsets from the cell, so the master's parsed formula

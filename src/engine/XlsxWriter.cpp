@@ -252,7 +252,11 @@ private:
             return;
         }
         xml.raw("<f");
-        if (e.sharedGroup >= 0) {
+        if (const Formula& f = *e.cell->formula; f.isArrayFormula()) {
+            xml.raw(" t=\"array\" ref=\"")
+                .areaName(e.row, e.col, e.row + f.arrayRows() - 1, e.col + f.arrayColumns() - 1)
+                .raw("\"");
+        } else if (e.sharedGroup >= 0) {
             xml.raw(" t=\"shared\" ref=\"").areaName(e.row, e.col, e.sharedLastRow, e.col).raw("\"");
             xml.attribute("si", e.sharedGroup);
         }

@@ -119,7 +119,13 @@ void forEachPair(FunctionCall& call, int keySheet, const Area& keys, int valueSh
 }
 
 void sumIf(FunctionCall& call) {
-    if (!call.check(call.argumentCount() == 3, ErrorCode::Name)) return;
+    // Books from other programs use the two-argument form: the built-in SUMIF computes that.
+    if (call.argumentCount() == 2) {
+        static const engine::FunctionDefinition* builtin =
+            engine::FunctionRegistry::instance().findBuiltin("SUMIF");
+        if (builtin && builtin->handler) return builtin->handler(call);
+        return call.setError(ErrorCode::Name);
+    }
     int sumSheet = 0, rangeSheet = 0;
     Area sumArea, rangeArea;
     const bool haveSum = call.takeReference(sumSheet, sumArea);
@@ -334,12 +340,16 @@ std::vector<engine::FunctionDefinition>& table() {
 }
 
 // A new record takes the highest token not above the first one that no record uses yet.
-void addFunction(const QString& name, engine::FunctionHandler handler, int argumentCount) {
+void addFunction(const QString& name, engine::FunctionHandler handler, engine::ArgumentCount arguments) {
     auto& defs = table();
     std::uint16_t token = kFirstUserFunctionToken;
     while (std::any_of(defs.begin(), defs.end(), [token](const auto& d) { return d.token == token; }))
         --token;
-    defs.push_back({token, name, std::move(handler), engine::ArgumentCount::fromRegistration(argumentCount)});
+    defs.push_back({token, name, std::move(handler), arguments});
+}
+
+void addFunction(const QString& name, engine::FunctionHandler handler, int argumentCount) {
+    addFunction(name, std::move(handler), engine::ArgumentCount::fromRegistration(argumentCount));
 }
 
 }  // namespace
@@ -353,7 +363,7 @@ void RegisterUserFunctions() {
     addFunction("CONST_LEQUAL", constant<-1>, 0);
     addFunction("CONST_GEQUAL", constant<1>, 0);
     addFunction("CONST_EQUAL", constant<0>, 0);
-    addFunction("SUMIF", sumIf, 3);
+    addFunction("SUMIF", sumIf, engine::ArgumentCount::between(2, 3));
     addFunction("LARGE", large, 2);
     addFunction("WAVERAGE", weightedAverage, 2);
     addFunction("ROUNDFIT", roundFit, 3);

@@ -84,6 +84,7 @@ TEST_F(UserFunctions, ResultsInCells) {
         {"=SUMIF(G1:G5;\">=\";D1:D5)", Value(0.0)},
         {"=SUMIF(C1:C5;\"<>текст\";D1:D2)", Value(1.0)},  // cells beyond the sum range add nothing
         {"=SUMIF(C1:C5;\">\";D1:D5)", Value(2.0)},        // one character: compared as text
+        {"=SUMIF(C1:C5;\">=10\")", Value(22.0)},           // two arguments: the built-in SUMIF
         {"=WAVERAGE(E1:E2;F1:F2)", Value(17.5)},
         {"=WAVERAGE(H1:H2;F1:F2)", Value(QStringLiteral("#DIV/0!"))},
         {"=WAVERAGE(E1:E2;Y1:Y2)", Value::error(ErrorCode::Value)},
