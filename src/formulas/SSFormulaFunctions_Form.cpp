@@ -158,7 +158,10 @@ void TSSFormulaFunctionsForm::createControls() {
     lstFunctions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstFunctions->setTabKeyNavigation(false);
     QFont listFont = lstFunctions->font();
-    listFont.setPointSizeF(listFont.pointSizeF() * kListFontScale);
+    if (listFont.pointSizeF() > 0)
+        listFont.setPointSizeF(listFont.pointSizeF() * kListFontScale);
+    else
+        listFont.setPixelSize(qRound(listFont.pixelSize() * kListFontScale));
     lstFunctions->setFont(listFont);
     lstFunctions->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 6);
     column(pnlFunctionsMain, kListMargin)->addWidget(lstFunctions);
