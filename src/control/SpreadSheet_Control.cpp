@@ -15,6 +15,7 @@
 #include <QDomElement>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -399,6 +400,26 @@ std::vector<SheetCanvas*> TSpreadSheetControl::canvases() const {
     result.push_back(FMainBook);
     if (FTotalsSheet) result.push_back(FTotalsSheet.get());
     return result;
+}
+
+QMenu* TSpreadSheetControl::ActiveSheetPopupMenu() const {
+    return FActiveSheetPopupMenu;
+}
+
+QMenu* TSpreadSheetControl::CaptionsBarPopupMenu() const {
+    return FCaptionsBarPopupMenu;
+}
+
+QMenu* TSpreadSheetControl::ExtraSectionPopupMenu() const {
+    return FExtraSectionPopupMenu;
+}
+
+QMenu* TSpreadSheetControl::ExtraSectionFunctionsMenu() const {
+    return FExtraSectionFunctionsMenu;
+}
+
+QMenu* TSpreadSheetControl::TotalsPopupMenu() const {
+    return FTotalsPopupMenu;
 }
 
 sheetview::CellEditor* TSpreadSheetControl::getActiveCellEditor() const {

@@ -324,6 +324,11 @@ public:
     void SetExtraSectionPopupMenu(QMenu* menu);
     void SetExtraSectionFunctionsMenu(QMenu* menu);
     void SetTotalsPopupMenu(QMenu* menu);
+    QMenu* ActiveSheetPopupMenu() const;
+    QMenu* CaptionsBarPopupMenu() const;
+    QMenu* ExtraSectionPopupMenu() const;
+    QMenu* ExtraSectionFunctionsMenu() const;
+    QMenu* TotalsPopupMenu() const;
 
     // --- parts ---------------------------------------------------------------------------------
     sheetview::SheetCanvas& MainBook() const { return *FMainBook; }

@@ -585,6 +585,85 @@ bool TSpreadSheetFrame::IsParentedByMainSheet(const QWidget* AControl) const {
     return false;
 }
 
+void TSpreadSheetFrame::setActiveCell(const QString& SheetName, const QRect& Cell) {
+    FSpreadSheetControl->setActiveCell(bookSheetByName(SheetName),
+                                       engine::Area{Cell.top(), Cell.left(), Cell.bottom(), Cell.right()});
+}
+
+void TSpreadSheetFrame::SaveCurrentPosition() {
+    FSpreadSheetControl->SaveCurrentPosition();
+}
+
+void TSpreadSheetFrame::RestoreCurrentPosition() {
+    FSpreadSheetControl->RestoreCurrentPosition();
+}
+
+void TSpreadSheetFrame::clearFocus() {
+    FSpreadSheetControl->clearFocus();
+}
+
+void TSpreadSheetFrame::DeactivateEditor() {
+    FSpreadSheetControl->DeactivateEditor();
+}
+
+bool TSpreadSheetFrame::IsEditorActive() const {
+    return FSpreadSheetControl->IsEditorActive();
+}
+
+void TSpreadSheetFrame::activateCaptionEditor() {
+    FSpreadSheetControl->activateCaptionEditor();
+}
+
+void TSpreadSheetFrame::DeactivateCaptionBarEditor() {
+    FSpreadSheetControl->DeactivateCaptionBarEditor();
+}
+
+bool TSpreadSheetFrame::IsCaptionBarEditorActive() const {
+    return FSpreadSheetControl->IsCaptionBarEditorActive();
+}
+
+// --- popup menus ----------------------------------------------------------------------------------
+
+QMenu* TSpreadSheetFrame::ActiveSheetPopupMenu() const {
+    return FSpreadSheetControl->ActiveSheetPopupMenu();
+}
+
+void TSpreadSheetFrame::SetActiveSheetPopupMenu(QMenu* menu) {
+    FSpreadSheetControl->SetActiveSheetPopupMenu(menu);
+}
+
+QMenu* TSpreadSheetFrame::CaptionsBarPopupMenu() const {
+    return FSpreadSheetControl->CaptionsBarPopupMenu();
+}
+
+void TSpreadSheetFrame::SetCaptionsBarPopupMenu(QMenu* menu) {
+    FSpreadSheetControl->SetCaptionsBarPopupMenu(menu);
+}
+
+QMenu* TSpreadSheetFrame::ExtraSectionPopupMenu() const {
+    return FSpreadSheetControl->ExtraSectionPopupMenu();
+}
+
+void TSpreadSheetFrame::SetExtraSectionPopupMenu(QMenu* menu) {
+    FSpreadSheetControl->SetExtraSectionPopupMenu(menu);
+}
+
+QMenu* TSpreadSheetFrame::ExtraSectionFunctionsMenu() const {
+    return FSpreadSheetControl->ExtraSectionFunctionsMenu();
+}
+
+void TSpreadSheetFrame::SetExtraSectionFunctionsMenu(QMenu* menu) {
+    FSpreadSheetControl->SetExtraSectionFunctionsMenu(menu);
+}
+
+QMenu* TSpreadSheetFrame::TotalsPopupMenu() const {
+    return FSpreadSheetControl->TotalsPopupMenu();
+}
+
+void TSpreadSheetFrame::SetTotalsPopupMenu(QMenu* menu) {
+    FSpreadSheetControl->SetTotalsPopupMenu(menu);
+}
+
 // --- layout and state -----------------------------------------------------------------------------
 
 void TSpreadSheetFrame::CheckExtraSectionOnly() {

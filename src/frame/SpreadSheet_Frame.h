@@ -17,6 +17,7 @@ class QAction;
 class QDomElement;
 class QFrame;
 class QIODevice;
+class QMenu;
 class QTextEdit;
 class QToolButton;
 
@@ -215,6 +216,31 @@ public:
     // Whether the spreadsheet control is a parent of the widget at any depth (the widget itself
     // does not count).
     bool IsParentedByMainSheet(const QWidget* AControl) const;
+    // Focuses the canvas that shows the page of that caption and selects the cells of Cell there
+    // (left and right are columns, top and bottom rows, from 0). Raises when no page has the caption.
+    void setActiveCell(const QString& SheetName, const QRect& Cell);
+    // The position (pages, cells, scroll, focused canvas) around an operation of the host's.
+    void SaveCurrentPosition();
+    void RestoreCurrentPosition();
+    void clearFocus();
+    void DeactivateEditor();
+    bool IsEditorActive() const;
+    // The caption editor of the main sheets' tabs.
+    void activateCaptionEditor();
+    void DeactivateCaptionBarEditor();
+    bool IsCaptionBarEditorActive() const;
+
+    // --- popup menus: the host's, shown where the control shows them ---------------------------
+    QMenu* ActiveSheetPopupMenu() const;
+    void SetActiveSheetPopupMenu(QMenu* menu);
+    QMenu* CaptionsBarPopupMenu() const;
+    void SetCaptionsBarPopupMenu(QMenu* menu);
+    QMenu* ExtraSectionPopupMenu() const;
+    void SetExtraSectionPopupMenu(QMenu* menu);
+    QMenu* ExtraSectionFunctionsMenu() const;
+    void SetExtraSectionFunctionsMenu(QMenu* menu);
+    QMenu* TotalsPopupMenu() const;
+    void SetTotalsPopupMenu(QMenu* menu);
 
     // --- layout and state of the control -------------------------------------------------------
     // Shows the extra section alone when the active main page is empty.

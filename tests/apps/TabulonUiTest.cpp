@@ -29,6 +29,8 @@ TEST_F(TabulonUi, EditsAFormulaInTheBarAndSavesTheDocument) {
         "call GetMainCellBySelection\n"
         "call getColumnsCount Лист\n"
         "call getColumnsCount \"Нет листа\"\n"
+        "call setActiveCell Лист 1,0,2,3\n"
+        "show active\n"
         "call LockSpreadSheet\n"
         "shot " +
             path("frame.png").toUtf8() + "\n",
@@ -52,6 +54,7 @@ TEST_F(TabulonUi, EditsAFormulaInTheBarAndSavesTheDocument) {
     EXPECT_TRUE(has("= 6"));
     EXPECT_TRUE(has("! Лист «Нет листа» не найден"));
     EXPECT_TRUE(has("="));
+    EXPECT_TRUE(has("active main Лист!B1 B1:C4"));
     EXPECT_EQ(QImage(path("frame.png")).size(), QSize(1000, 600));
 
     const ToolRun cells = runTool({"doc", "cells", path("out.xml"), "--sheet", "Лист"});

@@ -5,8 +5,11 @@
 #include "foundation/SSErrors.h"
 #include "sheetview/CellEditor.h"
 
+#include <QMenu>
 #include <QTextEdit>
+
 #include <QToolButton>
+#include <array>
 
 namespace tabulon::frame::test {
 namespace {
@@ -130,6 +133,23 @@ TEST_F(FrameTest, ActiveCellEventCarriesTheCellLink) {
     EXPECT_EQ(changes[1].sheet, "Лист");
     EXPECT_EQ(changes[1].link, "Лист!C5");
     EXPECT_EQ(frame.GetMainCellBySelection(), "Лист!C5");
+}
+
+TEST_F(FrameTest, SelectsCellsOfAPageByItsCaptionAndKeepsTheHostsMenus) {
+    frame.setActiveCell("Лист", QRect(QPoint(1, 2), QPoint(3, 4)));
+    const engine::Area selected = main().selection();
+    EXPECT_EQ((std::array{selected.top, selected.left, selected.bottom, selected.right}),
+              (std::array{2, 1, 4, 3}));
+    EXPECT_EQ(frame.GetMainCellBySelection(), "Лист!B3");
+    EXPECT_THROW(frame.setActiveCell("Нет такого", QRect(0, 0, 1, 1)), TSSException);
+
+    QMenu cells;
+    QMenu totals;
+    frame.SetActiveSheetPopupMenu(&cells);
+    frame.SetTotalsPopupMenu(&totals);
+    EXPECT_EQ(frame.ActiveSheetPopupMenu(), &cells);
+    EXPECT_EQ(frame.TotalsPopupMenu(), &totals);
+    EXPECT_EQ(frame.ExtraSectionPopupMenu(), nullptr);
 }
 
 TEST_F(FrameTest, ColumnListsNameKeyColumnsByTheirFieldsAndOthersByIndex) {
