@@ -6,6 +6,7 @@
 #include "engine/FormulaParser.h"
 #include "formulas/SSInplaceTextExtEdit.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -107,10 +108,39 @@ void TSSStdFormulaAnalyser::setTextColor(const QColor& color, int start, int len
     format(start, length, f);
 }
 
+// Back to the editor's own look: the property goes from the text's format, so the editor's font
+// and palette show again.
+void TSSStdFormulaAnalyser::clearProperty(int start, int length, int property) {
+    const int end = start + length;
+    QTextDocument& document = *FOwner.document();
+    // The runs first: changing a format splits the fragments being walked.
+    struct Run {
+        int from, to;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            QTextCharFormat f = fragment.charFormat();
+            if (from >= to || !f.hasProperty(property)) continue;
+            f.clearProperty(property);
+            runs.push_back({from, to, f});
+        }
+    }
+    for (const Run& run : runs) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+}
+
 void TSSStdFormulaAnalyser::resetTextBold(int start, int length) {
-    QTextCharFormat f;
-    f.setFontWeight(FOwner.font().weight());
-    format(start, length, f);
+    clearProperty(start, length, QTextFormat::FontWeight);
 }
 
 void TSSStdFormulaAnalyser::resetTextBold() {
@@ -118,9 +148,7 @@ void TSSStdFormulaAnalyser::resetTextBold() {
 }
 
 void TSSStdFormulaAnalyser::resetTextColor(int start, int length) {
-    QTextCharFormat f;
-    f.setForeground(FOwner.palette().color(QPalette::Text));
-    format(start, length, f);
+    clearProperty(start, length, QTextFormat::ForegroundBrush);
 }
 
 void TSSStdFormulaAnalyser::resetTextColor() {

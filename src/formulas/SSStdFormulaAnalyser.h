@@ -113,6 +113,7 @@ protected:
 
 private:
     void format(int start, int length, const QTextCharFormat& change);
+    void clearProperty(int start, int length, int property);
 
     int FUpdateCount = 0;
     QRegularExpression FRegExpr;

@@ -169,6 +169,8 @@ void TSpreadSheetFrame::CreateLayout() {
 
     layout->addWidget(FpnlSSTop);
     FSpreadSheetControl = new TSpreadSheetControl(this);
+    // A cell editor that loses the focus to a registered control keeps editing.
+    FSpreadSheetControl->IsClickedControlPressed = [this] { return IsClickedControlPressed(); };
     FSpreadSheetControl->setObjectName(QStringLiteral("SpreadSheetControl"));
     layout->addWidget(FSpreadSheetControl, 1);
 }
