@@ -46,6 +46,8 @@ void TSSInplaceTextExtEdit::CheckCursorChanges() {
     const int position = textCursor().selectionStart();
     if (position == FCurrentPos) return;
     FCurrentPos = position;
+    // A typed key moves the caret and changes the text: the highlighting runs once for both.
+    FCurrentText = text();
     int code = 0;
     getFormulaAnalyser().OnCursorPositionChange(code);
 }
@@ -54,6 +56,7 @@ void TSSInplaceTextExtEdit::textChangedWhileEditing() {
     const QString current = text();
     if (current == FCurrentText) return;  // only the formatting changed
     FCurrentText = current;
+    FCurrentPos = textCursor().selectionStart();
     TSSStdFormulaAnalyser& analyser = getFormulaAnalyser();
     int code = 0;
     analyser.OnTextChange(code);

@@ -1,6 +1,8 @@
 #include "control/SpreadSheet_Control.h"
 #include "engine/CellInput.h"
+#include "engine/NumberFormat.h"
 #include "sheetview/CellEditor.h"
+#include "sheetview/CellText.h"
 #include "sheetview/PageCaptionBar.h"
 #include "sheetview/SheetLayout.h"
 #include "sheetview/TestApp.h"
@@ -179,8 +181,16 @@ TEST_F(ControlEditingTest, CopiedCellsPasteInsideTheBookAndOtherProgramsGetTheSh
     main().selectArea({0, 2, 0, 4});
     main().setFocus();
     QTest::keyClick(&main(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "15400,5\t120\t15520,5\n");
-    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains("<td>15400,5</td>"));
+    // What the cells show, number format and all ("15 400,50" with a non-breaking space).
+    QStringList shown;
+    for (int col = 2; col <= 4; ++col) {
+        const auto* cell = sheet.cell(0, col);
+        const auto format =
+            engine::NumberFormat::cached(control.Book().styles().at(cell->style).numberFormat);
+        shown << sheetview::displayText(cell->value, *format).text;
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown.join('\t') + '\n');
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains("<td>" + shown[0] + "</td>"));
     main().selectArea({0, 2, 0, 3});
     QTest::keyClick(&main(), Qt::Key_C, Qt::ControlModifier);
     click(main(), 5, 2);
@@ -189,6 +199,12 @@ TEST_F(ControlEditingTest, CopiedCellsPasteInsideTheBookAndOtherProgramsGetTheSh
     EXPECT_EQ(text(sheet, 5, 2), "15400.5");
     EXPECT_EQ(text(sheet, 5, 3), "120");
     EXPECT_EQ(sheet.value(5, 4).number(), 15520.5);  // the row's own formula follows
+    // The shown text, pasted back as another program's, gives the numbers again.
+    QGuiApplication::clipboard()->setText(shown.mid(0, 2).join('\t'));
+    click(main(), 4, 2);
+    QTest::keyClick(&main(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(sheet.value(4, 2).number(), 15400.5);
+    EXPECT_EQ(sheet.value(4, 3).number(), 120.0);
     // Cutting a computed (read-only) column is refused whole.
     main().selectArea({0, 3, 1, 4});
     QTest::keyClick(&main(), Qt::Key_X, Qt::ControlModifier);
