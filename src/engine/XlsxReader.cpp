@@ -92,7 +92,8 @@ QString partOfType(const QHash<QString, Relationship>& rels, QLatin1String type)
 std::vector<QString> readSharedStrings(XmlScanner& xml) {
     std::vector<QString> strings;
     while (xml.nextStartWithin(0)) {
-        if (xml.name() != "si") continue;
+        // "sstItem": the name in files of a test version of the common program.
+        if (xml.name() != "si" && xml.name() != "sstItem") continue;
         strings.push_back(readStringItem(xml));
     }
     return strings;
@@ -219,6 +220,11 @@ void XlsxReader::read(QByteArray data, Book& book) const {
     for (std::size_t i = 0; i < info.sheets.size(); ++i) {
         const SheetEntry& e = info.sheets[i];
         Sheet& sheet = book.sheet(static_cast<int>(i));
+        // A page without a part of its own (a hidden macro page) stays an empty page.
+        if (e.relationship.isEmpty()) {
+            if (!e.visible) book.setSheetVisible(static_cast<int>(i), false);
+            continue;
+        }
         const auto rel = rels.constFind(e.relationship);
         if (rel == rels.constEnd())
             throw EngineError(

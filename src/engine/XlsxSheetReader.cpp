@@ -154,7 +154,11 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
         ++col;
         if (col >= kMaxColumns) xml.fail(QStringLiteral("столбец вне листа"));
     } else if (!parseCellName(r, cellRow, col)) {
-        xml.fail(QStringLiteral("неверный адрес ячейки %1").arg(toQString(r)));
+        // Some writers give the column alone, counted from 0.
+        const int index = r.find_first_not_of("0123456789") == std::string_view::npos ? parseInt(r, -1) : -1;
+        if (index < 0 || index >= kMaxColumns)
+            xml.fail(QStringLiteral("неверный адрес ячейки %1").arg(toQString(r)));
+        col = index;
     }
     const int format = parseInt(xml.attribute("s"), 0);
     const std::string_view typeAttr = xml.attribute("t");
@@ -191,6 +195,7 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
                     break;
                 }
                 case Kind::Shared: {
+                    if (v.empty()) break;  // an empty item: the cell holds nothing
                     const int index = parseInt(v, -1);
                     if (index < 0 || index >= static_cast<int>(book_.sharedStrings.size()))
                         xml.fail(QStringLiteral("ссылка на несуществующую строку"));

@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <cstring>
 #include <memory>
 
 namespace tabulon::engine {
@@ -35,7 +36,9 @@ ZipReader::ZipReader(QByteArray data, const ZipLimits& limits) : data_(std::move
         zip_error_fini(&error);
         fail(text);
     }
-    archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // Other readers accept a central directory that differs from the local headers in details;
+    // the parts read must still inflate within the limits and pass their checksums.
+    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive_) {
         zip_source_free(source);
         const int code = zip_error_code_zip(&error);
@@ -45,8 +48,14 @@ ZipReader::ZipReader(QByteArray data, const ZipLimits& limits) : data_(std::move
                                   : QStringLiteral("архив повреждён (%1)").arg(text));
     }
     zip_error_fini(&error);
-    if (zip_get_num_entries(archive_, 0) > limits_.maxEntries)
-        fail(QStringLiteral("в архиве слишком много частей"));
+    const zip_int64_t entries = zip_get_num_entries(archive_, 0);
+    if (entries > limits_.maxEntries) fail(QStringLiteral("в архиве слишком много частей"));
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
+        if (!name || !std::strchr(name, '\\')) continue;
+        QString part = QString::fromUtf8(name).replace(u'\\', u'/').toLower();
+        normalized_.insert(part, i);
+    }
 }
 
 ZipReader::~ZipReader() {
@@ -54,7 +63,9 @@ ZipReader::~ZipReader() {
 }
 
 std::int64_t ZipReader::locate(const QString& name) const {
-    return zip_name_locate(archive_, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    const std::int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index >= 0 || normalized_.isEmpty()) return index;
+    return normalized_.value(name.toLower(), -1);
 }
 
 bool ZipReader::contains(const QString& name) const {

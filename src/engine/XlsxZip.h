@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -39,6 +40,8 @@ private:
     QByteArray data_;
     ZipLimits limits_;
     zip* archive_ = nullptr;
+    // Part names as other programs write them, "\\" for "/" included, by the name the format means.
+    QHash<QString, std::int64_t> normalized_;
     std::int64_t inflated_ = 0;
 };
 

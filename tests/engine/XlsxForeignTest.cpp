@@ -217,3 +217,45 @@ TEST(XlsxForeign, ReadsColumnWidthsRowHeightsAndPanesAsTheCommonProgramsWriteThe
     EXPECT_EQ(s.rowCount(), 3);
     EXPECT_EQ(s.columnCount(), 3);
 }
+
+// What other writers produce and other readers accept: part names with "\", a central directory
+// that disagrees with the local headers, an empty shared-string cell, the string items of a test
+// version of the common program, a page without a part, columns given as a bare 0-based number.
+TEST(XlsxForeign, LoadsWhatOtherReadersTolerate) {
+    QByteArray book =
+        packageOf({{"xl/workbook.xml",
+                    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                    "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Code\" sheetId=\"2\" "
+                    "state=\"veryHidden\" "
+                    "r:id=\"\"/></sheets></workbook>"},
+                   {"xl/sharedStrings.xml", "<sst><sstItem><t>one</t></sstItem></sst>"},
+                   {"xl/worksheets/sheet1.xml",
+                    sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v/></c></row>"
+                             "<row r=\"2\"><c r=\"0\"><v>7</v></c><c r=\"2\"><v>8</v></c></row>")}},
+                  {"S"});
+    // The local header of the first part says another time than the directory does.
+    ASSERT_TRUE(book.startsWith("PK\x03\x04"));
+    book[10] = static_cast<char>(book[10] ^ 0x21);
+    Book loaded;
+    BookStream::load(loaded, book);
+    ASSERT_EQ(loaded.sheetCount(), 2);
+    const Sheet& s = loaded.sheet(0);
+    EXPECT_EQ(s.value(0, 0), Value(QStringLiteral("one")));
+    EXPECT_TRUE(s.value(0, 1).isEmpty());
+    EXPECT_EQ(s.value(1, 0), Value(7.0));
+    EXPECT_EQ(s.value(1, 2), Value(8.0));
+    EXPECT_FALSE(loaded.sheet(1).isVisible());
+
+    // Every part name written with "\" instead of "/".
+    ZipWriter zip;
+    ZipReader original(
+        packageOf({{"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>")}}));
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
+                             "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml"})
+        if (original.contains(part))
+            zip.add(QString::fromLatin1(part).replace(u'/', u'\\'), original.read(part));
+    Book backslashed;
+    BookStream::load(backslashed, zip.finish());
+    EXPECT_EQ(backslashed.sheet(0).value(0, 0), Value(3.0));
+}
