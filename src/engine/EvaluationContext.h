@@ -52,6 +52,8 @@ public:
     // recalculator), so that a function may keep what it derived from a range for that long. This
     // default promises nothing: every call answers a new stamp.
     virtual std::uint64_t valueStamp() const;
+    // Whether this is a what-if view (cells holding other values than the book's).
+    virtual bool isWhatIf() const { return false; }
 };
 
 // Another context seen with one cell holding another value, and (for what-if evaluation) formula
@@ -79,6 +81,7 @@ public:
     }
     const Value& cellValue(int sheetId, int row, int col) const override;
     void forEachValue(int sheetId, const Area& area, CellVisitor fn) const override;
+    bool isWhatIf() const override { return true; }
 
 private:
     static std::uint64_t key(int sheet, int row, int col) {

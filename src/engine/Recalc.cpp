@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_set>
 
 namespace tabulon::engine {
 
@@ -541,12 +542,32 @@ Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSh
         ~DepthGuard() { --depth; }
     } guard;
     WhatIfContext overlay(*this, cellSheet, cell, value);
-    // The dependants of the cell, found with a worklist, then computed in dependency order.
+    // Only what the formula depends on matters: the formula cells it reaches through its
+    // references, found backwards with a worklist.
+    std::unordered_set<int> needed;
+    {
+        std::vector<int> pending;
+        auto need = [&](int n) {
+            if (needed.insert(n).second) pending.push_back(n);
+        };
+        Node probe{nullptr, sheetId, at,
+                   std::shared_ptr<const Formula>(std::shared_ptr<const Formula>{}, &formula)};
+        forEachReference(probe, [&](int, const SheetGraph& g, const Area& area, bool) {
+            g.nodes.forEach(area, [&](int, int, int p) { need(p); });
+        });
+        while (!pending.empty()) {
+            const int n = pending.back();
+            pending.pop_back();
+            forEachPrecedent(n, need);
+        }
+    }
+    // Of those, the dependants of the cell, found with a worklist, then computed in dependency order.
     std::unordered_map<int, State> reached;
     std::vector<int> work;
     auto reach = [&](int n) {
         const Node& node = nodes_[n];
         if (node.sheet == sheetId && node.pos == at) return;
+        if (!needed.contains(n)) return;
         if (reached.emplace(n, State::Dirty).second) work.push_back(n);
     };
     forEachListener(cellSheet, Area::cell(cell.row, cell.col), reach);

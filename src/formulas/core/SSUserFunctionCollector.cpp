@@ -312,6 +312,12 @@ bool isTrue(const Value& v) {
 }
 
 void autoFit(FunctionCall& call) {
+    // Met while another AUTOFIT tries its values: the cell keeps what it found, with no search of
+    // its own (which would multiply the searches).
+    if (call.context().isWhatIf()) {
+        const Value& current = call.cellValue(call.sheetId(), call.position().row, call.position().col);
+        return call.setValue(current.isNumber() ? current : Value(0.0));
+    }
     call.setNumber(0);
     if (!call.check(call.argumentCount() == 5, ErrorCode::Name)) return;
     call.skip();

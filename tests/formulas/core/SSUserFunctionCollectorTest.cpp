@@ -84,7 +84,7 @@ TEST_F(UserFunctions, ResultsInCells) {
         {"=SUMIF(G1:G5;\">=\";D1:D5)", Value(0.0)},
         {"=SUMIF(C1:C5;\"<>текст\";D1:D2)", Value(1.0)},  // cells beyond the sum range add nothing
         {"=SUMIF(C1:C5;\">\";D1:D5)", Value(2.0)},        // one character: compared as text
-        {"=SUMIF(C1:C5;\">=10\")", Value(22.0)},           // two arguments: the built-in SUMIF
+        {"=SUMIF(C1:C5;\">=10\")", Value(22.0)},          // two arguments: the built-in SUMIF
         {"=WAVERAGE(E1:E2;F1:F2)", Value(17.5)},
         {"=WAVERAGE(H1:H2;F1:F2)", Value(QStringLiteral("#DIV/0!"))},
         {"=WAVERAGE(E1:E2;Y1:Y2)", Value::error(ErrorCode::Value)},
@@ -144,4 +144,16 @@ TEST_F(UserFunctions, AutoFitFindsTheFirstStepAndLeavesTheCellAlone) {
     EXPECT_EQ(eval("=AUTOFIT(5;0;10;100;C1>50)"), Value::error(ErrorCode::Name));
     EXPECT_EQ(sheet.value(0, 1), Value(7.0));
     EXPECT_EQ(sheet.value(0, 2), Value(14.0));
+}
+
+// An AUTOFIT whose condition reads another AUTOFIT over the same cell takes that one's value as
+// it stands instead of searching again inside each of its own steps.
+TEST_F(UserFunctions, AutoFitInsideAnotherAutoFitKeepsItsValue) {
+    type("B1", "7");
+    type("C1", "=B1*2");
+    type("D1", "=AUTOFIT(B1;0;10;100;C1>50)");
+    type("D2", "=AUTOFIT(B1;0;10;100;C1+D1>100)");
+    EXPECT_EQ(sheet.value(0, 3), Value(30.0));
+    EXPECT_EQ(sheet.value(1, 3), Value(40.0));  // 2*40 + 30 > 100
+    EXPECT_EQ(sheet.value(0, 1), Value(7.0));
 }
