@@ -411,8 +411,7 @@ void TSpreadSheet::GetCallbackCustomParams(const QString& params, QString& value
 }
 
 QString TSpreadSheet::getCaptionByFuncParam(const QString& funcParam, const QString& value) const {
-    THostServices* host = FOwner ? FOwner->HostServices() : nullptr;
-    return host ? tabulon::getCaptionByFuncParam(*host, funcParam, value) : value;
+    return tabulon::getCaptionByFuncParam(FOwner ? FOwner->HostServices() : nullptr, funcParam, value);
 }
 
 // --- data exchange -----------------------------------------------------------------------------

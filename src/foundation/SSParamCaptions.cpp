@@ -177,21 +177,26 @@ QString lookUp(THostServices& host, const Lookup& lookup, const QString& key) {
 }  // namespace
 
 QString getCaptionByFuncParam(THostServices& host, const QString& funcParam, const QString& value) {
+    return getCaptionByFuncParam(&host, funcParam, value);
+}
+
+QString getCaptionByFuncParam(THostServices* host, const QString& funcParam, const QString& value) {
     const auto found = captionRules().constFind(funcParam);
     if (found == captionRules().cend()) return value;
     const CaptionRule& rule = *found;
+    if (!host && (rule.kind == CaptionRule::Code || rule.kind == CaptionRule::Reference)) return value;
     switch (rule.kind) {
         case CaptionRule::Value:
             return value;
         case CaptionRule::Code:
-            return host.GetFormattedCode(QString::fromLatin1(rule.codeKind), value.trimmed());
+            return host->GetFormattedCode(QString::fromLatin1(rule.codeKind), value.trimmed());
         case CaptionRule::Term:
             return periodName(value);
         case CaptionRule::Reference:
             break;
     }
-    QString caption = lookUp(host, rule.first, value);
-    if (rule.second) caption = lookUp(host, *rule.second, caption);
+    QString caption = lookUp(*host, rule.first, value);
+    if (rule.second) caption = lookUp(*host, *rule.second, caption);
     return rule.blankWhenEmpty && caption.isEmpty() ? QStringLiteral(" ") : caption;
 }
 

@@ -11,5 +11,8 @@ class THostServices;
 // formatted by the host, or a period name. A kind without a rule, the empty one included, answers the
 // value itself. A period (NAME_TERM) that is not an integer raises EConversionError.
 QString getCaptionByFuncParam(THostServices& host, const QString& funcParam, const QString& value);
+// The same where there may be no host (a document without host services): period names and the
+// kinds answered by the value need none; look-ups and codes then answer the value itself.
+QString getCaptionByFuncParam(THostServices* host, const QString& funcParam, const QString& value);
 
 }  // namespace tabulon

@@ -82,3 +82,11 @@ TEST(ParamCaptions, PeriodNames) {
     EXPECT_THROW(getCaptionByFuncParam(host, "NAME_TERM", "апрель"), EConversionError);
     EXPECT_THROW(getCaptionByFuncParam(host, "NAME_TERM", ""), EConversionError);
 }
+
+TEST(ParamCaptions, WithoutAHostPeriodsAreNamedAndTheRestAnswersTheValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"NAME_TERM", "Апрель"}, {"NAME_STRING", "4"}, {"NAME_ESTIMATE", "4"}, {"NAME_KD", "4"}, {"", "4"}};
+    for (const auto& [kind, caption] : cases)
+        EXPECT_EQ(getCaptionByFuncParam(nullptr, kind, "4"), caption) << kind;
+    EXPECT_THROW(getCaptionByFuncParam(nullptr, "NAME_TERM", "апрель"), EConversionError);
+}
