@@ -33,6 +33,24 @@ void forEachPosition(const engine::Area& area, Visit visit) {
         for (int row = std::max(area.top, 0); row <= area.bottom; ++row) visit(col, row);
 }
 
+// A selection of whole columns or rows reaches far beyond what the page holds: only its used part
+// counts, while a selection that starts beyond it keeps its first row and column.
+engine::Area usedPart(const engine::Area& area, const engine::Sheet& page) {
+    engine::Area used = area;
+    used.bottom = std::min(area.bottom, std::max(area.top, page.rowCount() - 1));
+    used.right = std::min(area.right, std::max(area.left, page.columnCount() - 1));
+    return used;
+}
+
+// A function's position as a cell; a text that is no position of a cell fails as no number does.
+int readPosition(const QString& text, int limit) {
+    const int value = StrToInt(text);
+    if (value < 0 || value >= limit)
+        throw EConversionError(
+            QStringLiteral("«%1» не является номером строки или столбца листа.").arg(text));
+    return value;
+}
+
 bool holdsFormula(const engine::Sheet& page, int row, int col) {
     const engine::Cell* cell = page.cell(row, col);
     if (!cell) return false;
@@ -156,9 +174,13 @@ bool TSSHostFunctions::canAddTotalsFunctionAtRow(const TSSSheet& sheet, int row)
 
 bool TSSHostFunctions::canAddTotalsFunction(const TSSSheet& sheet, const engine::Area& area,
                                             int columnCount) const {
-    for (int col = std::max(area.left, 0); col <= area.right; ++col) {
+    const engine::Sheet* page = totalsPage(sheet);
+    if (!page) return false;
+    const int lastCol = std::min(area.right, columnCount - 1);
+    const int lastRow = std::min(area.bottom, page->rowCount() - 1);
+    for (int col = std::max(area.left, 0); col <= lastCol; ++col) {
         if (!canAddTotalsFunctionAtColumn(sheet, col, columnCount)) continue;
-        for (int row = std::max(area.top, 0); row <= area.bottom; ++row)
+        for (int row = std::max(area.top, 1); row <= lastRow; ++row)
             if (canAddTotalsFunctionAtRow(sheet, row)) return true;
     }
     return false;
@@ -193,7 +215,7 @@ void TSSHostFunctions::deleteTotalsFunctions(TSSSheet& sheet, const engine::Area
     if (!page) return;
     TSSPlainFunctions& functions = sheet.TotalsFunctions();
     const engine::UpdateBracket bracket(page->book());
-    forEachPosition(area, [&](int col, int row) {
+    forEachPosition(usedPart(area, *page), [&](int col, int row) {
         const TSSFunction* func = functions.Get(col, row);
         if (!func) return;
         functions.Delete(func->Index());
@@ -202,8 +224,11 @@ void TSSHostFunctions::deleteTotalsFunctions(TSSSheet& sheet, const engine::Area
 }
 
 bool TSSHostFunctions::hasTotalsFunctions(const TSSSheet& sheet, const engine::Area& area) const {
+    const engine::Sheet* page = totalsPage(sheet);
+    if (!page) return false;
     bool found = false;
-    forEachPosition(area, [&](int col, int row) { found = found || sheet.TotalsFunctions().Get(col, row); });
+    forEachPosition(usedPart(area, *page),
+                    [&](int col, int row) { found = found || sheet.TotalsFunctions().Get(col, row); });
     return found;
 }
 
@@ -211,7 +236,7 @@ bool TSSHostFunctions::hasTotalsFunctions(const TSSSheet& sheet, const engine::A
 
 int TSSHostFunctions::addSheetFunction(TSSSheet& sheet, engine::Sheet& bookSheet, int x, int y,
                                        const QString& asString) {
-    if (x < 0 || y < 0 || sheet.SheetFunctions().Get(x, y)) return -1;
+    if (!engine::isValidPos(y, x) || sheet.SheetFunctions().Get(x, y)) return -1;
     const QString name = getNewFunctionName(sheet);
     TSSFunction& func = sheet.SheetFunctions().Add();
     func.LoadFromString(asString);
@@ -227,7 +252,7 @@ int TSSHostFunctions::addSheetFunction(TSSSheet& sheet, engine::Sheet& bookSheet
 int TSSHostFunctions::addSheetFunctions(TSSSheet& sheet, engine::Sheet& bookSheet,
                                         const engine::Area& selection, const QString& asString) {
     int result = -1;
-    forEachPosition(selection, [&](int col, int row) {
+    forEachPosition(usedPart(selection, bookSheet), [&](int col, int row) {
         result = addSheetFunction(sheet, bookSheet, col, row, asString);
     });
     return result;
@@ -245,7 +270,7 @@ void TSSHostFunctions::deleteSheetFunctions(TSSSheet& sheet, engine::Sheet& book
                                             const engine::Area& area) {
     TSSPlainFunctions& functions = sheet.SheetFunctions();
     const engine::UpdateBracket bracket(bookSheet.book());
-    forEachPosition(area, [&](int col, int row) {
+    forEachPosition(usedPart(area, bookSheet), [&](int col, int row) {
         const TSSFunction* func = functions.Get(col, row);
         if (!func) return;
         functions.Delete(func->Index());
@@ -254,8 +279,10 @@ void TSSHostFunctions::deleteSheetFunctions(TSSSheet& sheet, engine::Sheet& book
 }
 
 bool TSSHostFunctions::hasSheetFunctions(const TSSSheet& sheet, const engine::Area& area) const {
+    if (!sheet.Sheet()) return false;
     bool found = false;
-    forEachPosition(area, [&](int col, int row) { found = found || sheet.SheetFunctions().Get(col, row); });
+    forEachPosition(usedPart(area, *sheet.Sheet()),
+                    [&](int col, int row) { found = found || sheet.SheetFunctions().Get(col, row); });
     return found;
 }
 
@@ -271,7 +298,7 @@ void TSSHostFunctions::setTotalsSumFormulas(TSSSheet& sheet, const engine::Area&
                                             int columnCount) {
     engine::Sheet* page = totalsPage(sheet);
     if (!page) return;
-    engine::Area cells = area;
+    engine::Area cells = bounded ? area : usedPart(area, *page);
     if (bounded) {
         cells.right = std::min(cells.right, columnCount - 1);
         cells.bottom = std::min(cells.bottom, page->rowCount() - 1);
@@ -312,9 +339,9 @@ std::optional<TSSCalcAnswer> TSSHostFunctions::readAnswer(const TSSSheet& sheet,
     answer.calcVersion = version;
     if (!columnID.isEmpty()) {
         answer.target = totalsFunction ? totalsPage(sheet) : sheet.Sheet();
-        const int col = StrToInt(func.ColumnID());
+        const int col = readPosition(func.ColumnID(), engine::kMaxColumns);
         if (!rowID.isEmpty()) {
-            const int row = StrToInt(func.RowID());
+            const int row = readPosition(func.RowID(), engine::kMaxRows);
             answer.cells.push_back({row, col, lines.Count() > 0 ? lines.ValueFromIndex(0) : QString()});
         } else if (answer.target) {
             // A line that names no row of the page would add a row without key: it is skipped like
@@ -327,7 +354,7 @@ std::optional<TSSCalcAnswer> TSSHostFunctions::readAnswer(const TSSSheet& sheet,
         }
     } else if (!rowID.isEmpty()) {
         answer.target = extraSectionPage();
-        const int row = StrToInt(rowID);
+        const int row = readPosition(rowID, engine::kMaxRows);
         const int columnCount = std::max(answer.target ? answer.target->columnCount() : 0,
                                          FDocument.ExtraSection().GetColumnCount());
         for (qsizetype i = 0; i < lines.Count(); ++i) {

@@ -149,6 +149,37 @@ TEST_F(HostFunctionsTest, AnswersThatAreUnusableChangeNothingAndTheOthersWriteOn
     }
 }
 
+TEST_F(HostFunctionsTest, IdentifiersThatAreNoCellPositionFailBeforeAnythingIsWritten) {
+    answer = rowsAnswer(2, "0=1\r\n1=2");
+    const QString before = dump("Лист");
+    for (const char* column : {"x", "-1", "99999"}) {
+        SCOPED_TRACE(column);
+        TSSFunction& func = sheet().Functions().Add();
+        func.SetColumnID(column);
+        EXPECT_THROW(functions.fastCalculate(sheet(), column, {}, func, false, false), EConversionError);
+        EXPECT_EQ(func.CalcVersion(), -1);
+    }
+    TSSFunction& cellFunc = sheet().SheetFunctions().Add();
+    cellFunc.SetColumnID("1");
+    cellFunc.SetRowID("2000000");
+    EXPECT_THROW(functions.fastCalculate(sheet(), "1", "2000000", cellFunc, false, true), EConversionError);
+    EXPECT_EQ(dump("Лист"), before);
+}
+
+TEST_F(HostFunctionsTest, WholeColumnSelectionsCountOnlyTheRowsThePageHolds) {
+    TSSSheet& calcSheet = *document.Sheets().GetSheetByName("Расчёт", false);
+    engine::Sheet& book = page("Расчёт");
+    const qsizetype before = calcSheet.SheetFunctions().Count();
+    answer = rowsAnswer(1, "x=1");
+    functions.addSheetFunctions(calcSheet, book, engine::Area::columns(3, 3), "ID=31");
+    EXPECT_EQ(calcSheet.SheetFunctions().Count(), before + book.rowCount());
+    EXPECT_TRUE(functions.hasSheetFunctions(calcSheet, engine::Area::columns(0, engine::kMaxColumns - 1)));
+    functions.deleteSheetFunctions(calcSheet, book, engine::Area::columns(3, 3));
+    EXPECT_EQ(calcSheet.SheetFunctions().Count(), before);
+    EXPECT_EQ(functions.addSheetFunction(calcSheet, book, 2, 1, "ID=31"), static_cast<int>(before))
+        << "a single cell inside the page";
+}
+
 TEST_F(HostFunctionsTest, AFormulaInATargetCellIsNeverOverwritten) {
     engine::cellinput::setText(page("Лист"), 1, 3, "=A1*2");
     answer = rowsAnswer(1, "0=7\r\n1=8");
