@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 namespace tabulon::app {
 
@@ -19,22 +20,31 @@ using namespace tabulon::engine;
 
 int runEval(const QStringList& args, std::string& out) {
     if (args.size() != 1) throw BadUsage{};
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        throw BadInput{QStringLiteral("%1: %2").arg(args[0], file.errorString())};
-    Book book;
-    try {
-        BookStream::load(book, file);
-    } catch (const EngineError& e) {
-        throw BadInput{QStringLiteral("%1: %2").arg(args[0], e.message())};
-    }
-    Recalc recalc(book);
-    recalc.recalculate();
-    appendCellLines(book, out);
+    const RecalculatedBook& loaded = loadRecalculated(args[0]);
+    appendCellLines(loaded.book, out);
     return kExitOk;
 }
 
 }  // namespace
+
+const RecalculatedBook& loadRecalculated(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BadInput{QStringLiteral("%1: %2").arg(path, file.errorString())};
+    // Freeing a large book cell by cell costs a visible part of a run; the process ends soon after
+    // the command, so the book stays reachable here and the system takes it back at exit.
+    static RecalculatedBook* kept = nullptr;
+    auto loaded = std::make_unique<RecalculatedBook>();
+    try {
+        BookStream::load(loaded->book, file);
+    } catch (const EngineError& e) {
+        throw BadInput{QStringLiteral("%1: %2").arg(path, e.message())};
+    }
+    loaded->recalc.recalculate();
+    delete kept;
+    kept = loaded.release();
+    return *kept;
+}
 
 // Texts and captions keep one line each: tabs, line breaks and backslashes are escaped.
 void appendEscaped(const QString& text, std::string& out) {
