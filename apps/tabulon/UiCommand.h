@@ -24,6 +24,17 @@ namespace tabulon::app {
 // PLACE: main!A1, extra!B2, totals!C1 (a cell of that canvas's page), tab:NAME, grid:main:3 and
 // grid:extra:0 (a title of a header grid by its grid column), header:main:C and header:main:5
 // (a column or a row header; rows counted from 1), button:functions, strip.
+// What the lines print (fields of event and cell lines separated by tabs, texts escaped as eval
+// escapes them):
+//   event NAME ARG…                      every event the frame fires to the host
+//   = ANSWER | = | ! MESSAGE             call
+//   editor visible=1|0 x= y= w= h= editing=1|0 selection=START,LENGTH text="…" (relative to the
+//     frame), then span START LENGTH #RRGGBB bold|plain for each highlighted stretch
+//   cell PLACE TYPE VALUE TEXT shown="…"  TYPE and VALUE as eval prints them (- - when empty), TEXT
+//     as typed, shown what the canvas paints
+//   active main|extra|totals SHEET!A1 SELECTION
+//   dialog TITLE, then label|button|edit|combo|row TEXT… per control (menu TITLE, item TEXT for a
+//     popup menu)
 // The operations that `call` reaches are the tables of UiOperations.h.
 // Exit 0 when the script ran; 1 with "tabulon: SCRIPT:LINE: message" for a line that cannot run.
 Command uiCommand();

@@ -403,6 +403,13 @@ void UiPlayer::showEditor() {
                              selection.cursor.selectionEnd() - selection.cursor.selectionStart(),
                              selection.format});
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    // A stretch in the editor's own look is no highlight.
+    const QColor plain = shown.palette().color(QPalette::Text);
+    std::erase_if(spans, [&](const Span& span) {
+        const bool coloured = span.format.hasProperty(QTextFormat::ForegroundBrush) &&
+                              span.format.foreground().color() != plain;
+        return span.length <= 0 || (!coloured && span.format.fontWeight() <= QFont::Normal);
+    });
     for (const Span& span : spans)
         print(QStringLiteral("span %1 %2 %3 %4")
                   .arg(span.start)

@@ -62,6 +62,21 @@ TEST_F(TabulonUi, EditsAFormulaInTheBarAndSavesTheDocument) {
     EXPECT_TRUE(cells.out.contains("Лист!C2\tn\t14900.5\t=C1+D2*2"));
 }
 
+TEST_F(TabulonUi, ShowsTheStretchesThatTheFormulaEditorHighlights) {
+    const ToolRun run = play(
+        "click main!C2\n"
+        "type =SUM(1\n"
+        "show editor\n"
+        "type )\n"
+        "key Left\n"
+        "show editor\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // An unpaired bracket, then the pair at the caret; the rest keeps the editor's look.
+    EXPECT_TRUE(run.out.contains("text=\"=SUM(1\"\nspan 4 1 #ff0000 plain\neditor "));
+    EXPECT_TRUE(run.out.endsWith("text=\"=SUM(1)\"\nspan 4 1 #0000ff bold\nspan 6 1 #0000ff bold\n"))
+        << run.out.toStdString();
+}
+
 TEST_F(TabulonUi, LinesAfterOneThatOpensAModalWindowActInsideIt) {
     const QString functions = write("functions.txt",
                                     "\"NAME=SUM,ALT_NAME=СУММ,EXAMPLE=SUM(A1:A3)\","
