@@ -302,21 +302,38 @@ TSSAnalyseResult TSSSheet::AnalyseFormulaCorrelations(const engine::Sheet& mainP
     else if (!first.isEmpty())
         result = arSingleValue;
 
+    // Both pages are read by the cells they hold: a row without a cell in the column has the empty
+    // form, and a run of such rows counts as one of them.
     QSet<QString> templateForms;
-    for (int row = 0; row < templatesPage.rowCount(); ++row)
-        templateForms.insert(getCellTextAtRow(templatesPage, column, row, 0).toCaseFolded());
+    int templateCells = 0;
+    templatesPage.forEachCell(
+        engine::Area{0, column, templatesPage.rowCount() - 1, column},
+        [&](int row, int, const engine::Cell&) {
+            templateForms.insert(getCellTextAtRow(templatesPage, column, row, 0).toCaseFolded());
+            ++templateCells;
+        });
+    if (templateCells < templatesPage.rowCount()) templateForms.insert(QString());
 
-    for (int row = 1; row < mainPage.rowCount(); ++row) {
-        const QString form = getCellTextAtRow(mainPage, column, row, 0);
-        if (templateForms.contains(form.toCaseFolded())) continue;
+    // Answers whether the pass is over.
+    const auto meet = [&](const QString& form) {
+        if (templateForms.contains(form.toCaseFolded())) return false;
         if (isFormulaText(form))
             result = form == first ? arSingleFormula : arDifferentFormulas;
         else if (form == first)
             result = form.isEmpty() ? arBlankValue : arSingleValue;
         else
             result = arDifferentValues;
-        if (result == arDifferentFormulas || result == arDifferentValues) break;
-    }
+        return result == arDifferentFormulas || result == arDifferentValues;
+    };
+    int previous = 0;
+    bool over = false;
+    mainPage.forEachCell(engine::Area{1, column, mainPage.rowCount() - 1, column}, [&](int row, int,
+                                                                                       const engine::Cell&) {
+        if (over) return;
+        over = (row > previous + 1 && meet(QString())) || meet(getCellTextAtRow(mainPage, column, row, 0));
+        previous = row;
+    });
+    if (!over && previous < mainPage.rowCount() - 1) meet(QString());
     return result;
 }
 
@@ -377,6 +394,9 @@ void TSSSheet::writeKeyColumns(bool captions) {
                 }
                 if (shown != cached.caption) SetCellText(*FSheet, key->ColumnID(), row, cached.caption);
                 const engine::Cell* cell = FSheet->cell(row, key->ColumnID());
+                // A row without a key cell gets none: a page with one far cell must not fill its
+                // key columns with a million styled cells.
+                if (!cell) continue;
                 const std::uint32_t style = cell ? cell->style : 0;
                 auto readOnly = readOnlyStyles.constFind(style);
                 if (readOnly == readOnlyStyles.constEnd()) {

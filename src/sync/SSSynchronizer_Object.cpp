@@ -211,8 +211,15 @@ void TSSSyncRows::LoadFromSheet(const engine::Sheet* sheet, const TStringList* f
         if (column < static_cast<qsizetype>(isKeyColumn.size())) isKeyColumn[column] = true;
     }
     const int columns = sheet->columnCount();
+    // Rows that hold no cell at all give no row: a page costs what its cells cost, not what its
+    // extent spans (one cell at its last address would otherwise make a million empty rows).
+    std::vector<int> usedRows;
+    sheet->forEachCell(engine::Area{0, 0, engine::kMaxRows - 1, engine::kMaxColumns - 1},
+                       [&](int r, int, const engine::Cell&) { usedRows.push_back(r); });
+    std::sort(usedRows.begin(), usedRows.end());
+    usedRows.erase(std::unique(usedRows.begin(), usedRows.end()), usedRows.end());
     QStringList keyValues;
-    for (int r = 0; r < sheet->rowCount(); ++r) {
+    for (int r : usedRows) {
         keyValues.clear();
         for (int column : keyColumns) keyValues << rowCellText(*sheet, r, column, getFormulas);
         TSSSyncRow& row = addRow(r, keyValues);

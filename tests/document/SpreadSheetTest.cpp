@@ -209,6 +209,21 @@ TEST_F(SpreadSheetTest, AnEngineRefusalReachesTheHostAsAPackageError) {
     }
 }
 
+// One cell at the last address of a page: the save reads the pages by the cells they hold, and
+// writes no cell for the million rows in between.
+TEST_F(SpreadSheetTest, AFarCellCostsWhatANearOneCosts) {
+    buildBudgetBook();
+    put("$Лист_Шаблоны", engine::kMaxColumns - 1, engine::kMaxRows - 1, "далеко");
+    put("Лист", engine::kMaxColumns - 1, engine::kMaxRows - 1, "далеко");
+    const int mainCells = page("Лист").usedCellCount();
+    const auto loaded = reload(saveElement(document));
+    EXPECT_EQ(GetCellText(*loaded->getPageByName("Лист"), engine::kMaxColumns - 1, engine::kMaxRows - 1),
+              "далеко");
+    const QDomElement again = saveElement(*loaded);
+    EXPECT_LE(loaded->getPageByName("Лист")->usedCellCount(), mainCells + 1);
+    EXPECT_EQ(GetCellText(*reload(again)->getPageByName("Лист"), 1, 1), "20");
+}
+
 TEST_F(SpreadSheetTest, ARecordThatCannotBeStoredStopsTheSaveBeforeAnythingIsWritten) {
     buildBudgetBook();
     struct Case {
