@@ -22,6 +22,8 @@ if [ "$(id -u)" -eq 0 ]; then
         pg_dropcluster --stop "$version" regress >/dev/null 2>&1 || true
     done
 fi
+# The demo's tests put widgets on a screen that need not exist.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 pg_virtualenv sh -c '

@@ -11,19 +11,24 @@
 #include "host/DemoHost.h"
 #include "host/DemoSql.h"
 #include "sheetview/SheetCanvas.h"
+#include "structures/SSFunction_Object.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace tabulon::demo {
 
@@ -43,10 +48,9 @@ TDemoMainWindow::TDemoMainWindow(TDemoHost& host, QWidget* parent) : QMainWindow
     };
     connect(&FFrame->SpreadSheetControl().MainBook(), &sheetview::SheetCanvas::selectionChanged, this,
             &TDemoMainWindow::updateSelectionSum);
-    FFrame->SpreadSheetControl().SetDesignerClass(
-        [](QWidget* parent, engine::Sheet& sheet, const engine::Area& area) {
-            TSpreadSheetDesignerForm::Execute(parent, sheet, area);
-        });
+    FFrame->SetDesignerClass([](QWidget* parent, engine::Sheet& sheet, const engine::Area& area) {
+        TSpreadSheetDesignerForm::Execute(parent, sheet, area);
+    });
 
     FCellLink = new QLabel(this);
     FSelectionSum = new QLabel(this);
@@ -88,6 +92,9 @@ void TDemoMainWindow::createActions() {
             updateSelectionSum();
         };
     };
+    const auto guarded = [this](const char* what, const std::function<void()>& command) {
+        return [this, what, command] { Run(QString::fromUtf8(what), command); };
+    };
     const Command commands[] = {
         {"&Файл", "&Создать по шаблону…", QKeySequence::New, [this] { newFromTemplate(); }, true},
         {"&Файл", "&Открыть…", QKeySequence::Open, [this] { openFile(); }, true},
@@ -113,13 +120,96 @@ void TDemoMainWindow::createActions() {
              Run("Пересчёт", [this] { RecalcFactTable(FHost.services, FFrame->FactTable()); });
          },
          false},
-        {"Фор&мат", "&Формат ячеек…", QKeySequence(Qt::CTRL | Qt::Key_1),
-         [this] {
-             sheetview::SheetCanvas& canvas = FFrame->SpreadSheetControl().MainBook();
-             if (engine::Sheet* page = canvas.activeSheet())
-                 FFrame->SpreadSheetControl().FOnFormatCells(*page, page->view().selection);
-         },
+        {"&Правка", "&Отменить", QKeySequence::Undo, [this] { focusedCanvas().undo(); }, false},
+        {"&Правка", "&Вернуть", QKeySequence::Redo, [this] { focusedCanvas().redo(); }, false},
+        {"&Правка", "&Вырезать", QKeySequence::Cut, [this] { focusedCanvas().cutSelection(); }, false},
+        {"&Правка", "&Копировать", QKeySequence::Copy, [this] { focusedCanvas().copySelection(); }, false},
+        {"&Правка", "В&ставить", QKeySequence::Paste, [this] { focusedCanvas().pasteAtSelection(); }, false},
+        {"Фор&мат", "&Формат ячеек…", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FFrame->ShowMainSheetProperties(1); },
          true},
+        {"Фор&мат", "Формат &столбца…", QKeySequence(), [this] { FFrame->ShowMainSheetProperties(2); }, false},
+        {"Фу&нкции", "Функция &столбца…", QKeySequence(),
+         guarded("Функция столбца",
+                 [this] {
+                     const QString function = chooseHostFunction();
+                     if (!function.isEmpty()) FFrame->addMainFunction(FFrame->getMainActiveCol(), function);
+                 }),
+         false},
+        {"Фу&нкции", "Функция &итогов…", QKeySequence(),
+         guarded("Функция итогов",
+                 [this] {
+                     const QString function = chooseHostFunction();
+                     if (!function.isEmpty() && FFrame->addTotalsFunction(function, false) < 0)
+                         throw ESSError(QStringLiteral("Функцию итогов можно поставить в строки итогов ниже первой, "
+                                                       "не в ключевые столбцы"));
+                 }),
+         false},
+        {"Фу&нкции", "Функция &ячейки…", QKeySequence(),
+         guarded("Функция ячейки",
+                 [this] {
+                     const QString function = chooseHostFunction();
+                     if (!function.isEmpty()) FFrame->addSheetFunction(function);
+                 }),
+         false},
+        {"Фу&нкции", "Удалить функции &итогов", QKeySequence(),
+         guarded("Функции итогов", [this] { FFrame->deleteTotalsFunction(); }), false},
+        {"Фу&нкции", "Удалить функции &ячеек", QKeySequence(),
+         guarded("Функции ячеек", [this] { FFrame->deleteSheetFunction(); }), false},
+        {"&Шаблон", "&Добавить столбец…", QKeySequence(),
+         guarded("Столбец",
+                 [this] {
+                     const QString name = askText(QStringLiteral("Новый столбец"), QStringLiteral("Заголовок столбца:"));
+                     if (!name.isEmpty()) FFrame->addMainColumn(name);
+                 }),
+         false},
+        {"&Шаблон", "&Вставить столбец", QKeySequence(), guarded("Столбец", [this] { FFrame->insertMainColumn(); }),
+         false},
+        {"&Шаблон", "Удалить с&толбец", QKeySequence(),
+         guarded("Столбец", [this] { FFrame->deleteMainColumn(FFrame->getMainActiveCol()); }), false},
+        {"&Шаблон", "Столбец &левее", QKeySequence(),
+         guarded("Столбец",
+                 [this] {
+                     const int column = FFrame->getMainActiveCol();
+                     if (column > 0) FFrame->changeColumnPosition(column, column - 1);
+                 }),
+         false},
+        {"&Шаблон", "Столбец &правее", QKeySequence(),
+         guarded("Столбец",
+                 [this] {
+                     const int column = FFrame->getMainActiveCol();
+                     if (column + 1 < FFrame->getColumnsCount()) FFrame->changeColumnPosition(column, column + 1);
+                 }),
+         false},
+        {"&Шаблон", "Только &чтение столбца", QKeySequence(),
+         guarded("Столбец", [this] { FFrame->SetReadOnlyColumn(!FFrame->IsReadOnlyColumn()); }), false},
+        {"&Шаблон", "С&крыть столбец", QKeySequence(),
+         guarded("Столбец", [this] { FFrame->setColumnVisible(FFrame->getMainActiveCol(), false, true); }), false},
+        {"&Шаблон", "Вставить &строку", QKeySequence(), guarded("Строка", [this] { FFrame->insertMainRow(); }), false},
+        {"&Шаблон", "Добавить &показатель…", QKeySequence(),
+         guarded("Показатель",
+                 [this] {
+                     const QString name =
+                         askText(QStringLiteral("Новый показатель"), QStringLiteral("Название показателя:"));
+                     if (!name.isEmpty()) FFrame->addExtraSectionItem(name);
+                 }),
+         false},
+        {"&Шаблон", "Удалить п&оказатель", QKeySequence(),
+         guarded("Показатель",
+                 [this] {
+                     const int row = FFrame->getExtraSectionActiveRow();
+                     if (row >= 0) FFrame->deleteExtraSectionItem(row);
+                 }),
+         false},
+        {"&Шаблон", "Сохранить как &шаблон…", QKeySequence(),
+         guarded("Сохранение шаблона",
+                 [this] {
+                     const QString name = askText(QStringLiteral("Сохранить как шаблон"), QStringLiteral("Имя шаблона:"));
+                     if (name.isEmpty()) return;
+                     const QString path =
+                         QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить шаблон"), QString(), kFileFilter);
+                     if (!path.isEmpty()) FDocument->SaveAsTemplate(path, name);
+                 }),
+         false},
         {"&Вид", "&Заблокировать таблицу", QKeySequence(Qt::CTRL | Qt::Key_K), [this] { FFrame->LockSpreadSheet(); },
          false},
         {"&Вид", "&Разблокировать таблицу", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
@@ -143,6 +233,38 @@ void TDemoMainWindow::createActions() {
             action->setIconText(shown.remove(u'&'));
         }
     }
+}
+
+sheetview::SheetCanvas& TDemoMainWindow::focusedCanvas() const {
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+        if (auto* canvas = qobject_cast<sheetview::SheetCanvas*>(widget)) return *canvas;
+    return FFrame->SpreadSheetControl().MainBook();
+}
+
+QString TDemoMainWindow::askText(const QString& title, const QString& label) {
+    bool given = false;
+    const QString text = QInputDialog::getText(this, title, label, QLineEdit::Normal, QString(), &given).trimmed();
+    return given ? text : QString();
+}
+
+QString TDemoMainWindow::chooseHostFunction() {
+    QStringList captions;
+    std::vector<std::unique_ptr<TSSFunction>> functions;
+    QSqlQuery query = RunQuery(FHost.database.database(),
+                               QStringLiteral("SELECT ID, CAPTION, PARAMS FROM HOST_FUNCTIONS ORDER BY ID"));
+    while (query.next()) {
+        auto function = std::make_unique<TSSFunction>();
+        function->SetFunctionID(query.value(0).toString());
+        function->SetCaption(query.value(1).toString());
+        function->SetFuncParams(query.value(2).toString());
+        captions << query.value(1).toString();
+        functions.push_back(std::move(function));
+    }
+    bool chosen = false;
+    const QString caption = QInputDialog::getItem(this, QStringLiteral("Функция расчёта"), QStringLiteral("Функция:"),
+                                                  captions, 0, false, &chosen);
+    const qsizetype index = captions.indexOf(caption);
+    return chosen && index >= 0 ? functions[index]->SaveToString() : QString();
 }
 
 bool TDemoMainWindow::OpenDocument(const QString& path, const QString& shownName) {

@@ -9,7 +9,10 @@ class QLabel;
 
 namespace tabulon {
 class TSpreadSheetFrame;
+namespace sheetview {
+class SheetCanvas;
 }
+}  // namespace tabulon
 
 namespace tabulon::demo {
 
@@ -42,6 +45,12 @@ private:
     bool save();
     bool saveAs();
     void updateTitle();
+    // The canvas that has the focus; the main book when none has.
+    sheetview::SheetCanvas& focusedCanvas() const;
+    // A text the user types; empty when cancelled.
+    QString askText(const QString& title, const QString& label);
+    // The text form of a new function of the host's catalogue; empty when cancelled.
+    QString chooseHostFunction();
     void updateSelectionSum();
     void showActiveCell(const QString& link);
 

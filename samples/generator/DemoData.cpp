@@ -228,7 +228,8 @@ std::vector<Table> referenceBooks() {
 }
 
 // The functions the host computes for documents. METHOD says how (the demo knows each method's
-// query); MEASURE and YEAR_SHIFT are the method's settings.
+// query); MEASURE and YEAR_SHIFT are the method's settings; PARAMS are the parameters a new
+// function of the kind starts with.
 Table hostFunctions() {
     return {"HOST_FUNCTIONS",
             {{"ID", "INTEGER"},
@@ -237,21 +238,22 @@ Table hostFunctions() {
              {"METHOD", "TEXT"},
              {"MEASURE", "TEXT"},
              {"YEAR_SHIFT", "INTEGER"},
-             {"DESCRIPTION", "TEXT"}},
+             {"DESCRIPTION", "TEXT"},
+             {"PARAMS", "TEXT"}},
             1,
             {{"12", "FACT_BY_KEY", "Факт прошлого года", "KEY_SUM", "", "-1",
-              "Сумма вида KIND (PLAN или FACT) за год перед YEAR по коду дохода и разделу строки"},
+              "Сумма вида KIND (PLAN или FACT) за год перед YEAR по коду дохода и разделу строки", "YEAR=%YEAR%,BUDGET=%BUDGET%,KIND=FACT"},
              {"13", "PLAN_BY_KEY", "План года", "KEY_SUM", "", "0",
-              "Сумма вида KIND за год YEAR по коду дохода и разделу строки"},
-             {"21", "BUDGET_LIMIT", "Лимит по бюджету", "LIMIT", "", "0", "Лимит бюджета BUDGET на год YEAR"},
+              "Сумма вида KIND за год YEAR по коду дохода и разделу строки", "YEAR=%YEAR%,BUDGET=%BUDGET%,KIND=PLAN"},
+             {"21", "BUDGET_LIMIT", "Лимит по бюджету", "LIMIT", "", "0", "Лимит бюджета BUDGET на год YEAR", "YEAR=%YEAR%,BUDGET=%BUDGET%"},
              {"22", "LIMIT_REST", "Остаток лимита", "LIMIT_REST", "PLAN", "0",
-              "Лимит бюджета за вычетом его плана на год YEAR"},
+              "Лимит бюджета за вычетом его плана на год YEAR", "YEAR=%YEAR%,BUDGET=%BUDGET%"},
              {"31", "FORECAST", "Прогноз поступлений", "FORECAST", "FACT", "-1",
-              "Исполнение прошлого года, умноженное на индекс потребительских цен года YEAR"},
+              "Исполнение прошлого года, умноженное на индекс потребительских цен года YEAR", "YEAR=%YEAR%,BUDGET=%BUDGET%"},
              {"41", "POPULATION", "Численность населения", "INDICATOR", "POPULATION", "0",
-              "Численность населения бюджета на год YEAR, чел."},
+              "Численность населения бюджета на год YEAR, чел.", "YEAR=%YEAR%,BUDGET=%BUDGET%"},
              {"42", "CPI", "Индекс потребительских цен", "INDICATOR", "CPI", "0",
-              "Индекс потребительских цен года YEAR к прошлому году"}}};
+              "Индекс потребительских цен года YEAR к прошлому году", "YEAR=%YEAR%,BUDGET=%BUDGET%"}}};
 }
 
 std::vector<Table> catalogues() {

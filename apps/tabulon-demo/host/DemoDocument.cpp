@@ -4,7 +4,6 @@
 #include "control/SpreadSheet_Control.h"
 #include "data/SQLDataSet.h"
 #include "dialogs/SSWaitingDialog_Object.h"
-#include "document/SSHostFunctions.h"
 #include "foundation/SSErrors.h"
 #include "foundation/SSHostContract.h"
 #include "frame/SpreadSheet_Frame.h"
@@ -84,15 +83,23 @@ void TDemoDocument::Load(const QString& path) {
 }
 
 void TDemoDocument::Save(const QString& path) {
+    write(path, [this](QDomElement& element, QString& messages) { FFrame.SaveToXML(element, messages); });
+    FPath = path;
+}
+
+void TDemoDocument::SaveAsTemplate(const QString& path, const QString& name) {
+    write(path, [&](QDomElement& element, QString& messages) { FFrame.SaveAsTemplate(element, name, messages); });
+}
+
+void TDemoDocument::write(const QString& path, const std::function<void(QDomElement&, QString&)>& save) {
     QDomDocument xml;
     QDomElement element = xml.createElement(FElementName);
     xml.appendChild(element);
     QString messages;
-    FFrame.SaveToXML(element, messages);
+    save(element, messages);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml.toByteArray(1)) < 0 || !file.commit())
         throw ESSError(QStringLiteral("Не удалось сохранить документ в «%1»: %2").arg(path, file.errorString()));
-    FPath = path;
 }
 
 QString TDemoDocument::factTable() const {
@@ -120,12 +127,9 @@ void TDemoDocument::SyncToDatabase() {
 }
 
 void TDemoDocument::CalculateFunctions() {
-    TSSHostFunctions functions(documentOf(FFrame));
+    documentOf(FFrame);
     const TSSWaitingScope wait(QStringLiteral("Расчёт функций документа…"));
-    functions.SetOnFastCalculate([this](const QString& func, const QString& rows, const QString& params, QString& result) {
-        if (FFrame.OnFastCalculate) FFrame.OnFastCalculate(FFrame, func, rows, params, result);
-    });
-    functions.calculateAll();
+    FFrame.calculateAllFunctions();
 }
 
 }  // namespace tabulon::demo

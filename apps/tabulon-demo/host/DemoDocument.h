@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QDomElement;
+
 namespace tabulon {
 class TSpreadSheetFrame;
 }
@@ -28,6 +32,8 @@ public:
     // Writes the document into a temporary file beside `path` and renames it over `path`: a failed
     // save keeps the old file whole.
     void Save(const QString& path);
+    // The document made a template of that name, written as Save writes; the document stays as it was.
+    void SaveAsTemplate(const QString& path, const QString& name);
     // The path of the last load or save; empty before.
     const QString& Path() const { return FPath; }
 
@@ -42,6 +48,7 @@ public:
 
 private:
     QString factTable() const;
+    void write(const QString& path, const std::function<void(QDomElement&, QString&)>& save);
 
     TSpreadSheetFrame& FFrame;
     TDemoHost& FHost;
