@@ -2,6 +2,7 @@
 
 #include "engine/Book.h"
 #include "engine/EngineError.h"
+#include "engine/Recalc.h"
 #include "engine/XlsxReader.h"
 #include "engine/XlsxWriter.h"
 
@@ -16,10 +17,29 @@ namespace {
 // Measured on 100,000 rows of numbers and formulas: level 1 writes in under half the time of
 // level 6 for a file a fifth larger; saving speed matters more here than size.
 constexpr int kDeflateLevel = 1;
+
+// A formula cell whose value is empty was never computed: every formula gives a value.
+bool hasUncomputedFormulas(const Book& book) {
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        bool found = false;
+        book.sheet(i).forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1}, [&](int, int, const Cell& cell) {
+            found = found || (cell.formula && cell.value.isEmpty());
+        });
+        if (found) return true;
+    }
+    return false;
+}
 }  // namespace
 
 QByteArray BookStream::save(const Book& book) {
-    return XlsxWriter(kDeflateLevel).write(book);
+    QByteArray data = XlsxWriter(kDeflateLevel).write(book);
+    if (!hasUncomputedFormulas(book)) return data;
+    // No recalculator looked after this book (a document without a view): other programs and
+    // readers show the cached values, so the copy that is written gets them computed.
+    Book computed;
+    load(computed, data);
+    Recalc(computed).recalculate();
+    return XlsxWriter(kDeflateLevel).write(computed);
 }
 
 void BookStream::save(const Book& book, QIODevice& device) {

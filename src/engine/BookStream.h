@@ -13,7 +13,8 @@ class Book;
 // The book stream: a book saved as an .xlsx workbook and loaded back, or loaded from a workbook
 // that another spreadsheet program wrote. Loading fills a fresh book and swaps it in only when
 // everything was read, so a stream that fails (EngineError with the reason) leaves the book as
-// it was. Loading keeps the cached values of formulas and recalculates nothing.
+// it was. Loading keeps the cached values of formulas and recalculates nothing; saving writes every
+// formula with its value, computing those of a book whose formulas were never computed.
 class BookStream {
 public:
     static QByteArray save(const Book& book);

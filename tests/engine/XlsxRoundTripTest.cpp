@@ -235,3 +235,18 @@ TEST(XlsxRoundTrip, EmptyBookAndEmptyPagesLoad) {
     EXPECT_EQ(loaded.sheet(0).usedCellCount(), 0);
     EXPECT_EQ(loaded.sheet(0).rowCount(), 0);
 }
+
+// Without a recalculator nothing computed the formulas; the written book has their values all the
+// same, since other programs show what it caches.
+TEST(XlsxRoundTrip, WritesEveryFormulaWithItsValue) {
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    sheet.setValue(0, 0, Value(2.0));
+    sheet.setFormula(1, 0, userFormula(book, "=A1*3", 1, 0));
+    sheet.setFormula(2, 0, userFormula(book, "=SUM(A1:A2)", 2, 0));
+    Book loaded;
+    saveAndLoad(book, loaded);
+    EXPECT_EQ(loaded.sheet(0).value(1, 0), Value(6.0));
+    EXPECT_EQ(loaded.sheet(0).value(2, 0), Value(8.0));
+    EXPECT_TRUE(sheet.value(1, 0).isEmpty());  // the book itself stays as it was
+}
