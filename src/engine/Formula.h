@@ -143,6 +143,11 @@ public:
     virtual QString sheetCaption(int id) const = 0;
     // Whether a formula may use this word as a defined name (some scope of the book defines it).
     virtual bool isDefinedName(QStringView /*name*/) const { return false; }
+    // A structured reference of a workbook's tables (Table1[Column]) as the reference token it
+    // stands for in a formula at `at`; false where there are no such tables (only as files load).
+    virtual bool structuredReference(QStringView /*text*/, CellPos /*at*/, Token& /*out*/) const {
+        return false;
+    }
 };
 
 }  // namespace tabulon::engine

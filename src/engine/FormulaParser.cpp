@@ -255,6 +255,9 @@ bool Parser::operand(const Lexeme& l) {
             arrays_.push_back(l.array);
             break;
         case Lexeme::Kind::Name:
+            if (names_.structuredReference(l.text, at_, t)) break;
+            if (l.text.contains(u'['))
+                return fail(l.position, QStringLiteral("Неизвестная таблица «%1»").arg(l.text));
             if (!names_.isDefinedName(l.text))
                 return fail(l.position, QStringLiteral("Неизвестное имя «%1»").arg(l.text));
             t.op = OpCode::Name;

@@ -107,6 +107,7 @@ Lexeme Tokenizer::next() {
         default:
             break;
     }
+    if (c == u'[') return bracketedName(pos_);
     if (isWordChar(c) || c == u'$') return word();
     return bad(pos_, QStringLiteral("Недопустимый символ «%1»").arg(c));
 }
@@ -160,6 +161,33 @@ Lexeme Tokenizer::quotedText() {
         l.text += c;
     }
     l.kind = Lexeme::Kind::Text;
+    return l;
+}
+
+Lexeme Tokenizer::bracketedName(int start) {
+    int p = pos_;
+    while (p < text_.size() && text_[p] != u'[') ++p;
+    // [1]Sheet!A1 names another workbook: not read here.
+    int digits = p + 1;
+    while (digits < text_.size() && isDigit(text_[digits])) ++digits;
+    if (digits > p + 1 && at(digits, u']')) return bad(start, QStringLiteral("Ссылка на другую книгу"));
+    int depth = 0;
+    for (; p < text_.size(); ++p) {
+        if (text_[p] == u'\'') {
+            ++p;
+        } else if (text_[p] == u'[') {
+            ++depth;
+        } else if (text_[p] == u']' && --depth == 0) {
+            ++p;
+            break;
+        }
+    }
+    if (depth != 0) return bad(start, QStringLiteral("Не закрыта скобка «[»"));
+    Lexeme l;
+    l.kind = Lexeme::Kind::Name;
+    l.position = start;
+    l.text = text_.mid(start, p - start).toString();
+    pos_ = p;
     return l;
 }
 
@@ -268,6 +296,7 @@ Lexeme Tokenizer::word() {
         pos_ = end + 1;
         return reference(start, name.toString(), true);
     }
+    if (at(end, u'[') && !name.contains(u'$')) return bracketedName(start);
     if (at(end, u'(') && !name.contains(u'$')) {
         Lexeme l;
         l.kind = Lexeme::Kind::Function;

@@ -56,6 +56,8 @@ private:
     Lexeme word();
     // {1,2;3,4} in files, {1;2|3;4} as typed: numbers, texts, Booleans and errors.
     Lexeme arrayConstant();
+    // A name with a bracketed part from `start` on: a table's structured reference, Table1[A] or [@A].
+    Lexeme bracketedName(int start);
     Lexeme quotedSheet();
     Lexeme reference(int start, QString sheet, bool hasSheet);
     // Reads a cell, a range, whole columns or whole rows at pos_ into l; false (pos_ unchanged)

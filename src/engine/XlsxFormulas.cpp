@@ -3,11 +3,31 @@
 #include "engine/BookContext.h"
 #include "engine/FormulaParser.h"
 #include "engine/FormulaRenderer.h"
+#include "engine/XlsxTables.h"
 
 namespace tabulon::engine {
 
-XlsxFormulas::XlsxFormulas(const Book& book) : names_(std::make_unique<BookContext>(book)) {}
+// The book's sheets and names, and the tables of the workbook being read.
+class XlsxFormulas::Names : public BookContext {
+public:
+    using BookContext::BookContext;
+    bool structuredReference(QStringView text, CellPos at, Token& out) const override {
+        return !tables.empty() && tables.resolve(text, sheetId, at, out);
+    }
+    XlsxTables tables;
+    int sheetId = kOwnSheet;
+};
+
+XlsxFormulas::XlsxFormulas(const Book& book) : names_(std::make_unique<Names>(book)) {}
 XlsxFormulas::~XlsxFormulas() = default;
+
+void XlsxFormulas::setTables(XlsxTables tables) {
+    names_->tables = std::move(tables);
+}
+
+void XlsxFormulas::setSheet(int sheetId) {
+    names_->sheetId = sheetId;
+}
 
 std::shared_ptr<const Formula> XlsxFormulas::parse(const QString& stored, CellPos at) const {
     // Parsing the text with its "=" makes a refused text keep the form a user would have typed.

@@ -3,9 +3,11 @@
 #include "engine/Book.h"
 #include "engine/EngineError.h"
 #include "engine/Formula.h"
+#include "engine/XlsxAddress.h"
 #include "engine/XlsxFormulas.h"
 #include "engine/XlsxSheetReader.h"
 #include "engine/XlsxStyles.h"
+#include "engine/XlsxTables.h"
 #include "engine/XlsxText.h"
 #include "engine/XmlScanner.h"
 #include "engine/XmlWriter.h"
@@ -147,6 +149,41 @@ WorkbookInfo readWorkbook(XmlScanner& xml) {
     return info;
 }
 
+// The tables of every worksheet, for the structured references of formulas. A table part that is
+// missing or names no rectangle is passed over: its references then stay as written.
+XlsxTables readTables(ZipReader& zip, const WorkbookInfo& info, const QHash<QString, Relationship>& rels,
+                      const Book& book) {
+    XlsxTables tables;
+    for (std::size_t i = 0; i < info.sheets.size(); ++i) {
+        const auto rel = rels.constFind(info.sheets[i].relationship);
+        if (rel == rels.constEnd() || rel->type != QLatin1String("worksheet")) continue;
+        for (const Relationship& r : readRelationships(zip, rel->target)) {
+            if (r.type != QLatin1String("table") || !zip.contains(r.target)) continue;
+            const QByteArray data = readXmlPart(zip, r.target);
+            XmlScanner xml(view(data), r.target);
+            XlsxTable table;
+            table.sheetId = book.sheet(static_cast<int>(i)).id();
+            bool hasArea = false;
+            while (xml.nextStartWithin(0)) {
+                if (xml.name() == "table") {
+                    table.name = toQString(xml.attribute("displayName"));
+                    if (table.name.isEmpty()) table.name = toQString(xml.attribute("name"));
+                    hasArea = parseAreaName(xml.attribute("ref"), table.area);
+                    if (xml.hasAttribute("headerRowCount"))
+                        table.headerRows = parseInt(xml.attribute("headerRowCount"), 1);
+                    table.totalsRows = parseInt(xml.attribute("totalsRowCount"), 0);
+                } else if (xml.name() == "tableColumn") {
+                    table.columns << decodeEscapedText(toQString(xml.attribute("name")));
+                } else if (xml.name() == "autoFilter" || xml.name() == "extLst") {
+                    xml.skipElement();
+                }
+            }
+            if (hasArea && !table.name.isEmpty()) tables.add(std::move(table));
+        }
+    }
+    return tables;
+}
+
 // Every name is known before any is parsed, so that names may use the names after them. A name
 // other programs would not take (a bad spelling, a sheet that is not there) is left out.
 void readNames(const std::vector<NameEntry>& entries, Book& book, const XlsxFormulas& formulas) {
@@ -214,7 +251,8 @@ void XlsxReader::read(QByteArray data, Book& book) const {
             throw EngineError(QStringLiteral("Файл книги не читается: %1").arg(error.message()));
         }
     }
-    const XlsxFormulas formulas(book);
+    XlsxFormulas formulas(book);
+    formulas.setTables(readTables(zip, info, rels, book));
     readNames(info.names, book, formulas);
     XlsxBookContext context{strings, *styles, book.styles(), formulas, info.date1904};
     for (std::size_t i = 0; i < info.sheets.size(); ++i) {
@@ -231,6 +269,7 @@ void XlsxReader::read(QByteArray data, Book& book) const {
                 QStringLiteral("Файл книги не читается: нет части листа \"%1\"").arg(e.caption));
         // Pages of other kinds (charts, dialogs) keep their place and caption, without cells.
         if (rel->type == QLatin1String("worksheet")) {
+            formulas.setSheet(sheet.id());
             const QByteArray bytes = readXmlPart(zip, rel->target);
             XlsxSheetReader(context, sheet).read(view(bytes), rel->target);
         }

@@ -1,5 +1,7 @@
 #include "XlsxTestSupport.h"
 
+#include "engine/Recalc.h"
+
 #include "engine/Evaluator.h"
 
 #include <gtest/gtest.h>
@@ -258,4 +260,49 @@ TEST(XlsxForeign, LoadsWhatOtherReadersTolerate) {
     Book backslashed;
     BookStream::load(backslashed, zip.finish());
     EXPECT_EQ(backslashed.sheet(0).value(0, 0), Value(3.0));
+}
+
+// Formulas over the tables of other programs' books read their structured references as the cells
+// they name: the whole data of a column, the column in the formula's own row, the header and
+// totals rows, a span of columns.
+TEST(XlsxForeign, StructuredReferencesOfTablesNameTheirCells) {
+    const QByteArray rows =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Item</t></is></c><c r=\"B1\" "
+        "t=\"inlineStr\"><is><t>Sum "
+        "[RUB]</t></is></c><c r=\"C1\" t=\"inlineStr\"><is><t>Twice</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>10</v></c><c r=\"C2\"><f>Sales[[#This Row],[Sum "
+        "'[RUB']]]*2</f></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>2</v></c><c r=\"B3\"><v>20</v></c><c r=\"C3\"><f>[@[Sum "
+        "'[RUB']]]*2</f></c></row>"
+        "<row r=\"4\"><c r=\"B4\"><f>SUBTOTAL(109,Sales[Sum '[RUB']])</f></c></row>"
+        "<row r=\"6\"><c r=\"A6\"><f>COUNTA(Sales[#All])</f></c><c r=\"B6\"><f>Sales[[#Totals],[Sum "
+        "'[RUB']]]</f></c>"
+        "<c r=\"C6\"><f>SUM(Sales[[Item]:[Sum '[RUB']]])</f></c><c "
+        "r=\"D6\"><f>Sales[[#Headers],[Twice]]</f></c>"
+        "<c r=\"E6\"><f>Other[Item]</f></c></row>";
+    Book book;
+    BookStream::load(
+        book,
+        packageOf(
+            {{"xl/worksheets/sheet1.xml", sheetXml(rows)},
+             {"xl/worksheets/_rels/sheet1.xml.rels",
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+              "relationships/table\" Target=\"../tables/table1.xml\"/></Relationships>"},
+             {"xl/tables/table1.xml",
+              "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" "
+              "name=\"Table1\" displayName=\"Sales\" ref=\"A1:C4\" totalsRowCount=\"1\"><tableColumns "
+              "count=\"3\"><tableColumn id=\"1\" name=\"Item\"/><tableColumn id=\"2\" name=\"Sum [RUB]\"/>"
+              "<tableColumn id=\"3\" name=\"Twice\"/></tableColumns></table>"}}));
+    Recalc(book).recalculate();
+    const Sheet& s = book.sheet(0);
+    EXPECT_EQ(s.value(1, 2), Value(20.0));
+    EXPECT_EQ(s.value(2, 2), Value(40.0));
+    EXPECT_EQ(s.value(3, 1), Value(30.0));
+    EXPECT_EQ(s.value(5, 0), Value(10.0));  // A1:C4 holds ten values
+    EXPECT_EQ(s.value(5, 1), Value(30.0));
+    EXPECT_EQ(s.value(5, 2), Value(33.0));
+    EXPECT_EQ(s.value(5, 3), Value(QStringLiteral("Twice")));
+    EXPECT_FALSE(s.cell(5, 4)->formula->isValid());                     // no such table: kept as written
+    EXPECT_EQ(userText(book, *s.cell(2, 2), 2, 2), QString("=$B3*2"));  // the column stays, the row follows
 }
