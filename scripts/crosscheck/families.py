@@ -130,6 +130,23 @@ FAMILIES = {
         "SUM({1;2|3;4}*{10;20})", "SUMPRODUCT(H1:H6*K1:K6)", "SUMPRODUCT({1;2};{1;2;3})", "COUNT({1;\"a\";3})",
         "MAX({-1;-5})", 'SUM(({1;2;3}>1)*1)',
     ],
+    "distributions": [
+        "NORM.DIST(42;40;1.5;TRUE)", "NORM.DIST(42;40;1.5;FALSE)", "NORM.INV(0.908789;40;1.5)", "NORM.S.DIST(1.333333;TRUE)",
+        "NORM.S.INV(0.908789)", "NORMSDIST(-1)", "NORM.DIST(1;0;0;TRUE)", "LOGNORM.DIST(4;3.5;1.2;TRUE)",
+        "LOGNORM.INV(0.039084;3.5;1.2)", "EXPON.DIST(0.2;10;TRUE)", "EXPON.DIST(0.2;10;FALSE)", "POISSON.DIST(2;5;FALSE)",
+        "POISSON.DIST(2;5;TRUE)", "BINOM.DIST(6;10;0.5;FALSE)", "BINOM.DIST(6;10;0.5;TRUE)", "BINOM.INV(6;0.5;0.75)",
+        "NEGBINOM.DIST(10;5;0.25;TRUE)", "NEGBINOM.DIST(10;5;0.25;FALSE)", "GAMMA.DIST(10.00001131;9;2;TRUE)",
+        "GAMMA.DIST(10.00001131;9;2;FALSE)", "GAMMA.INV(0.068094;9;2)", "GAMMALN(4.5)", "GAMMA(2.5)", "GAMMA(-1)",
+        "BETA.DIST(2;8;10;TRUE;1;3)", "BETA.DIST(2;8;10;FALSE;1;3)", "BETA.INV(0.685470581;8;10;1;3)", "ERF(0.745)",
+        "ERF(1;2)", "ERFC(1)", "FISHER(0.75)", "FISHERINV(0.972955)", "CONFIDENCE.NORM(0.05;2.5;50)",
+        "CONFIDENCE.T(0.05;1;50)", "STANDARDIZE(42;40;1.5)", "PHI(0.75)", "GAUSS(2)", "WEIBULL.DIST(105;20;100;TRUE)",
+        "T.DIST(60;1;TRUE)", "T.DIST(8;3;FALSE)", "T.DIST.2T(1.959999998;60)", "T.DIST.RT(1.959999998;60)",
+        "T.INV(0.75;2)", "T.INV.2T(0.546449;60)", "CHISQ.DIST(0.5;1;TRUE)", "CHISQ.DIST(2;3;FALSE)",
+        "CHISQ.DIST.RT(18.307;10)", "CHISQ.INV(0.93;1)", "CHISQ.INV.RT(0.050001;10)", "F.DIST(15.2069;6;4;TRUE)",
+        "F.DIST(15.2069;6;4;FALSE)", "F.DIST.RT(15.2069;6;4)", "F.INV(0.01;6;4)", "F.INV.RT(0.01;6;4)",
+        "HYPGEOM.DIST(1;4;8;20;TRUE)", "HYPGEOM.DIST(1;4;8;20;FALSE)", "BINOM.DIST.RANGE(60;0.75;48)",
+        "BINOM.DIST.RANGE(60;0.75;45;50)",
+    ],
 }
 
 # Where the suite and the common program, whose files the engine meets, disagree, the engine
@@ -140,7 +157,7 @@ COMMON_PROGRAM = {
         "ACOSH(0.5)", "ATANH(1)", "ACOTH(0.5)", "GCD(5;-1)", "FACT(-1)", "COMBIN(3;4)", "DEC2BIN(9;2)",
         "DEC2BIN(512)", "BIN2DEC(\"102\")", "HEX2DEC(\"G\")", "BASE(-1;2)", "BITAND(-1;1)",
         "DECIMAL(\"12\";2)", "MROUND(5;-2)", "TIME(0;-1;0)", "HOUR(-1)", "WEEKDAY(45306;9)",
-        'DATEDIF(45306;45000;"D")', "YEARFRAC(1;2;5)"]},
+        'DATEDIF(45306;45000;"D")', "YEARFRAC(1;2;5)", "NORM.DIST(1;0;0;TRUE)", "GAMMA(-1)"]},
     **{f: (("e", "#N/A"), "the common program has no such unit or mixes no categories: #N/A") for f in [
         'CONVERT(1;"m";"kg")', 'CONVERT(1;"xyz";"m")', 'CONVERT(1;"KM";"m")']},
     **{f: (("e", "#N/A"), "the common program: no such value, #N/A") for f in [
@@ -178,4 +195,4 @@ COMMON_PROGRAM = {
 
 # Functions the suite does not have: their rows hold the engine's values, which the files written
 # by the common program (the corpus the engine is measured on) agree with.
-SUITE_LACKS = ("XLOOKUP", "XMATCH", "TEXTBEFORE", "TEXTAFTER", "REGEXTEST")
+SUITE_LACKS = ("XLOOKUP", "XMATCH", "TEXTBEFORE", "TEXTAFTER", "REGEXTEST", "BINOM.DIST.RANGE")

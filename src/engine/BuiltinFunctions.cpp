@@ -21,6 +21,7 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerStatistics(registry);
     builtin::registerFinance(registry);
     builtin::registerComplex(registry);
+    builtin::registerDistributions(registry);
 }
 
 namespace builtin {

@@ -29,6 +29,7 @@ void registerInformation(FunctionRegistry& registry);
 void registerStatistics(FunctionRegistry& registry);
 void registerFinance(FunctionRegistry& registry);
 void registerComplex(FunctionRegistry& registry);
+void registerDistributions(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;

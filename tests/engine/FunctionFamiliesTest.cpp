@@ -527,6 +527,72 @@ TEST_F(FunctionFamiliesTest, Complex) {
     });
 }
 
+TEST_F(FunctionFamiliesTest, Distributions) {
+    expectTable({
+        {"=NORM.DIST(42;40;1.5;TRUE)", num(0.908788780274132)},
+        {"=NORM.DIST(42;40;1.5;FALSE)", num(0.109340049783996)},
+        {"=NORM.INV(0.908789;40;1.5)", num(42.0000020095662)},
+        {"=NORM.S.DIST(1.333333;TRUE)", num(0.908788725604095)},
+        {"=NORM.S.INV(0.908789)", num(1.33333467304411)},
+        {"=NORMSDIST(-1)", num(0.158655253931457)},
+        {"=NORM.DIST(1;0;0;TRUE)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                            // argument; the common program gives #NUM!
+        {"=LOGNORM.DIST(4;3.5;1.2;TRUE)", num(0.0390835557068005)},
+        {"=LOGNORM.INV(0.039084;3.5;1.2)", num(4.00002521868064)},
+        {"=EXPON.DIST(0.2;10;TRUE)", num(0.864664716763387)},
+        {"=EXPON.DIST(0.2;10;FALSE)", num(1.35335283236613)},
+        {"=POISSON.DIST(2;5;FALSE)", num(0.0842243374885683)},
+        {"=POISSON.DIST(2;5;TRUE)", num(0.124652019483081)},
+        {"=BINOM.DIST(6;10;0.5;FALSE)", num(0.205078125)},
+        {"=BINOM.DIST(6;10;0.5;TRUE)", num(0.828125)},
+        {"=BINOM.INV(6;0.5;0.75)", num(4)},
+        {"=NEGBINOM.DIST(10;5;0.25;TRUE)", num(0.313514058478177)},
+        {"=NEGBINOM.DIST(10;5;0.25;FALSE)", num(0.0550486603751779)},
+        {"=GAMMA.DIST(10.00001131;9;2;TRUE)", num(0.0680940038697872)},
+        {"=GAMMA.DIST(10.00001131;9;2;FALSE)", num(0.032639130418294)},
+        {"=GAMMA.INV(0.068094;9;2)", num(10.0000111914372)},
+        {"=GAMMALN(4.5)", num(2.45373657084244)},
+        {"=GAMMA(2.5)", num(1.32934038817914)},
+        {"=GAMMA(-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                // common program gives #NUM!
+        {"=BETA.DIST(2;8;10;TRUE;1;3)", num(0.685470581054688)},
+        {"=BETA.DIST(2;8;10;FALSE;1;3)", num(1.4837646484375)},
+        {"=BETA.INV(0.685470581;8;10;1;3)", num(1.99999999996314)},
+        {"=ERF(0.745)", num(0.707928920095738)},
+        {"=ERF(1;2)", num(0.152621472069238)},
+        {"=ERFC(1)", num(0.157299207050285)},
+        {"=FISHER(0.75)", num(0.972955074527657)},
+        {"=FISHERINV(0.972955)", num(0.749999967394148)},
+        {"=CONFIDENCE.NORM(0.05;2.5;50)", num(0.692951912174839)},
+        {"=CONFIDENCE.T(0.05;1;50)", num(0.28419685549573)},
+        {"=STANDARDIZE(42;40;1.5)", num(1.33333333333333)},
+        {"=PHI(0.75)", num(0.301137432154804)},
+        {"=GAUSS(2)", num(0.477249868051821)},
+        {"=WEIBULL.DIST(105;20;100;TRUE)", num(0.929581390069277)},
+        {"=T.DIST(60;1;TRUE)", num(0.994695326367377)},
+        {"=T.DIST(8;3;FALSE)", num(0.000736906520946927)},
+        {"=T.DIST.2T(1.959999998;60)", num(0.0546449299759211)},
+        {"=T.DIST.RT(1.959999998;60)", num(0.0273224649879605)},
+        {"=T.INV(0.75;2)", num(0.816496580927726)},
+        {"=T.INV.2T(0.546449;60)", num(0.606533075825754)},
+        {"=CHISQ.DIST(0.5;1;TRUE)", num(0.520499877813047)},
+        {"=CHISQ.DIST(2;3;FALSE)", num(0.207553748710297)},
+        {"=CHISQ.DIST.RT(18.307;10)", num(0.0500005890913981)},
+        {"=CHISQ.INV(0.93;1)", num(3.28302028675954)},
+        {"=CHISQ.INV.RT(0.050001;10)", num(18.3069734569611)},
+        {"=F.DIST(15.2069;6;4;TRUE)", num(0.990000043002763)},
+        {"=F.DIST(15.2069;6;4;FALSE)", num(0.00122379170878317)},
+        {"=F.DIST.RT(15.2069;6;4)", num(0.00999995699723731)},
+        {"=F.INV(0.01;6;4)", num(0.109309914124579)},
+        {"=F.INV.RT(0.01;6;4)", num(15.2068648611575)},
+        {"=HYPGEOM.DIST(1;4;8;20;TRUE)", num(0.465428276573787)},
+        {"=HYPGEOM.DIST(1;4;8;20;FALSE)", num(0.363261093911249)},
+        {"=BINOM.DIST.RANGE(60;0.75;48)", num(0.08397496742904884)},  // not in the suite: the engine's value
+        {"=BINOM.DIST.RANGE(60;0.75;45;50)",
+         num(0.5236297934718951)},  // not in the suite: the engine's value
+    });
+}
+
 // Array constants, and operators working element by element on ranges inside SUMPRODUCT.
 TEST_F(FunctionFamiliesTest, Arrays) {
     expectTable({
