@@ -2,8 +2,10 @@
 
 #include "engine/CellInput.h"
 #include "formulas/SSFormulaFunctions_Form.h"
+#include "foundation/SSErrors.h"
 #include "sheetview/CellEditor.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -89,6 +91,24 @@ TEST_F(FramePickerTest, CancellingLeavesTheFormulaAndGivesTheEditorTheFocusBack)
         EXPECT_TRUE(editor.isEditing());
         EXPECT_TRUE(editor.hasFocus());
     }
+}
+
+TEST_F(FramePickerTest, AHostsFailureIsShownAndLeavesTheFormulaAsItWas) {
+    sheetview::CellEditor& editor = editFormula("=1+");
+    frame.OnGetFormulaFunctions = [](TSpreadSheetFrame&, QString&) {
+        throw TSSException(TErrorType::etError, 1, "Список функций недоступен");
+    };
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->reject();
+        }
+    });
+    QTest::mouseClick(&frame.FormulaFunctionsButton(), Qt::LeftButton);
+    EXPECT_EQ(shown, "Список функций недоступен");
+    EXPECT_EQ(editor.text(), "=1+");
+    EXPECT_TRUE(editor.isEditing());
 }
 
 TEST_F(FramePickerTest, InsertionReplacesTheSelectedText) {
