@@ -51,6 +51,17 @@ int readPosition(const QString& text, int limit) {
     return value;
 }
 
+// A new record of a function in one cell, named and placed.
+TSSFunction& addCellFunction(TSSPlainFunctions& functions, const QString& name, const QString& asString,
+                             int col, int row) {
+    TSSFunction& func = functions.Add();
+    func.LoadFromString(asString);
+    func.SetName(name);
+    func.SetColumnID(QString::number(col));
+    func.SetRowID(QString::number(row));
+    return func;
+}
+
 bool holdsFormula(const engine::Sheet& page, int row, int col) {
     const engine::Cell* cell = page.cell(row, col);
     if (!cell) return false;
@@ -196,12 +207,8 @@ int TSSHostFunctions::addTotalsFunction(TSSSheet& sheet, const engine::Area& are
     for (int col = std::max(area.left, 0); col <= lastCol; ++col) {
         if (!canAddTotalsFunctionAtColumn(sheet, col, columnCount)) continue;
         for (int row = std::max(area.top, 1); row <= lastRow; ++row) {
-            const QString name = getNewFunctionName(sheet);
-            TSSFunction& func = sheet.TotalsFunctions().Add();
-            func.LoadFromString(asString);
-            func.SetName(name);
-            func.SetColumnID(QString::number(col));
-            func.SetRowID(QString::number(row));
+            TSSFunction& func =
+                addCellFunction(sheet.TotalsFunctions(), getNewFunctionName(sheet), asString, col, row);
             result = static_cast<int>(func.Index());
             markFunctionCell(*page, col, row, func, false);
             fastCalculate(sheet, func.ColumnID(), func.RowID(), func, true, false);
@@ -213,14 +220,7 @@ int TSSHostFunctions::addTotalsFunction(TSSSheet& sheet, const engine::Area& are
 void TSSHostFunctions::deleteTotalsFunctions(TSSSheet& sheet, const engine::Area& area) {
     engine::Sheet* page = totalsPage(sheet);
     if (!page) return;
-    TSSPlainFunctions& functions = sheet.TotalsFunctions();
-    const engine::UpdateBracket bracket(page->book());
-    forEachPosition(usedPart(area, *page), [&](int col, int row) {
-        const TSSFunction* func = functions.Get(col, row);
-        if (!func) return;
-        functions.Delete(func->Index());
-        unmarkFunctionCell(*page, col, row);
-    });
+    deleteCellFunctions(sheet.TotalsFunctions(), *page, area);
 }
 
 bool TSSHostFunctions::hasTotalsFunctions(const TSSSheet& sheet, const engine::Area& area) const {
@@ -237,12 +237,7 @@ bool TSSHostFunctions::hasTotalsFunctions(const TSSSheet& sheet, const engine::A
 int TSSHostFunctions::addSheetFunction(TSSSheet& sheet, engine::Sheet& bookSheet, int x, int y,
                                        const QString& asString) {
     if (!engine::isValidPos(y, x) || sheet.SheetFunctions().Get(x, y)) return -1;
-    const QString name = getNewFunctionName(sheet);
-    TSSFunction& func = sheet.SheetFunctions().Add();
-    func.LoadFromString(asString);
-    func.SetName(name);
-    func.SetColumnID(QString::number(x));
-    func.SetRowID(QString::number(y));
+    TSSFunction& func = addCellFunction(sheet.SheetFunctions(), getNewFunctionName(sheet), asString, x, y);
     const int result = static_cast<int>(func.Index());
     markFunctionCell(bookSheet, x, y, func, true);
     fastCalculate(sheet, func.ColumnID(), func.RowID(), func, false, true);
@@ -268,14 +263,7 @@ engine::CellPos TSSHostFunctions::sheetFunctionCell(const engine::Area& selectio
 
 void TSSHostFunctions::deleteSheetFunctions(TSSSheet& sheet, engine::Sheet& bookSheet,
                                             const engine::Area& area) {
-    TSSPlainFunctions& functions = sheet.SheetFunctions();
-    const engine::UpdateBracket bracket(bookSheet.book());
-    forEachPosition(usedPart(area, bookSheet), [&](int col, int row) {
-        const TSSFunction* func = functions.Get(col, row);
-        if (!func) return;
-        functions.Delete(func->Index());
-        unmarkFunctionCell(bookSheet, col, row);
-    });
+    deleteCellFunctions(sheet.SheetFunctions(), bookSheet, area);
 }
 
 bool TSSHostFunctions::hasSheetFunctions(const TSSSheet& sheet, const engine::Area& area) const {
@@ -427,6 +415,17 @@ void TSSHostFunctions::unmarkFunctionCell(engine::Sheet& page, int col, int row)
     TSSRestyler(page, [](engine::Style& style) {
         setBackground(style, kDeletedFunctionColor);
     }).apply(row, col);
+}
+
+void TSSHostFunctions::deleteCellFunctions(TSSPlainFunctions& functions, engine::Sheet& page,
+                                           const engine::Area& area) {
+    const engine::UpdateBracket bracket(page.book());
+    forEachPosition(usedPart(area, page), [&](int col, int row) {
+        const TSSFunction* func = functions.Get(col, row);
+        if (!func) return;
+        functions.Delete(func->Index());
+        unmarkFunctionCell(page, col, row);
+    });
 }
 
 engine::Sheet* TSSHostFunctions::totalsPage(const TSSSheet& sheet) const {

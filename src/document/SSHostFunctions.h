@@ -16,6 +16,7 @@ class Sheet;
 namespace tabulon {
 
 class TSSFunction;
+class TSSPlainFunctions;
 class TSSSheet;
 class TSpreadSheet;
 
@@ -146,6 +147,9 @@ public:
     static void unmarkFunctionCell(engine::Sheet& page, int col, int row);
 
 private:
+    // Deletes the records of the area's cells and empties and unmarks those cells.
+    static void deleteCellFunctions(TSSPlainFunctions& functions, engine::Sheet& page,
+                                    const engine::Area& area);
     engine::Sheet* totalsPage(const TSSSheet& sheet) const;
     engine::Sheet* extraSectionPage() const;
 

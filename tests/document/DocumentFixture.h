@@ -11,7 +11,9 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QFile>
 
+#include <functional>
 #include <ostream>
 
 // Failures show texts as texts.
@@ -69,6 +71,37 @@ protected:
     TSpreadSheet document;
     engine::Book& book;
     QDomDocument xml;
+};
+
+// The sample budget document, loaded without a host (key columns show their values); `adjust` may
+// change its element before the load.
+class SampleDocumentTest : public ::testing::Test {
+protected:
+    explicit SampleDocumentTest(const std::function<void(QDomElement&)>& adjust = {})
+        : document(nullptr, true) {
+        QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(source.setContent(file.readAll()));
+        QDomElement element = source.documentElement();
+        if (adjust) adjust(element);
+        document.LoadFromXML(element);
+    }
+
+    TSSSheet& sheet(const QString& name = QStringLiteral("Лист")) {
+        return *document.Sheets().GetSheetByName(name, false);
+    }
+    engine::Sheet& page(const QString& caption) { return *document.getPageByName(caption); }
+    QString text(const QString& caption, int col, int row) { return GetCellText(page(caption), col, row); }
+    const engine::Style& style(const QString& caption, int col, int row) {
+        const engine::Cell* cell = page(caption).cell(row, col);
+        return document.Book()->styles().at(cell ? cell->style : 0);
+    }
+    engine::Color background(const QString& caption, int col, int row) {
+        return style(caption, col, row).fill.foreground;
+    }
+
+    QDomDocument source;
+    TSpreadSheet document;
 };
 
 }  // namespace tabulon::testing

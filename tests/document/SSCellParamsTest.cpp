@@ -2,23 +2,12 @@
 
 #include "document/SSCellParams.h"
 
-#include <QFile>
-
 using namespace tabulon;
 
 namespace {
 
-class CellParamsTest : public ::testing::Test {
+class CellParamsTest : public tabulon::testing::SampleDocumentTest {
 protected:
-    CellParamsTest() : document(nullptr, true) {
-        QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        QDomDocument xml;
-        EXPECT_TRUE(xml.setContent(file.readAll()));
-        document.LoadFromXML(xml.documentElement());
-    }
-    engine::Sheet& page(const QString& caption) { return *document.getPageByName(caption); }
-    const TSSSheet* sheet() { return document.Sheets().GetSheetByName("Лист", false); }
     void restyle(const QString& caption, int col, int row,
                  const std::function<void(engine::Style&)>& change) {
         engine::Sheet& p = page(caption);
@@ -28,10 +17,8 @@ protected:
         p.setStyle(row, col, document.Book()->styles().intern(style));
     }
     QString params(const QString& caption, int col, int row) {
-        return GetFormatParamsByCell(page(caption), col, row, sheet());
+        return GetFormatParamsByCell(page(caption), col, row, &sheet());
     }
-
-    TSpreadSheet document;
 };
 
 const QString kPlainFont = "FONT_NAME=Arial,FONT_SIZE=10,FONT_COLOR=-1,FONT_STYLE=0,H_ALIGN=0,V_ALIGN=2";

@@ -3,27 +3,15 @@
 #include "document/SSDrillDown.h"
 #include "foundation/SSHostContract.h"
 
-#include <QFile>
-
 using namespace tabulon;
 
 namespace {
 
-class DrillDownTest : public ::testing::Test {
+class DrillDownTest : public tabulon::testing::SampleDocumentTest {
 protected:
-    DrillDownTest() : document(nullptr, true) {
-        QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        QDomDocument xml;
-        EXPECT_TRUE(xml.setContent(file.readAll()));
-        document.LoadFromXML(xml.documentElement());
-    }
     QString keyFields(std::optional<int> row) {
-        const TSSSheet& sheet = *document.Sheets().GetSheetByName("Лист", false);
-        return getDrillDownKeyFields(sheet, *sheet.Sheet(), row);
+        return getDrillDownKeyFields(sheet(), *sheet().Sheet(), row);
     }
-
-    TSpreadSheet document;
 };
 
 TEST_F(DrillDownTest, KeyFieldsListEachDistinctValueOncePerCaptionForAllRowsOrOne) {

@@ -3,21 +3,14 @@
 #include "document/SSHostFunctions.h"
 #include "foundation/SSErrors.h"
 
-#include <QFile>
-
 using namespace tabulon;
 
 namespace {
 
 // The sample budget document, whose host answers what a test sets and keeps every request it got.
-class HostFunctionsTest : public ::testing::Test {
+class HostFunctionsTest : public tabulon::testing::SampleDocumentTest {
 protected:
-    HostFunctionsTest() : document(nullptr, true), functions(document) {
-        QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        QDomDocument xml;
-        EXPECT_TRUE(xml.setContent(file.readAll()));
-        document.LoadFromXML(xml.documentElement());
+    HostFunctionsTest() : functions(document) {
         functions.SetOnFastCalculate(
             [this](const QString& func, const QString& rows, const QString& params, QString& resultData) {
                 requests.push_back({func, rows, params});
@@ -25,16 +18,6 @@ protected:
             });
     }
 
-    TSSSheet& sheet() { return *document.Sheets().GetSheetByName("Лист", false); }
-    engine::Sheet& page(const QString& caption) { return *document.getPageByName(caption); }
-    QString text(const QString& caption, int col, int row) { return GetCellText(page(caption), col, row); }
-    const engine::Style& style(const QString& caption, int col, int row) {
-        const engine::Cell* cell = page(caption).cell(row, col);
-        return document.Book()->styles().at(cell ? cell->style : 0);
-    }
-    engine::Color background(const QString& caption, int col, int row) {
-        return style(caption, col, row).fill.foreground;
-    }
     // Every cell text of the page, to see that nothing changed.
     QString dump(const QString& caption) {
         QString all;
@@ -49,7 +32,6 @@ protected:
             .arg(lines);
     }
 
-    TSpreadSheet document;
     TSSHostFunctions functions;
     QString answer;
     std::vector<TSSCalcRequest> requests;

@@ -2,30 +2,15 @@
 
 #include "document/SSTemplateAuthoring.h"
 
-#include <QFile>
-
 using namespace tabulon;
 
 namespace {
 
-class TemplateAuthoringTest : public ::testing::Test {
+class TemplateAuthoringTest : public tabulon::testing::SampleDocumentTest {
 protected:
     explicit TemplateAuthoringTest(const QString& parentTemplate = "Бюджетный план")
-        : document(nullptr, true) {
-        QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(source.setContent(file.readAll()));
-        QDomElement element = source.documentElement();
-        element.setAttribute("PARENTTEMPLATE", parentTemplate);
-        document.LoadFromXML(element);
-    }
-    TSSSheet& sheet() { return *document.Sheets().GetSheetByName("Лист", false); }
-    engine::Sheet& page(const QString& caption) { return *document.getPageByName(caption); }
-    QString text(const QString& caption, int col, int row) { return GetCellText(page(caption), col, row); }
-    const engine::Style& style(const QString& caption, int col, int row) {
-        const engine::Cell* cell = page(caption).cell(row, col);
-        return document.Book()->styles().at(cell ? cell->style : 0);
-    }
+        : SampleDocumentTest(
+              [&](QDomElement& element) { element.setAttribute("PARENTTEMPLATE", parentTemplate); }) {}
     QDomElement saveAsTemplate(const QString& name) {
         QDomElement element = saved.createElement("DOCUMENT");
         element.setAttribute("VERSION", "5");
@@ -36,9 +21,7 @@ protected:
         return element;
     }
 
-    QDomDocument source;
     QDomDocument saved;
-    TSpreadSheet document;
 };
 
 class TemplateWithoutParentTest : public TemplateAuthoringTest {

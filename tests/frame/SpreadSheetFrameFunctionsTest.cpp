@@ -134,6 +134,9 @@ TEST_F(FrameFunctionsTest, CellReferencesAndKeyValuesOfTheActiveRow) {
 
     main().setActiveCell({2, 3});
     EXPECT_EQ(frame.getDrillDownKeyFields(true), "NAME_KD=1050101101,NAME_KFSR=0300");
+    control().TotalsCanvas()->setActiveCell({0, 2});
+    EXPECT_EQ(frame.getDrillDownKeyFields(true), "NAME_KD=1050101101,NAME_KFSR=0300")
+        << "a cell of the totals keeps the sheet's current row";
     EXPECT_TRUE(frame.getDrillDownKeyFields(false).startsWith("\"NAME_KD=1010201001,"));
     EXPECT_EQ(frame.getClientObjectByFuncName("PLAN_FACT"), "") << "no host services";
 }
