@@ -423,7 +423,10 @@ QMenu* TSpreadSheetControl::TotalsPopupMenu() const {
 }
 
 sheetview::CellEditor* TSpreadSheetControl::getActiveCellEditor() const {
-    for (SheetCanvas* canvas : canvases())
+    const std::vector<SheetCanvas*> all = canvases();
+    for (SheetCanvas* canvas : all)
+        if (sheetview::CellEditor* editor = canvas->activeCellEditor()) return editor;
+    for (SheetCanvas* canvas : all)
         if (sheetview::CellEditor* editor = canvas->shownCellEditor()) return editor;
     return nullptr;
 }

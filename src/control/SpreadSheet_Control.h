@@ -287,7 +287,8 @@ public:
     // The canvases that exist, in the order their editors are asked: the extra section, the main
     // book, the totals.
     std::vector<sheetview::SheetCanvas*> canvases() const;
-    // The editor that shows or edits a cell, of the first canvas in that order that has one.
+    // The editor that edits a cell, else the one that shows a cell, of the first canvas in that
+    // order that has one.
     sheetview::CellEditor* getActiveCellEditor() const;
 
     // --- editing: cell editors, reference picking, position, captions, menus --------------------

@@ -86,7 +86,10 @@ TSpreadSheetFrame::TSpreadSheetFrame(QWidget* parent) : QWidget(parent) {
     control.OnSetInplaceEditBounds = [this](SheetCanvas&, CellEditor& editor) {
         SpreadSheetControlSetInplaceEditBounds(editor);
     };
-    control.OnBeginChangeCellEditor = [this](SheetCanvas&) { SpreadSheetControlBeginChangeCellEditor(); };
+    control.OnBeginChangeCellEditor = [this](SheetCanvas& canvas) {
+        showOnly(canvas);
+        SpreadSheetControlBeginChangeCellEditor();
+    };
     control.OnEndChangeCellEditor = [this](SheetCanvas& canvas) {
         SpreadSheetControlEndChangeCellEditor(canvas);
     };
@@ -245,11 +248,15 @@ void TSpreadSheetFrame::SpreadSheetControlEndChangeCellEditor(SheetCanvas& canva
 // While a cell is being edited, a selection change leaves its editor alone (a click then picks a
 // reference); otherwise the bar shows the newly selected cell of that canvas.
 void TSpreadSheetFrame::SpreadSheetControlSetSelectionChanged(SheetCanvas& canvas) {
-    CellEditor* active = FSpreadSheetControl->getActiveCellEditor();
-    if (active && active->isEditing()) return;
+    if (FSpreadSheetControl->IsEditorActive()) return;
+    showOnly(canvas);
+    canvas.openEditor();
+}
+
+// The bar shows the cell of one canvas at a time: the others forget the cells they showed.
+void TSpreadSheetFrame::showOnly(SheetCanvas& canvas) {
     for (SheetCanvas* other : FSpreadSheetControl->canvases())
         if (other != &canvas) other->closeEditor();
-    canvas.openEditor();
 }
 
 // Only one editor shows in the bar at a time, in the place of edtFormulaColor.

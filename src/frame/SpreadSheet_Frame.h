@@ -477,6 +477,7 @@ private:
     void SpreadSheetControlSetInplaceEditBounds(sheetview::CellEditor& editor);
     void SpreadSheetControlBeginChangeCellEditor();
     void SpreadSheetControlEndChangeCellEditor(sheetview::SheetCanvas& canvas);
+    void showOnly(sheetview::SheetCanvas& canvas);
     // --- function picker and clicked controls (SpreadSheet_FramePicker.cpp) ---------------------
     // A load starts the registry anew with the picker button.
     void resetClickedControls();

@@ -70,6 +70,21 @@ TEST_F(FrameTest, EveryCanvasEditsItsCellsInTheFormulaBar) {
     EXPECT_EQ(extraEditor->geometry(), barPlace(frame));
 }
 
+TEST_F(FrameTest, AFormulaEditedOnOneCanvasPicksCellsOfAnotherThatShowedItsCellBefore) {
+    sheetview::SheetCanvas& extra = *control().ExtraSectionCanvas();
+    main().setActiveCell({1, 2});
+    clickCell(extra, 0, 1);
+    control().activateInplaceTextEditor(*main().activeSheet());
+    CellEditor* editor = main().activeCellEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(control().getActiveCellEditor(), editor);
+    editor->setText("=");
+    clickCell(extra, 1, 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->isEditing());
+    EXPECT_EQ(editor->text(), "='$БК'!$B$2");
+}
+
 TEST_F(FrameTest, PickerButtonIsEnabledOnlyForAFormulaBeingEdited) {
     clickCell(main(), 1, 2);
     QAction& action = frame.FormulaFunctionsAction();
