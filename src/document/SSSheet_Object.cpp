@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <limits>
+
 #include <optional>
 
 namespace tabulon {
@@ -50,6 +52,8 @@ bool isFormulaText(const QString& text) {
 // Where an identifier goes when the line `from` moves to `to`: the lines between close up toward
 // `from`. `to` = -1 deletes (nothing answered for `from` itself), `from` = -1 inserts at `to`.
 std::optional<int> movedID(int id, int from, int to) {
+    // An identifier at the top of the range (only a damaged page holds one) has nowhere to move.
+    if (id == std::numeric_limits<int>::max()) return id;
     if (to == -1) {
         if (id == from) return std::nullopt;
         return id > from ? id - 1 : id;

@@ -1,6 +1,9 @@
 #include "engine/NumberFormatTable.h"
 
+#include "engine/EngineError.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace tabulon::engine {
 
@@ -77,6 +80,9 @@ std::optional<int> NumberFormatTable::add(const QString& code, QString* error) {
     if (const auto id = find(code)) return id;
     auto format = NumberFormat::compile(code, error);
     if (!format) return std::nullopt;
+    // A file may define a format under the largest id there is: no id follows it.
+    if (entries_.contains(nextId_))
+        throw EngineError(QStringLiteral("Для нового формата чисел не осталось номера"));
     const int id = nextId_;
     store(id, code, NumberFormat::cached(code), false);
     return id;
@@ -101,7 +107,7 @@ void NumberFormatTable::store(int id, const QString& code, std::shared_ptr<const
     entries_.insert(id, Entry{code, std::move(format), builtIn});
     // A code keeps the first id it was given, so a built-in code keeps its built-in id.
     if (!ids_.contains(code)) ids_.insert(code, id);
-    nextId_ = std::max(nextId_, id + 1);
+    if (id < std::numeric_limits<int>::max()) nextId_ = std::max(nextId_, id + 1);
 }
 
 }  // namespace tabulon::engine

@@ -1,9 +1,12 @@
 #include "engine/DateSerial.h"
+#include "engine/EngineError.h"
 #include "engine/FormatLocale.h"
 #include "engine/NumberFormat.h"
 #include "engine/NumberFormatTable.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace tabulon::engine;
 
@@ -240,6 +243,18 @@ TEST(NumberFormatTable, KnowsBuiltInIds) {
     EXPECT_FALSE(table.contains(5));
     EXPECT_EQ(table.code(5), "General");
     EXPECT_EQ(table.format(5).format(num(0.5), FormatLocale::display()), "0,5");
+}
+
+// A file may name a format by the largest id there is; the table keeps it and refuses a new code
+// clearly instead of counting past the end.
+TEST(NumberFormatTable, TheLargestIdIsKeptAndNothingCountsPastIt) {
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    NumberFormatTable table;
+    table.define(kLargest - 1, "0.0000");
+    EXPECT_EQ(table.find("0.0000"), kLargest - 1);
+    EXPECT_EQ(table.add("0.00000"), kLargest);
+    EXPECT_THROW(table.add("0.000000"), EngineError);
+    EXPECT_EQ(table.add("0.00"), 2) << "known codes still answer";
 }
 
 TEST(NumberFormatTable, AddsCustomCodesFrom164) {
