@@ -1,5 +1,7 @@
 #include "DemoMainWindow.h"
 
+#include "DemoParameterPanel.h"
+
 #include "control/SpreadSheet_Control.h"
 #include "dialogs/SpreadSheetDesigner_Form.h"
 #include "engine/Sheet.h"
@@ -14,6 +16,7 @@
 #include "structures/SSFunction_Object.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -52,13 +55,27 @@ TDemoMainWindow::TDemoMainWindow(TDemoHost& host, QWidget* parent) : QMainWindow
         TSpreadSheetDesignerForm::Execute(parent, sheet, area);
     });
 
+    auto* parameters = new QDockWidget(QStringLiteral("Параметры расчёта"), this);
+    parameters->setObjectName(QStringLiteral("parametersDock"));
+    FParameters = new TDemoParameterPanel(*FFrame, FHost, parameters);
+    parameters->setWidget(FParameters);
+    addDockWidget(Qt::RightDockWidgetArea, parameters);
+    connect(FParameters, &TDemoParameterPanel::calculateRequested, this, [this] {
+        Run(QStringLiteral("Расчёт функций"), [this] {
+            FParameters->ApplyToDocument();
+            FDocument->CalculateFunctions();
+        });
+        updateSelectionSum();
+    });
+
     FCellLink = new QLabel(this);
     FSelectionSum = new QLabel(this);
     FCellLink->setMinimumWidth(160);
     statusBar()->addWidget(FCellLink);
     statusBar()->addPermanentWidget(FSelectionSum);
     createActions();
-    resize(1280, 800);
+    menuBar()->addMenu(QStringLiteral("&Окна"))->addAction(parameters->toggleViewAction());
+    resize(1360, 820);
     updateTitle();
 }
 
@@ -269,7 +286,10 @@ QString TDemoMainWindow::chooseHostFunction() {
 
 bool TDemoMainWindow::OpenDocument(const QString& path, const QString& shownName) {
     const bool opened = Run(QStringLiteral("Открытие документа"), [&] { FDocument->Load(path); });
-    if (opened) FShownName = shownName;
+    if (opened) {
+        FShownName = shownName;
+        FParameters->ShowDocumentParams();
+    }
     updateTitle();
     updateSelectionSum();
     return opened;

@@ -18,9 +18,10 @@ namespace tabulon::demo {
 
 struct TDemoHost;
 class TDemoDocument;
+class TDemoParameterPanel;
 
 // The demo's main window: the frame with a document, menus and a tool bar for the host's
-// operations, and a status bar with the active cell's link and the sum of the selected numbers.
+// operations, a side panel of parameter controls for the functions, and a status bar with the active cell's link and the sum of the selected numbers.
 // Every command that fails says why in a message box and changes nothing.
 class TDemoMainWindow : public QMainWindow {
     Q_OBJECT
@@ -57,6 +58,7 @@ private:
     TDemoHost& FHost;
     TSpreadSheetFrame* FFrame = nullptr;
     std::unique_ptr<TDemoDocument> FDocument;
+    TDemoParameterPanel* FParameters = nullptr;
     QLabel* FCellLink = nullptr;
     QLabel* FSelectionSum = nullptr;
     QString FShownName;

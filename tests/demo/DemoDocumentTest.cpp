@@ -1,5 +1,8 @@
 #include "DemoHostFixture.h"
 
+#include "DemoParameterPanel.h"
+#include "foundation/SSHostContract.h"
+
 #include "control/SpreadSheet_Control.h"
 #include "dialogs/SSWaitingDialog_Object.h"
 #include "engine/Sheet.h"
@@ -103,6 +106,25 @@ TEST_P(DemoDocumentTest, AFailedSaveLeavesNoFileAndKeepsTheOldOne) {
     EXPECT_EQ(QFileInfo(old).size(), size);
     EXPECT_EQ(session->Path(), old);
     EXPECT_THROW(session->Load(dir.filePath("no-such-file.xml")), ESSError);
+}
+
+TEST_P(DemoDocumentTest, TheParameterControlsFeedTheFunctions) {
+    TDemoParameterPanel panel(*frame, *host);
+    panel.ShowDocumentParams();
+    ASSERT_EQ(panel.Controls().size(), 3u);
+    EXPECT_EQ(panel.Controls()[0]->Get_ControlValue(), "2026");
+    EXPECT_EQ(panel.Controls()[1]->Get_ControlValue(), "0") << "budget 7, the first of the list";
+
+    panel.Controls()[1]->Set_ControlValue("1");  // the second budget: 8
+    panel.ApplyToDocument();
+    EXPECT_TRUE(frame->getParamFields().contains("BUDGET=8")) << frame->getParamFields().toStdString();
+    session->CalculateFunctions();
+    const engine::Sheet& extra = *frame->SpreadSheetControl().Document()->SpreadSheet()->getPageByName("$БК");
+    EXPECT_EQ(extra.value(0, 1).number(), 2310);
+
+    panel.Controls()[0]->Set_ControlValue("две тысячи");
+    EXPECT_THROW(panel.ApplyToDocument(), ESSError);
+    EXPECT_TRUE(frame->getParamFields().contains("YEAR=2026"));
 }
 
 TABULON_DEMO_BACKENDS(DemoDocumentTest);
