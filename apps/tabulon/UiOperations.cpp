@@ -49,8 +49,8 @@ UiAnswer answer(bool flag) {
 const std::vector<UiOperation>& uiOperations() {
     static const std::vector<UiOperation> all = [] {
         std::vector<UiOperation> rows;
-        for (auto table :
-             {frameCoreOperations, dialogOperations, framePickerOperations, functionOperations}) {
+        for (auto table : {frameCoreOperations, dialogOperations, framePickerOperations, functionOperations,
+                           frameControlOperations}) {
             std::vector<UiOperation> topic = table();
             rows.insert(rows.end(), topic.begin(), topic.end());
         }

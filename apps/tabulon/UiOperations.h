@@ -58,6 +58,7 @@ std::vector<UiOperation> frameCoreOperations();
 std::vector<UiOperation> dialogOperations();
 std::vector<UiOperation> framePickerOperations();  // UiPickerOperations.cpp
 std::vector<UiOperation> functionOperations();  // UiFunctionOperations.cpp
+std::vector<UiOperation> frameControlOperations();  // UiControlOperations.cpp
 
 // A row's run for an operation that answers nothing: `call` then prints "=".
 template <class Run>

@@ -345,6 +345,16 @@ TEST_F(ControlOpsTest, TypingAndDeleteLeaveKeyCellsAndALockedControlAlone) {
     EXPECT_TRUE(main().value(0, 2).isEmpty());  // editable cells of the selection were cleared
     EXPECT_EQ(text(main(), 0, 4), "=C1+D1");
 
+    // Pasting over a key cell leaves it too; a refusal is reported, not shown in a box here.
+    QStringList refusals;
+    canvas.reportError = [&](const QString& message) { refusals << message; };
+    canvas.setActiveCell({1, 3});
+    QTest::keyClick(&canvas, Qt::Key_C, Qt::ControlModifier);
+    canvas.setActiveCell({2, 0});
+    const QString thirdKey = text(main(), 2, 0);
+    QTest::keyClick(&canvas, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(main(), 2, 0), thirdKey);
+
     control.SetLocked(true);
     canvas.setActiveCell({1, 3});
     const QString correction = text(main(), 1, 3);
@@ -352,6 +362,14 @@ TEST_F(ControlOpsTest, TypingAndDeleteLeaveKeyCellsAndALockedControlAlone) {
     QTest::keyClick(&canvas, Qt::Key_Return);
     QTest::keyClick(&canvas, Qt::Key_Delete);
     EXPECT_EQ(text(main(), 1, 3), correction);
+    canvas.setActiveCell({2, 3});
+    const QString other = text(main(), 2, 3);
+    QTest::keyClick(&canvas, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(main(), 2, 3), other);
+    // The paste would have written: unlocked, it does.
+    control.SetLocked(false);
+    QTest::keyClick(&canvas, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(main(), 2, 3), correction);
 }
 
 // --- shades and visibility ------------------------------------------------------------------------
