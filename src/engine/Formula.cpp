@@ -2,7 +2,81 @@
 
 #include "engine/FunctionRegistry.h"
 
+#include <QHash>
+
+#include <bit>
+#include <mutex>
+#include <unordered_map>
+
 namespace tabulon::engine {
+
+// The living valid formulas by their parts. It holds them weakly: a formula goes when its last cell
+// lets go, and its entry is swept once entries of gone formulas pile up.
+class FormulaPool {
+public:
+    static FormulaPool& instance() {
+        // Never destroyed: formulas held by other statics may still be made or released at exit.
+        static FormulaPool* pool = new FormulaPool;
+        return *pool;
+    }
+
+    std::shared_ptr<const Formula> intern(std::vector<Token>& tokens, std::vector<QString>& texts,
+                                          std::vector<std::shared_ptr<const ValueMatrix>>& arrays,
+                                          int arrayRows, int arrayColumns) {
+        const std::size_t key = hash(tokens, texts, arrays, arrayRows, arrayColumns);
+        const std::lock_guard lock(mutex_);
+        auto [it, end] = entries_.equal_range(key);
+        for (; it != end; ++it)
+            if (std::shared_ptr<const Formula> f = it->second.lock();
+                f && f->arrayRows_ == arrayRows && f->arrayColumns_ == arrayColumns && f->tokens_ == tokens &&
+                f->texts_ == texts && sameArrays(f->arrays_, arrays))
+                return f;
+        std::shared_ptr<Formula> made(new Formula);
+        made->tokens_ = std::move(tokens);
+        made->tokens_.shrink_to_fit();  // parsers build in roomy buffers
+        made->texts_ = std::move(texts);
+        made->arrays_ = std::move(arrays);
+        made->arrayRows_ = arrayRows;
+        made->arrayColumns_ = arrayColumns;
+        made->scanVolatile();
+        if (entries_.size() >= sweepAt_) sweep();
+        entries_.emplace(key, made);
+        return made;
+    }
+
+private:
+    static std::size_t hash(const std::vector<Token>& tokens, const std::vector<QString>& texts,
+                            const std::vector<std::shared_ptr<const ValueMatrix>>& arrays, int arrayRows,
+                            int arrayColumns) {
+        std::size_t h = qHashMulti(0, tokens.size(), texts.size(), arrays.size(), arrayRows, arrayColumns);
+        auto part = [&h](const RefPart& p) { h = qHashMulti(h, p.row, p.col, p.rowAbsolute, p.colAbsolute); };
+        for (const Token& t : tokens) {
+            h = qHashMulti(h, static_cast<int>(t.op), static_cast<int>(t.error), t.boolean, t.argCount,
+                           t.arrayContext, t.function, t.text, std::bit_cast<std::uint64_t>(t.number),
+                           t.sheet);
+            if (t.isReference()) {
+                part(t.first);
+                part(t.last);
+            }
+        }
+        for (const QString& text : texts) h = qHashMulti(h, text);
+        return h;
+    }
+    static bool sameArrays(const std::vector<std::shared_ptr<const ValueMatrix>>& a,
+                           const std::vector<std::shared_ptr<const ValueMatrix>>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const auto& x, const auto& y) { return x == y || (x && y && *x == *y); });
+    }
+    void sweep() {
+        std::erase_if(entries_, [](const auto& entry) { return entry.second.expired(); });
+        sweepAt_ = std::max<std::size_t>(kFirstSweep, 2 * entries_.size());
+    }
+
+    static constexpr std::size_t kFirstSweep = 1024;
+    std::mutex mutex_;
+    std::unordered_multimap<std::size_t, std::weak_ptr<const Formula>> entries_;
+    std::size_t sweepAt_ = kFirstSweep;
+};
 
 Area Token::areaAt(CellPos at) const {
     const RefPart& second = op == OpCode::Range ? last : first;
@@ -13,12 +87,13 @@ Area Token::areaAt(CellPos at) const {
 
 std::shared_ptr<const Formula> Formula::make(std::vector<Token> tokens, std::vector<QString> texts,
                                              std::vector<std::shared_ptr<const ValueMatrix>> arrays) {
-    std::shared_ptr<Formula> f(new Formula);
-    f->tokens_ = std::move(tokens);
-    f->texts_ = std::move(texts);
-    f->arrays_ = std::move(arrays);
-    f->scanVolatile();
-    return f;
+    return shared(std::move(tokens), std::move(texts), std::move(arrays), 0, 0);
+}
+
+std::shared_ptr<const Formula> Formula::shared(std::vector<Token> tokens, std::vector<QString> texts,
+                                               std::vector<std::shared_ptr<const ValueMatrix>> arrays,
+                                               int arrayRows, int arrayColumns) {
+    return FormulaPool::instance().intern(tokens, texts, arrays, arrayRows, arrayColumns);
 }
 
 std::shared_ptr<const Formula> Formula::invalid(QString text, QString reason) {
@@ -30,17 +105,11 @@ std::shared_ptr<const Formula> Formula::invalid(QString text, QString reason) {
 }
 
 std::shared_ptr<const Formula> Formula::withTokens(std::vector<Token> tokens) const {
-    std::shared_ptr<Formula> f(new Formula(*this));
-    f->tokens_ = std::move(tokens);
-    f->scanVolatile();
-    return f;
+    return shared(std::move(tokens), texts_, arrays_, arrayRows_, arrayColumns_);
 }
 
 std::shared_ptr<const Formula> Formula::asArrayFormula(int rows, int columns) const {
-    std::shared_ptr<Formula> f(new Formula(*this));
-    f->arrayRows_ = std::max(rows, 1);
-    f->arrayColumns_ = std::max(columns, 1);
-    return f;
+    return shared(tokens_, texts_, arrays_, std::max(rows, 1), std::max(columns, 1));
 }
 
 void Formula::scanVolatile() {

@@ -84,13 +84,19 @@ struct Token {
     RefPart last;                // OpCode::Range: the other corner
 
     bool isReference() const { return op == OpCode::Reference || op == OpCode::Range; }
+    bool operator==(const Token&) const = default;
     // The rectangle the reference covers for a formula at `at` (corners in any order); may reach
     // off the sheet, which evaluation reports as #REF!.
     Area areaAt(CellPos at) const;
 };
 
-// A parsed formula: immutable once built and shared between the cells that hold it. A text that
-// did not parse is kept as it stood and evaluates to #NAME?, so that nothing typed is lost.
+// A parsed formula: immutable once built and shared between the cells that hold it. Valid formulas
+// alike in relative form are one object however they were made (parsed from a file with or without
+// shared formulas, typed, filled, pasted, shifted): the builders answer the living formula with the
+// same tokens, texts and arrays when there is one, so that a column of formulas costs one formula
+// and writers see its cells as a group. A text that did not parse is kept as it stood and evaluates
+// to #NAME?, so that nothing typed is lost; such formulas are never shared, as their text is their
+// cell's own. The builders may be called from any thread.
 class Formula {
 public:
     static std::shared_ptr<const Formula> make(std::vector<Token> tokens, std::vector<QString> texts,
@@ -119,7 +125,12 @@ public:
     std::shared_ptr<const Formula> withTokens(std::vector<Token> tokens) const;
 
 private:
+    friend class FormulaPool;
     Formula() = default;
+    // The living formula with these parts, or a new one.
+    static std::shared_ptr<const Formula> shared(std::vector<Token> tokens, std::vector<QString> texts,
+                                                 std::vector<std::shared_ptr<const ValueMatrix>> arrays,
+                                                 int arrayRows, int arrayColumns);
     void scanVolatile();
 
     bool valid_ = true;

@@ -336,13 +336,15 @@ void Recalc::cellsChanged(Sheet& sheet, const Area& area) {
     stamp_ = freshStamp();
     SheetGraph& g = graphFor(sheet);
     // Formula cells in the area: drop the nodes whose formula went or changed, add the new ones.
+    // A cell written again with the same formula (formulas alike are one object) keeps its node,
+    // but its value was written with it and is computed again.
     std::vector<int> gone;
+    std::vector<int> added;
     g.nodes.forEach(area, [&](int row, int col, int n) {
         const Cell* c = sheet.cell(row, col);
-        if (!c || c->formula != nodes_[n].formula) gone.push_back(n);
+        (!c || c->formula != nodes_[n].formula ? gone : added).push_back(n);
     });
     for (int n : gone) removeNode(n);
-    std::vector<int> added;
     sheet.forEachCell(area, [&](int row, int col, const Cell& cell) {
         if (cell.formula && g.nodes.get(row, col) < 0)
             added.push_back(addNode(sheet, row, col, cell.formula));

@@ -235,7 +235,7 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
             const bool array = ft == "array" && parseAreaName(xml.attribute("ref"), arrayArea);
             const std::string_view text = xml.elementText();
             if (!text.empty()) {
-                cell.formula = book_.formulas.parse(toQString(text), at);
+                cell.formula = book_.formulas.parse(text, at);
                 if (array && cell.formula->isValid())
                     cell.formula =
                         cell.formula->asArrayFormula(arrayArea.rowCount(), arrayArea.columnCount());
