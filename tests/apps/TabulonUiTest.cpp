@@ -77,6 +77,39 @@ TEST_F(TabulonUi, ShowsTheStretchesThatTheFormulaEditorHighlights) {
         << run.out.toStdString();
 }
 
+TEST_F(TabulonUi, TheEditorShowsItsParenthesesAndTakesPickedReferences) {
+    const ToolRun run = play(
+        "click main!D4\n"
+        "type =SUM((C1+C2)*2\n"
+        "key Home\n"
+        "key Right\n"
+        "key Right\n"
+        "key Right\n"
+        "key Right\n"
+        "key Right\n"
+        "show editor\n"
+        "key End\n"
+        "type +\n"
+        "click extra!B1\n"
+        "type )\n"
+        "show editor\n"
+        "key Enter\n"
+        "show cell main!D4\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n');
+    // The caret before the inner "(": it and its partner bold and blue, the unpaired one red.
+    const qsizetype first = lines.indexOf(QRegularExpression("^editor .*text=\"=SUM\\(\\(C1\\+C2\\)\\*2\"$"));
+    ASSERT_GE(first, 0) << run.out.toStdString();
+    EXPECT_EQ(lines.mid(first + 1, 3),
+              QStringList({"span 4 1 #ff0000 plain", "span 5 1 #0000ff bold", "span 11 1 #0000ff bold"}));
+    EXPECT_TRUE(lines.filter(QRegularExpression("^editor "))
+                    .value(1)
+                    .endsWith("text=\"=SUM((C1+C2)*2+'$БК'!$B$1)\""));
+    EXPECT_TRUE(
+        lines.contains("cell\tmain!D4\tn\t62901\t=SUM((C1+C2)*2+'$БК'!$B$1)\tshown=\"62\u00a0901,00\""))
+        << run.out.toStdString();
+}
+
 TEST_F(TabulonUi, LinesAfterOneThatOpensAModalWindowActInsideIt) {
     const QString functions = write("functions.txt",
                                     "\"NAME=SUM,ALT_NAME=СУММ,EXAMPLE=SUM(A1:A3)\","
