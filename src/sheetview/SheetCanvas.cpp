@@ -429,18 +429,17 @@ void SheetCanvas::userAction(const QString& name, const std::function<void()>& a
 }
 
 void SheetCanvas::undo() {
-    if (!book_ || isEditing()) return;
-    try {
-        book_->history().undo();
-    } catch (const engine::EngineError& e) {
-        report(e.message());
-    }
+    replay(&engine::UndoHistory::undo);
 }
 
 void SheetCanvas::redo() {
+    replay(&engine::UndoHistory::redo);
+}
+
+void SheetCanvas::replay(void (engine::UndoHistory::*step)()) {
     if (!book_ || isEditing()) return;
     try {
-        book_->history().redo();
+        (book_->history().*step)();
     } catch (const engine::EngineError& e) {
         report(e.message());
     }
@@ -927,7 +926,8 @@ void SheetCanvas::onEditorAccepted(const QString& text) {
     const CellPos cell = editedCell_;
     // Leaving a cell unchanged writes nothing: no recalculation, no undo step.
     if (sheet && text != engine::cellinput::text(*sheet, cell.row, cell.col))
-        userAction(QStringLiteral("Ввод"), [&] { engine::cellinput::setText(*sheet, cell.row, cell.col, text); });
+        userAction(QStringLiteral("Ввод"),
+                   [&] { engine::cellinput::setText(*sheet, cell.row, cell.col, text); });
     onEditorClosed();
 }
 

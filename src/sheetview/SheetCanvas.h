@@ -190,6 +190,7 @@ private:
     // Runs a user action as one undo step; an engine refusal is reported.
     void userAction(const QString& name, const std::function<void()>& action);
     void report(const QString& message);
+    void replay(void (engine::UndoHistory::*step)());
     void selectFromHit(const HitTest& hit, bool extend);
     void dragTo(QPoint pos);
     void resizeLine(int index, int size);
