@@ -1,6 +1,7 @@
 #include "DocumentFixture.h"
 
 #include "document/SSDrillDown.h"
+#include "foundation/FakeHostServices.h"
 #include "foundation/SSHostContract.h"
 
 using namespace tabulon;
@@ -23,6 +24,20 @@ TEST_F(DrillDownTest, KeyFieldsListEachDistinctValueOncePerCaptionForAllRowsOrOn
 
     const TSSSheet& noKeys = *document.Sheets().GetSheetByName("Расчёт", false);
     EXPECT_EQ(getDrillDownKeyFields(noKeys, *noKeys.Sheet(), std::nullopt), "");
+}
+
+TEST_F(DrillDownTest, ClientObjectsComeFromTheHostsFunctionCatalogueByName) {
+    fakes::FakeHostServices host;
+    const auto key = [](const QString& field) {
+        return fakes::FakeHostServices::referenceKey(THostDataModule::SpreadSheetDM, "FUNCTIONS", "PLAN_FACT",
+                                                     field, "NAME");
+    };
+    host.references[key("SS_CLIENTOBJECTNAME")] = "FactForm";
+    host.references[key("CLIENTOBJECTNAME")] = "FactJournal";
+    EXPECT_EQ(getFunctionCatalogueField(&host, "PLAN_FACT", kClientObjectField), "FactForm");
+    EXPECT_EQ(getFunctionCatalogueField(&host, "PLAN_FACT", kDrillDownClientObjectField), "FactJournal");
+    EXPECT_EQ(getFunctionCatalogueField(&host, "UNKNOWN", kClientObjectField), "");
+    EXPECT_EQ(getFunctionCatalogueField(nullptr, "PLAN_FACT", kClientObjectField), "");
 }
 
 class ParamsObject : public IClientObject, public ISpreadSheetCallback {
