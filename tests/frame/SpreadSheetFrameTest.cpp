@@ -185,6 +185,19 @@ TEST_F(FrameTest, ColumnListsNameKeyColumnsByTheirFieldsAndOthersByIndex) {
     EXPECT_THROW(frame.getColumns("Нет такого", false, true, true), TSSException);
 }
 
+TEST_F(FrameTest, AFailedLoadEnablesTheControlAgainAndKeepsTheDocument) {
+    for (const bool enabled : {true, false}) {
+        control().setEnabled(enabled);
+        QDomDocument broken;
+        QDomElement element = broken.createElement("DOCUMENT");
+        element.appendChild(broken.createElement("SPREADSHEET")).appendChild(broken.createTextNode("@@@"));
+        EXPECT_THROW(frame.LoadFromXML(element), std::exception);
+        EXPECT_EQ(control().isEnabled(), enabled);
+        EXPECT_EQ(frame.getSheetNames(), "Лист,Расчёт");
+        EXPECT_EQ(frame.CaptionEdit().toPlainText(), "Бюджетный план на 2026 год\nБюджет: 7");
+    }
+}
+
 TEST_F(FrameTest, AnswersTheDocumentsNamesAndCounts) {
     EXPECT_EQ(frame.getSheetNames(), "Лист,Расчёт");
     EXPECT_EQ(frame.getPrimarySheetName(), "Лист");
