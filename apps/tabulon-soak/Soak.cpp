@@ -1,0 +1,456 @@
+// tabulon-soak [N] [--seed S] [--reloaded-fixpoint]: N random user actions on the sample budget
+// document in the spreadsheet control, the invariants checked after each one. The first broken
+// invariant stops the run with the action's number, the seed and what differed; the same seed
+// replays the run. --reloaded-fixpoint asks the save-load-save fixpoint of reloaded documents only,
+// not of the live control, so that a run can go past a difference between the two.
+//
+// Recomputation from scratch is a second document loaded from what the control saves, with its
+// own recalculator and every formula recomputed. A lone evaluator over the book would not do:
+// functions that ask what-if questions need the recalculator's answer, and cells on a cycle get
+// #REF! by the recalculator's rule, which a single evaluation cannot tell.
+
+#include "control/SpreadSheet_Control.h"
+#include "control/Tabulon.h"
+#include "data/MemoryDataSet.h"
+#include "document/SpreadSheet_Object.h"
+#include "engine/CellInput.h"
+#include "engine/EngineError.h"
+#include "engine/Recalc.h"
+#include "engine/UndoHistory.h"
+#include "engine/XlsxZip.h"
+#include "foundation/SSErrors.h"
+#include "sheetview/HeaderGrid.h"
+
+#include <QApplication>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace tabulon::soak {
+namespace {
+
+using engine::Sheet;
+
+// An invariant that does not hold: what differed.
+class Broken : public std::runtime_error {
+public:
+    explicit Broken(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
+void require(bool holds, const QString& what) {
+    if (!holds) throw Broken(what);
+}
+
+QString describe(const engine::Value& v) {
+    switch (v.type()) {
+        case engine::Value::Type::Empty:
+            return QStringLiteral("(empty)");
+        case engine::Value::Type::Number:
+            return QString::number(v.number(), 'g', 17);
+        case engine::Value::Type::Text:
+            return u'"' + v.text() + u'"';
+        case engine::Value::Type::Boolean:
+            return v.boolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case engine::Value::Type::Error:
+            return engine::errorText(v.error());
+    }
+    return {};
+}
+
+QString cellName(const Sheet& page, int row, int col) {
+    return QStringLiteral("%1!R%2C%3").arg(page.caption()).arg(row + 1).arg(col + 1);
+}
+
+QString columnLetter(int col) {
+    QString name;
+    for (++col; col > 0; col = (col - 1) / 26) name.prepend(QChar(u'A' + (col - 1) % 26));
+    return name;
+}
+
+// A document saved as the host keeps it: the element's text.
+QString save(TSpreadSheetControl& control) {
+    QDomDocument xml;
+    QDomElement root = xml.createElement(QStringLiteral("DOCUMENT"));
+    xml.appendChild(root);
+    QString messages;
+    control.SaveToXML(root, messages);
+    return xml.toString(-1);
+}
+
+QDomDocument parse(const QString& saved) {
+    QDomDocument xml;
+    if (!xml.setContent(saved)) throw Broken(QStringLiteral("the saved document does not parse"));
+    return xml;
+}
+
+class Soak {
+public:
+    Soak(quint64 seed, bool liveFixpoint, const QDomElement& sample)
+        : seed_(seed), liveFixpoint_(liveFixpoint), random_(seed) {
+        control_.resize(1100, 700);
+        control_.LoadFromXML(sample);
+        control_.show();
+        QApplication::processEvents();
+    }
+
+    // Runs the actions; false after the first broken invariant, which it reports.
+    bool run(long count) {
+        const std::vector<std::pair<const char*, std::function<QString()>>> actions = {
+            {"type", [this] { return typeIntoCell(); }},    {"type", [this] { return typeIntoCell(); }},
+            {"type", [this] { return typeIntoCell(); }},    {"column", [this] { return changeColumn(); }},
+            {"row", [this] { return changeRow(); }},        {"undo", [this] { return undoOrRedo(true); }},
+            {"redo", [this] { return undoOrRedo(false); }}, {"sync", [this] { return sync(); }},
+            {"reload", [this] { return saveAndReload(); }},
+        };
+        QString what = QStringLiteral("loaded");
+        for (long action = 0; action <= count; ++action) {
+            try {
+                if (action > 0) {
+                    const auto& chosen = actions[pick(static_cast<int>(actions.size()))];
+                    what = chosen.second();
+                    ++done_[chosen.first];
+                    if (trace_)
+                        std::printf("%ld: %s; model %d columns, page %dx%d\n", action, qPrintable(what),
+                                    model().GetColumnCount(), page().rowCount(), page().columnCount());
+                }
+                QApplication::processEvents();
+                checkInvariants();
+            } catch (const Broken& broken) {
+                std::fprintf(stderr, "soak: FAILED at action %ld (seed %llu) after %s: %s\n", action,
+                             static_cast<unsigned long long>(seed_), qPrintable(what), broken.what());
+                return false;
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "soak: FAILED at action %ld (seed %llu): %s raised %s\n", action,
+                             static_cast<unsigned long long>(seed_), qPrintable(what), error.what());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QString summary() const {
+        QStringList parts;
+        for (const auto& [name, n] : done_) parts << QStringLiteral("%1 %2").arg(name).arg(n);
+        parts << QStringLiteral("refused %1").arg(refused_);
+        return parts.join(QStringLiteral(", "));
+    }
+
+private:
+    int pick(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    TSSSheet& model() { return *control_.getPrimarySheet(); }
+    Sheet& page() { return *control_.getPrimaryBookSheet(); }
+    int columns() { return std::max(model().GetColumnCount(), page().columnCount()); }
+
+    // --- actions --------------------------------------------------------------------------------
+
+    QString reference(const Sheet& from) {
+        const Sheet& target = chance(80) ? page() : *control_.getTotalsSheet(page().caption());
+        QString ref = columnLetter(pick(columns())) + QString::number(1 + pick(target.rowCount() + 2));
+        if (&target != &from) ref.prepend(u'\'' + target.caption() + QStringLiteral("'!"));
+        return ref;
+    }
+
+    QString formula(const Sheet& at) {
+        const QString a = reference(at);
+        const QString b = reference(at);
+        switch (pick(7)) {
+            case 0:
+                return QStringLiteral("=%1+%2*2").arg(a, b);
+            case 1:
+                return QStringLiteral("=SUM(%1:%2)").arg(a, b.section(u'!', -1));
+            case 2:
+                return QStringLiteral("=IF(%1>%2;%1;%2-1)").arg(a, b);
+            case 3:
+                return QStringLiteral("=%1/%2").arg(a, b);
+            case 4:
+                return QStringLiteral("=ROUND(%1*0.3;2)").arg(a);
+            case 5:
+                return QStringLiteral("=MAX(%1;%2;7)").arg(a, b);
+            default:
+                return QStringLiteral("=%1&\"x\"").arg(a);
+        }
+    }
+
+    QString typeIntoCell() {
+        Sheet& sheet = page();
+        const int col = pick(columns() + 1);
+        const int row = pick(sheet.rowCount() + 2);
+        bool allow = true;
+        control_.FOnEditing(sheet, col, row, allow);
+        if (!allow) return QStringLiteral("typing refused at %1").arg(cellName(sheet, row, col));
+        QString text;
+        switch (pick(5)) {
+            case 0:
+                text = QString::number(pick(2000) - 500);
+                break;
+            case 1:
+                text = QString::number(pick(100000) / 100.0, 'f', 2);
+                break;
+            case 2:
+                text = chance(50) ? QString() : QStringLiteral("текст");
+                break;
+            default:
+                text = formula(sheet);
+                break;
+        }
+        engine::UndoAction action(control_.Book().history(), QStringLiteral("Ввод"));
+        engine::cellinput::setText(sheet, row, col, text);
+        return QStringLiteral("typing \"%1\" into %2").arg(text, cellName(sheet, row, col));
+    }
+
+    // A refusal is a legitimate answer; it must change nothing.
+    QString refusable(const QString& what, const std::function<void()>& operation) {
+        const QString before = save(control_);
+        try {
+            operation();
+        } catch (const ESSError& error) {
+            return refusal(what, before, error.message());
+        } catch (const engine::EngineError& error) {
+            return refusal(what, before, error.message());
+        }
+        return what;
+    }
+    QString refusal(const QString& what, const QString& before, const QString& message) {
+        ++refused_;
+        require(save(control_) == before,
+                QStringLiteral("%1 was refused (%2) but changed the document").arg(what, message));
+        return QStringLiteral("%1, refused: %2").arg(what, message);
+    }
+
+    QString changeColumn() {
+        const int count = columns();
+        const int from = chance(25) ? -1 : pick(count + 1);
+        const int to = chance(25) && from >= 0 ? -1 : pick(count + 1);
+        return refusable(QStringLiteral("column %1 -> %2").arg(from).arg(to),
+                         [&] { control_.changeColumnID(model(), from, to); });
+    }
+
+    QString changeRow() {
+        const int count = page().rowCount();
+        const int from = chance(25) ? -1 : pick(count + 1);
+        const int to = chance(25) && from >= 0 ? -1 : pick(count + 1);
+        return refusable(QStringLiteral("row %1 -> %2").arg(from).arg(to),
+                         [&] { control_.changeRowID(model(), from, to); });
+    }
+
+    QString undoOrRedo(bool undo) {
+        engine::UndoHistory& history = control_.Book().history();
+        if (undo ? !history.canUndo() : !history.canRedo()) return undo ? "undo (none)" : "redo (none)";
+        const QString name = undo ? history.undoName() : history.redoName();
+        undo ? history.undo() : history.redo();
+        return QStringLiteral("%1 of \"%2\"").arg(undo ? "undo" : "redo", name);
+    }
+
+    QString sync() {
+        static const QStringList kKD = {"1050101101", "1090000000", "1010201001", "1010202001", "1060000000"};
+        static const QStringList kKFSR = {"0100", "0300", "0600", "0700"};
+        QList<TMemoryDataSet::TFieldDef> fields;
+        const QStringList keys = model().getKeyFields().split(u',', Qt::SkipEmptyParts);
+        const QStringList all = model().getFields().split(u',', Qt::SkipEmptyParts);
+        for (const QString& name : all)
+            fields.append({name, keys.contains(name) ? TFieldType::Text : TFieldType::Float});
+        TMemoryDataSet data(fields);
+        QStringList rows;
+        for (int r = pick(4); r > 0; --r) {
+            QStringList values;
+            for (const auto& field : fields) {
+                if (field.type == TFieldType::Float)
+                    values << (chance(20) ? QString() : QString::number(pick(1000)));
+                else if (field.name == QLatin1String("KFSR"))
+                    values << kKFSR[pick(kKFSR.size())];
+                else
+                    values << kKD[pick(kKD.size())];
+            }
+            data.AppendRecord(values);
+            rows << values.join(u'/');
+        }
+        const QString what = QStringLiteral("sync of %1 [%2]").arg(all.join(u','), rows.join(u' '));
+        return refusable(what, [&] { control_.Document()->SpreadSheet()->syncFromDataSet(data); });
+    }
+
+    QString saveAndReload() {
+        const QDomDocument xml = parse(save(control_));
+        control_.LoadFromXML(xml.documentElement());
+        return QStringLiteral("save and reload");
+    }
+
+    // --- invariants -----------------------------------------------------------------------------
+
+    void checkInvariants() {
+        const QString saved = save(control_);
+        checkModels();
+        checkFixpoint(saved);
+        checkRecomputation(saved);
+    }
+
+    // Every sheet model names its own page of the book; the header grid shows its columns.
+    void checkModels() {
+        TSpreadSheet& document = *control_.Document()->SpreadSheet();
+        require(document.Book() == &control_.Book(), QStringLiteral("the document fills another book"));
+        for (const TSSSheet& m : document.Sheets()) {
+            Sheet* page = control_.Book().findSheet(m.SheetName());
+            require(page != nullptr, QStringLiteral("model %1 has no page").arg(m.SheetName()));
+            require(m.Sheet() == page,
+                    QStringLiteral("model %1 holds another page than the book's").arg(m.SheetName()));
+            require(control_.getBookSheetByName(m.SheetName()) == page,
+                    QStringLiteral("the control finds another page for %1").arg(m.SheetName()));
+            require(m.GetColumnCount() >= page->columnCount(),
+                    QStringLiteral("page %1 has %2 columns, its model %3")
+                        .arg(m.SheetName())
+                        .arg(page->columnCount())
+                        .arg(m.GetColumnCount()));
+        }
+        const TSSSheet* active = control_.getActiveSheet();
+        require(active != nullptr, QStringLiteral("no active sheet model"));
+        require(control_.GetColumnCount() == active->GetColumnCount(),
+                QStringLiteral("the header grid shows %1 columns, the model of %2 has %3")
+                    .arg(control_.GetColumnCount())
+                    .arg(active->SheetName())
+                    .arg(active->GetColumnCount()));
+        for (int c = 0; c < active->GetColumnCount(); ++c) {
+            const QString shown = control_.getColumnCaption(active->SheetName(), c);
+            const QString model = control_.Document()->columnCaption(active->SheetName(), c);
+            require(shown == model,
+                    QStringLiteral("column %1 shows \"%2\", its model says \"%3\"").arg(c).arg(shown, model));
+        }
+    }
+
+    // What a fresh document makes of the saved text, it saves again unchanged: the live control's
+    // text (unless the run only asks that of reloaded ones), and a reloaded document's text.
+    void checkFixpoint(const QString& saved) {
+        const QString reloaded = reload(saved);
+        if (liveFixpoint_)
+            require(reloaded == saved,
+                    QStringLiteral("saving the control, loading that and saving again differs: %1")
+                        .arg(difference(saved, reloaded)));
+        else
+            require(reload(reloaded) == reloaded,
+                    QStringLiteral("saving a reloaded document, loading that and saving "
+                                   "again differs: %1")
+                        .arg(difference(reloaded, reload(reloaded))));
+    }
+    QString reload(const QString& saved) {
+        const QDomDocument xml = parse(saved);
+        mirror_.LoadFromXML(xml.documentElement());
+        return save(mirror_);
+    }
+
+    // Where two saved documents differ: in the element, or in a part of the book stream it holds.
+    static QString difference(const QString& first, const QString& second) {
+        const QString a = bookStream(first), b = bookStream(second);
+        if (a.isEmpty() || b.isEmpty()) return firstDifference(QStringLiteral("the element"), first, second);
+        engine::ZipReader one(QByteArray::fromBase64(a.toLatin1())),
+            two(QByteArray::fromBase64(b.toLatin1()));
+        QStringList parts = {"[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml",
+                             "xl/sharedStrings.xml", "xl/_rels/workbook.xml.rels"};
+        for (int n = 1; n <= 64; ++n) parts << QStringLiteral("xl/worksheets/sheet%1.xml").arg(n);
+        for (const QString& part : parts) {
+            if (one.contains(part) != two.contains(part))
+                return part + QStringLiteral(" is in one stream only");
+            if (!one.contains(part)) continue;
+            const QString x = QString::fromUtf8(one.read(part)), y = QString::fromUtf8(two.read(part));
+            if (x != y) return firstDifference(part, x, y);
+        }
+        return firstDifference(QStringLiteral("the element"), QString(first).remove(a),
+                               QString(second).remove(b));
+    }
+    static QString bookStream(const QString& saved) {
+        const QDomDocument xml = parse(saved);
+        return xml.documentElement().firstChildElement(QStringLiteral("SPREADSHEET")).text();
+    }
+    static QString firstDifference(const QString& where, const QString& x, const QString& y) {
+        int at = 0;
+        while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+        const int from = std::max(0, at - 60);
+        return QStringLiteral("%1 at character %2: \"%3\" against \"%4\"")
+            .arg(where)
+            .arg(at)
+            .arg(x.mid(from, 160), y.mid(from, 160));
+    }
+
+    // Every formula's value is what a full recalculation of the saved document makes of it.
+    void checkRecomputation(const QString& saved) {
+        const QDomDocument xml = parse(saved);
+        TSpreadSheet fresh(nullptr, true);
+        fresh.LoadFromXML(xml.documentElement());
+        engine::Recalc recalc(*fresh.Book());
+        recalc.recalculate();
+        const engine::Book& book = control_.Book();
+        for (int i = 0; i < book.sheetCount(); ++i) {
+            const Sheet& page = book.sheet(i);
+            const Sheet* other = fresh.Book()->findSheet(page.caption());
+            require(other != nullptr, QStringLiteral("page %1 was not saved").arg(page.caption()));
+            page.forEachCell({0, 0, page.rowCount(), page.columnCount()},
+                             [&](int r, int c, const engine::Cell& cell) {
+                                 if (!cell.formula) return;
+                                 const engine::Value& recomputed = other->value(r, c);
+                                 require(cell.value == recomputed,
+                                         QStringLiteral("%1 %2 holds %3, recomputed %4")
+                                             .arg(cellName(page, r, c), engine::cellinput::text(page, r, c),
+                                                  describe(cell.value), describe(recomputed)));
+                             });
+        }
+    }
+
+    quint64 seed_;
+    bool liveFixpoint_;
+    bool trace_ = qEnvironmentVariableIsSet("TABULON_SOAK_TRACE");
+    std::mt19937_64 random_;
+    TSpreadSheetControl control_;
+    TSpreadSheetControl mirror_;
+    std::map<QString, long> done_;
+    long refused_ = 0;
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: tabulon-soak [ACTIONS] [--seed S] [--reloaded-fixpoint]\n");
+    return 2;
+}
+
+}  // namespace
+}  // namespace tabulon::soak
+
+int main(int argc, char** argv) {
+    using namespace tabulon::soak;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    long actions = 1000;
+    quint64 seed = std::random_device{}();
+    bool liveFixpoint = true;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        bool ok = true;
+        if (args[i] == QLatin1String("--reloaded-fixpoint"))
+            liveFixpoint = false;
+        else if (args[i] == QLatin1String("--seed") && i + 1 < args.size())
+            seed = args[++i].toULongLong(&ok);
+        else
+            actions = args[i].toLong(&ok);
+        if (!ok || actions < 0) return usage();
+    }
+    tabulon::RegisterPackage();
+
+    QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
+    QDomDocument sample;
+    if (!file.open(QIODevice::ReadOnly) || !sample.setContent(&file)) {
+        std::fprintf(stderr, "soak: cannot read %s\n", qPrintable(file.fileName()));
+        return 1;
+    }
+    std::printf("soak: %ld actions, seed %llu\n", actions, static_cast<unsigned long long>(seed));
+    std::fflush(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    Soak soak(seed, liveFixpoint, sample.documentElement());
+    const bool passed = soak.run(actions);
+    std::printf("soak: %s after %.1f s (%s)\n", passed ? "passed" : "stopped", timer.elapsed() / 1000.0,
+                qPrintable(soak.summary()));
+    return passed ? 0 : 1;
+}
