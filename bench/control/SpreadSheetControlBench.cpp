@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDomDocument>
-#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -14,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../WidgetBench.h"
+#include "SampleControl.h"
 
 using namespace tabulon;
 using namespace tabulon::engine;
@@ -25,14 +25,7 @@ namespace {
 // its amount columns over all their rows.
 struct Fixture : bench::OffscreenApplication {
     Fixture() {
-        const QString sample = QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml");
-        QFile file(sample);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("no sample document at " + sample.toStdString());
-        QDomDocument dom;
-        dom.setContent(&file);
-        control.resize(1280, 800);
-        control.LoadFromXML(dom.documentElement());
+        bench::loadSampleDocument(control);
         Sheet& sheet = *control.MainBook().activeSheet();
         {
             const UpdateBracket bracket(control.Book());

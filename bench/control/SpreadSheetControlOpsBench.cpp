@@ -7,11 +7,11 @@
 
 #include <QApplication>
 #include <QDomDocument>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
 #include "../WidgetBench.h"
+#include "SampleControl.h"
 
 using namespace tabulon;
 using namespace tabulon::engine;
@@ -27,14 +27,7 @@ constexpr int kColumns = 30;
 // main sheet.
 struct Fixture : bench::OffscreenApplication {
     Fixture() {
-        const QString sample = QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml");
-        QFile file(sample);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("no sample document at " + sample.toStdString());
-        QDomDocument dom;
-        dom.setContent(&file);
-        control.resize(1280, 800);
-        control.LoadFromXML(dom.documentElement());
+        bench::loadSampleDocument(control);
         TSSSheet& model = *control.getSheetByName(QStringLiteral("Лист"));
         Sheet& sheet = *model.Sheet();
         Sheet& totals = *control.getTotalsSheet(QStringLiteral("Лист"));

@@ -6,9 +6,10 @@
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/TestApp.h"
 
+#include "SampleDocument.h"
+
 #include <QBuffer>
 #include <QDomDocument>
-#include <QFile>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -22,9 +23,6 @@ namespace {
 class ControlDocumentTest : public sheetview::test::WidgetTest {
 protected:
     ControlDocumentTest() {
-        QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        dom.setContent(&file);
         control.resize(1100, 700);
         control.LoadFromXML(dom.documentElement());
         control.show();
@@ -32,7 +30,7 @@ protected:
     }
     Sheet& mainSheet() { return *control.MainBook().activeSheet(); }
 
-    QDomDocument dom;
+    QDomDocument dom = tabulon::control::test::sampleDocument();
     TSpreadSheetControl control;
 };
 

@@ -6,8 +6,9 @@
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/TestApp.h"
 
+#include "SampleDocument.h"
+
 #include <QDomDocument>
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,9 +27,6 @@ QString text(const Sheet& sheet, int row, int col) {
 class ControlOpsTest : public sheetview::test::WidgetTest {
 protected:
     ControlOpsTest() {
-        QFile file(QStringLiteral(TABULON_SOURCE_DIR "/samples/budget-document.xml"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        dom.setContent(&file);
         control.resize(1100, 700);
         control.LoadFromXML(dom.documentElement());
         control.show();
@@ -74,7 +72,7 @@ protected:
         return out.join('\n');
     }
 
-    QDomDocument dom;
+    QDomDocument dom = tabulon::control::test::sampleDocument();
     TSpreadSheetControl control;
 };
 
