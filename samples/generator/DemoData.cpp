@@ -256,6 +256,8 @@ Table hostFunctions() {
               "Индекс потребительских цен года YEAR к прошлому году", "YEAR=%YEAR%,BUDGET=%BUDGET%"}}};
 }
 
+// demo.schema_version changes with every change of the tables: a database made from older files is
+// not used with newer code.
 std::vector<Table> catalogues() {
     std::vector<Table> tables;
     tables.push_back(hostFunctions());
@@ -285,7 +287,8 @@ std::vector<Table> catalogues() {
     tables.push_back({"SYS_PARAMS",
                       {{"NAME", "TEXT"}, {"VALUE", "TEXT"}},
                       1,
-                      {{"ss.templates.income.nodiff", "Бюджетный план"},
+                      {{"demo.schema_version", "2"},
+                       {"ss.templates.income.nodiff", "Бюджетный план"},
                        {"ss.templates.income.nodiff.oneyear", "Бюджетный план на год"},
                        {"pl_spreadsheet_autorecalc_lock", "0"},
                        {"calc.data_version", "1"},

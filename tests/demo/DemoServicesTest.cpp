@@ -14,7 +14,7 @@ namespace {
 
 using DemoServices = DemoHost;
 
-TEST_P(DemoServices, FillsTheDatabaseOnceFromTheDataFiles) {
+TEST_P(DemoServices, FillsTheDatabaseOnceFromTheDataFilesOfItsVersion) {
     EXPECT_TRUE(database->Filled());
     EXPECT_EQ(QueryValue(database->database(), "SELECT COUNT(*) FROM F_BUDGET_PLAN").toInt(),
               DataFile("F_BUDGET_PLAN")->RecordCount());
@@ -27,6 +27,11 @@ TEST_P(DemoServices, FillsTheDatabaseOnceFromTheDataFiles) {
     database = std::make_unique<TDemoDatabase>(where, SourceDataFolder());
     EXPECT_FALSE(database->Filled());
     EXPECT_EQ(QueryValue(database->database(), "SELECT COUNT(*) FROM REF_KD").toInt(), DataFile("REF_KD")->RecordCount());
+
+    // A database that older files made is not used.
+    RunQuery(database->database(), "UPDATE SYS_PARAMS SET VALUE = '1' WHERE NAME = 'demo.schema_version'");
+    database.reset();
+    EXPECT_THROW(TDemoDatabase(where, SourceDataFolder()), ESSError);
 }
 
 TEST_P(DemoServices, CaptionsOfParametersComeFromTheReferenceBooks) {

@@ -19,6 +19,7 @@ namespace tabulon::demo {
 namespace {
 
 const QString kMarkerTable = QStringLiteral("SYS_PARAMS");
+const QString kSchemaVersion = QStringLiteral("demo.schema_version");
 
 QByteArray readDataFile(const QString& path) {
     QFile file(path);
@@ -69,7 +70,10 @@ TDemoDatabase::TDemoDatabase(const QString& where, const QString& dataFolder) {
     }
     try {
         connection_ = std::make_unique<TSQLConnection>(server ? where : QStringLiteral("sqlite:") + where);
-        if (TableName(kMarkerTable).isEmpty()) fill(dataFolder);
+        if (TableName(kMarkerTable).isEmpty())
+            fill(dataFolder);
+        else
+            checkSchemaVersion(where, dataFolder);
     } catch (...) {
         connection_.reset();
         if (newFile) QFile::remove(where);
@@ -141,6 +145,22 @@ void TDemoDatabase::fill(const QString& dataFolder) {
         throw;
     }
     filled_ = true;
+}
+
+void TDemoDatabase::checkSchemaVersion(const QString& where, const QString& dataFolder) const {
+    const std::unique_ptr<TMemoryDataSet> params =
+        ReadCsvDataSet(readDataFile(QDir(dataFolder).filePath(kMarkerTable + QStringLiteral(".csv"))));
+    QString expected;
+    for (qsizetype r = 0; r < params->RecordCount(); ++r)
+        if (params->RecordValues(r).value(0) == kSchemaVersion) expected = params->RecordValues(r).value(1);
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT VALUE FROM SYS_PARAMS WHERE NAME = ?"));
+    query.bindValue(0, kSchemaVersion);
+    const QString found = query.exec() && query.next() ? query.value(0).toString() : QString();
+    if (found != expected)
+        throw ESSError(QStringLiteral("База данных «%1» создана другой версией демонстрации; удалите её, и "
+                                      "демонстрация создаст новую")
+                           .arg(where));
 }
 
 QString EmbeddedDataFolder() {

@@ -12,7 +12,8 @@ namespace tabulon::demo {
 // The demo host's database: an embedded SQLite file, or a PostgreSQL server for users whose data
 // already lives there. A database without the demo's tables is filled on first use from a folder
 // of data files: "schema.sql" (statements separated by ";") and one "TABLE.csv" per table, whose
-// first line names the columns. Every value goes in as a bound parameter.
+// first line names the columns. Every value goes in as a bound parameter. A database filled from
+// files of another schema version is refused.
 class TDemoDatabase {
 public:
     // where: "postgresql://…" for a server, otherwise the path of an SQLite file, created (with its
@@ -32,6 +33,7 @@ public:
 
 private:
     void fill(const QString& dataFolder);
+    void checkSchemaVersion(const QString& where, const QString& dataFolder) const;
 
     std::unique_ptr<TSQLConnection> connection_;
     bool filled_ = false;
