@@ -124,6 +124,8 @@ void appendCellLines(const Book& book, std::string& out) {
         std::string prefix;
         appendEscaped(sheet.caption(), prefix);
         prefix += '!';
+        // Room for typical lines at once: doubling a text of millions of lines holds it twice.
+        out.reserve(out.size() + used.size() * (prefix.size() + 28));
         for (const Used& u : used) {
             out += prefix;
             char name[16];

@@ -25,12 +25,15 @@ public:
                                           int arrayRows, int arrayColumns) {
         const std::size_t key = hash(tokens, texts, arrays, arrayRows, arrayColumns);
         const std::lock_guard lock(mutex_);
-        auto [it, end] = entries_.equal_range(key);
-        for (; it != end; ++it)
-            if (std::shared_ptr<const Formula> f = it->second.lock();
-                f && f->arrayRows_ == arrayRows && f->arrayColumns_ == arrayColumns && f->tokens_ == tokens &&
-                f->texts_ == texts && sameArrays(f->arrays_, arrays))
+        std::weak_ptr<const Formula>* vacant = nullptr;  // an entry of a gone formula, to reuse
+        for (auto [it, end] = entries_.equal_range(key); it != end; ++it) {
+            const std::shared_ptr<const Formula> f = it->second.lock();
+            if (!f)
+                vacant = &it->second;
+            else if (f->arrayRows_ == arrayRows && f->arrayColumns_ == arrayColumns && f->tokens_ == tokens &&
+                     f->texts_ == texts && sameArrays(f->arrays_, arrays))
                 return f;
+        }
         std::shared_ptr<Formula> made(new Formula);
         made->tokens_ = std::move(tokens);
         made->tokens_.shrink_to_fit();  // parsers build in roomy buffers
@@ -39,8 +42,12 @@ public:
         made->arrayRows_ = arrayRows;
         made->arrayColumns_ = arrayColumns;
         made->scanVolatile();
-        if (entries_.size() >= sweepAt_) sweep();
-        entries_.emplace(key, made);
+        if (vacant) {
+            *vacant = made;
+        } else {
+            if (entries_.size() >= sweepAt_) sweep();
+            entries_.emplace(key, made);
+        }
         return made;
     }
 
@@ -48,18 +55,26 @@ private:
     static std::size_t hash(const std::vector<Token>& tokens, const std::vector<QString>& texts,
                             const std::vector<std::shared_ptr<const ValueMatrix>>& arrays, int arrayRows,
                             int arrayColumns) {
-        std::size_t h = qHashMulti(0, tokens.size(), texts.size(), arrays.size(), arrayRows, arrayColumns);
-        auto part = [&h](const RefPart& p) { h = qHashMulti(h, p.row, p.col, p.rowAbsolute, p.colAbsolute); };
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001b3ULL; };
+        mix(tokens.size() | texts.size() << 16 | arrays.size() << 32);
+        mix(static_cast<std::uint32_t>(arrayRows) | std::uint64_t(static_cast<std::uint32_t>(arrayColumns))
+                                                        << 32);
+        const auto part = [](const RefPart& p) {
+            return std::uint64_t(static_cast<std::uint32_t>(p.row)) << 32 ^
+                   static_cast<std::uint32_t>(p.col) << 2 ^ p.rowAbsolute << 1 ^ p.colAbsolute;
+        };
         for (const Token& t : tokens) {
-            h = qHashMulti(h, static_cast<int>(t.op), static_cast<int>(t.error), t.boolean, t.argCount,
-                           t.arrayContext, t.function, t.text, std::bit_cast<std::uint64_t>(t.number),
-                           t.sheet);
+            mix(static_cast<std::uint64_t>(t.op) | std::uint64_t(t.error) << 8 |
+                std::uint64_t(t.boolean) << 16 | std::uint64_t(t.argCount) << 24 |
+                std::uint64_t(t.arrayContext) << 32 | std::uint64_t(t.function) << 40);
+            mix(std::bit_cast<std::uint64_t>(t.number) ^ static_cast<std::uint32_t>(t.text));
             if (t.isReference()) {
-                part(t.first);
-                part(t.last);
+                mix(part(t.first) ^ static_cast<std::uint32_t>(t.sheet));
+                mix(part(t.last));
             }
         }
-        for (const QString& text : texts) h = qHashMulti(h, text);
+        for (const QString& text : texts) mix(qHash(text));
         return h;
     }
     static bool sameArrays(const std::vector<std::shared_ptr<const ValueMatrix>>& a,

@@ -111,6 +111,13 @@ void Recalc::rebuild() {
     freeRanges_.clear();
     volatile_.clear();
     dirty_.clear();
+    // Sized once: growing by doubling would hold the old and the new graph at once.
+    std::size_t formulas = 0;
+    for (int i = 0; i < book_.sheetCount(); ++i)
+        book_.sheet(i).forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1},
+                                   [&](int, int, const Cell& cell) { formulas += cell.hasFormula(); });
+    nodes_.reserve(formulas);
+    state_.reserve(formulas);
     for (int i = 0; i < book_.sheetCount(); ++i) {
         Sheet& sheet = book_.sheet(i);
         graphFor(sheet);

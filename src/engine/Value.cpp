@@ -9,6 +9,11 @@ constexpr std::array<const char*, 8> kErrorTexts = {"",      "#NULL!", "#DIV/0!"
                                                     "#REF!", "#NAME?", "#NUM!",   "#N/A"};
 }
 
+const QString& Value::noText() {
+    static const QString none;
+    return none;
+}
+
 QString errorText(ErrorCode code) {
     return QString::fromLatin1(kErrorTexts[static_cast<int>(code)]);
 }
