@@ -48,8 +48,9 @@ void TSpreadSheetControl::attachEditing(SheetCanvas& canvas) {
             });
     connect(&canvas, &SheetCanvas::cellEditorChangeEnded, this,
             [this, &canvas] { onCellEditorEnded(canvas); });
-    canvas.viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(canvas.viewport(), &QWidget::customContextMenuRequested, this, [this, &canvas](QPoint pos) {
+    // The canvas hears its viewport's context menu requests, at the viewport's points.
+    canvas.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&canvas, &QWidget::customContextMenuRequested, this, [this, &canvas](QPoint pos) {
         QMenu* menu = &canvas == FMainBook                  ? FActiveSheetPopupMenu.data()
                       : &canvas == FExtraSectionSheet.get() ? FExtraSectionPopupMenu.data()
                       : &canvas == FTotalsSheet.get()       ? FTotalsPopupMenu.data()

@@ -8,11 +8,14 @@
 #include "sheetview/TestApp.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDomDocument>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +254,29 @@ TEST_F(ControlEditingTest, TheCaptionEditorKeepsToItsRulesAndARenameCarriesTheSe
     EXPECT_TRUE(control.Document()->hasSheet("Отчёт"));
     EXPECT_FALSE(control.Document()->hasSheet("Расчёт"));
     EXPECT_EQ(text(page("Лист"), 7, 2), "=Отчёт!B1*2");
+}
+
+TEST_F(ControlEditingTest, PopupMenusOpenOverTheirCanvasesAndTheTabs) {
+    QMenu cells, tabs, extra, totals, functions;
+    control.SetActiveSheetPopupMenu(&cells);
+    control.SetCaptionsBarPopupMenu(&tabs);
+    control.SetExtraSectionPopupMenu(&extra);
+    control.SetTotalsPopupMenu(&totals);
+    control.SetExtraSectionFunctionsMenu(&functions);
+    EXPECT_EQ(control.ExtraSectionFunctionsButton().menu(), &functions);
+    struct Case {
+        QWidget* widget;
+        QMenu* menu;
+    };
+    for (const Case& c : {Case{main().viewport(), &cells}, Case{main().captionBar(), &tabs},
+                          Case{control.ExtraSectionCanvas()->viewport(), &extra},
+                          Case{control.TotalsCanvas()->viewport(), &totals}}) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                  c.widget->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(c.widget, &request);
+        EXPECT_TRUE(c.menu->isVisible()) << c.widget->metaObject()->className();
+        c.menu->hide();
+    }
 }
 
 TEST_F(ControlEditingTest, PositionIsRestoredAndThePrimarySheetTakesOverAGoneOne) {
