@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+    # The Russian texts of the platform's own buttons and dialogs.
+    qt6-translations-l10n
     libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-openpyxl

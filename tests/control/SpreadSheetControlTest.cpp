@@ -4,6 +4,8 @@
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/SheetLayout.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitterHandle>
 #include <QTest>
@@ -45,6 +47,15 @@ protected:
 };
 
 // --- layout and the extra section ----------------------------------------------------------------
+
+// The platform's own buttons speak Russian once a control exists.
+TEST(ControlConstruction, MessageBoxesAnswerInRussian) {
+    sheetview::test::ensureApp();
+    PlainControl control(nullptr, false);
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(u'&'), "Отмена");
+}
 
 TEST(ControlConstruction, RunTimeShowsTheStripOnlyAndADesignerTheExpandedPane) {
     sheetview::test::ensureApp();
