@@ -57,6 +57,8 @@ protected:
             });
             for (int c = 0; c < s.columnCount(); ++c)
                 out << QStringLiteral("col %1 %2 %3").arg(c).arg(s.columnWidth(c)).arg(s.isColumnHidden(c));
+            for (const engine::Area& m : s.mergedAreas())
+                out << QStringLiteral("merged %1,%2:%3,%4").arg(m.top).arg(m.left).arg(m.bottom).arg(m.right);
         }
         const auto describe = [&](const TSSSheet& m) {
             out << m.SheetName() << m.getKeyFields() << m.getFields() << QString::number(m.FrozenColumns());
@@ -219,6 +221,11 @@ TEST_F(ControlOpsTest, EachOperationIsOneUndoStepOfBookAndModel) {
         {"move extra-section row", [&] { control.changeExtraSectionRowID(0, 2); }},
         {"delete extra-section row", [&] { control.changeExtraSectionRowID(1, -1); }},
         {"freeze", [&] { control.setFrozenColumns(model(), 4); }},
+        {"merge",
+         [&] {
+             main().view().selection = {1, 2, 2, 3};
+             control.mergeCells(model());
+         }},
     };
     const auto keyColumns = [](const Sheet& page) {
         QStringList keys;
