@@ -141,7 +141,7 @@ Recalc::SheetGraph& Recalc::graphFor(Sheet& sheet) {
 int Recalc::addNode(Sheet& sheet, int row, int col, std::shared_ptr<const Formula> formula) {
     const int n = allocate(nodes_, freeNodes_);
     state_.resize(nodes_.size(), State::Clean);
-    nodes_[n] = {&sheet, sheet.id(), {row, col}, std::move(formula)};
+    nodes_[n] = {&sheet, std::move(formula), {row, col}, sheet.id()};
     Node& node = nodes_[n];
     forEachMeaning(node, [&](const Formula& f) { node.isVolatile = node.isVolatile || f.isVolatile(); });
     if (node.isVolatile) volatile_.push_back(n);
@@ -559,8 +559,8 @@ Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSh
         auto need = [&](int n) {
             if (needed.insert(n).second) pending.push_back(n);
         };
-        Node probe{nullptr, sheetId, at,
-                   std::shared_ptr<const Formula>(std::shared_ptr<const Formula>{}, &formula)};
+        Node probe{nullptr, std::shared_ptr<const Formula>(std::shared_ptr<const Formula>{}, &formula), at,
+                   sheetId};
         forEachReference(probe, [&](int, const SheetGraph& g, const Area& area, bool) {
             g.nodes.forEach(area, [&](int, int, int p) { need(p); });
         });

@@ -69,12 +69,13 @@ private:
         std::vector<std::vector<std::unique_ptr<Page>>> columns_;
     };
 
+    // One per formula cell: its fields ordered so that it takes no padding.
     struct Node {
         Sheet* page = nullptr;
-        int sheet = 0;
-        CellPos pos;
         std::shared_ptr<const Formula> formula;  // null for a free slot
-        bool isVolatile = false;                 // it or a name it uses calls a volatile function
+        CellPos pos;
+        int sheet = 0;
+        bool isVolatile = false;  // it or a name it uses calls a volatile function
     };
     enum class State : std::uint8_t { Clean, Dirty, InProgress };
     struct CellListener {
