@@ -170,3 +170,41 @@ void W1InsertRow(benchmark::State& state) {
 BENCHMARK(W1InsertRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A budget sheet of 5,000 rows and 1,000 formulas that each add up the amounts of one kind with
+// SUMPRODUCT and a condition over the whole range: the element-wise arrays are built in memory the
+// evaluator reuses, formula after formula, so memory does not grow with the formulas.
+void SumProductWithConditionOver5000Rows(benchmark::State& state) {
+    constexpr int kRows = 5000, kFormulas = 1000;
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    BookContext names(book);
+    book.setAutoRecalc(false);
+    const QString kinds[] = {"Зарплата", "Аренда", "Налоги", "Связь"};
+    for (int r = 0; r < kRows; ++r) {
+        sheet.setValue(r, 0, Value(kinds[r % 4]));
+        sheet.setValue(r, 1, Value(double(r % 100)));
+    }
+    for (int i = 0; i < kFormulas; ++i)
+        sheet.setFormula(
+            i, 3,
+            parse(names, QString("=SUMPRODUCT(($A$1:$A$%1=\"%2\")*$B$1:$B$%1)").arg(kRows).arg(kinds[i % 4]),
+                  {i, 3}));
+    Recalc recalc(book);
+    for (auto _ : state) recalc.recalculate();
+    if (sheet.value(0, 3).number() != 60000) state.SkipWithError("wrong result");
+    state.SetItemsProcessed(state.iterations() * kRows * kFormulas);
+}
+BENCHMARK(SumProductWithConditionOver5000Rows)->Unit(benchmark::kMillisecond);
+
+// Defined names cost nothing where no formula uses them: W1 with a thousand names defined.
+void W1FullRecalculationWithUnusedNames(benchmark::State& state) {
+    W1 w;
+    for (int i = 0; i < 1000; ++i)
+        w.book.defineName(
+            {QString("Name%1").arg(i), kOwnSheet, parse(w.names, QString("=Лист!$A$%1").arg(i + 1), {})});
+    Recalc recalc(w.book);
+    for (auto _ : state) recalc.recalculate();
+    state.SetItemsProcessed(state.iterations() * W1::kRows * 3);
+}
+BENCHMARK(W1FullRecalculationWithUnusedNames)->Unit(benchmark::kMillisecond);

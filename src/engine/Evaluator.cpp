@@ -128,6 +128,21 @@ void Evaluator::pushArray(std::shared_ptr<const ValueMatrix> array) {
     o.array = std::move(array);
 }
 
+std::shared_ptr<ValueMatrix> Evaluator::matrix(int rows, int columns) {
+    constexpr std::size_t kKept = 8;
+    const std::size_t size = static_cast<std::size_t>(rows) * columns;
+    for (const auto& m : matrices_)
+        if (m.use_count() == 1) {
+            m->rows = rows;
+            m->columns = columns;
+            m->values.resize(size);
+            return m;
+        }
+    auto m = std::make_shared<ValueMatrix>(rows, columns);
+    if (matrices_.size() < kKept) matrices_.push_back(m);
+    return m;
+}
+
 bool Evaluator::elementwise(const Operand& o, const Token& t) const {
     if (o.kind == Operand::Kind::Array) return true;
     return o.kind == Operand::Kind::Reference && (t.arrayContext || arrayFormula_) &&
@@ -144,18 +159,20 @@ void Evaluator::applyElementwise(const Token& t, int operands) {
         return a;
     };
     int rows = 1, columns = 1;
+    Area areas[2];
     for (int i = 0; i < operands; ++i) {
         const Operand& o = args[i];
         if (o.kind == Operand::Kind::Array) {
             rows = std::max(rows, o.array->rows);
             columns = std::max(columns, o.array->columns);
         } else if (o.kind == Operand::Kind::Reference) {
-            const Area a = clipped(o);
-            rows = std::max(rows, a.rowCount());
-            columns = std::max(columns, a.columnCount());
+            areas[i] = clipped(o);
+            rows = std::max(rows, areas[i].rowCount());
+            columns = std::max(columns, areas[i].columnCount());
         }
     }
-    auto element = [&](const Operand& o, int r, int c) -> Value {
+    auto element = [&](int i, int r, int c) -> Value {
+        const Operand& o = args[i];
         switch (o.kind) {
             case Operand::Kind::Array: {
                 const ValueMatrix& m = *o.array;
@@ -163,7 +180,7 @@ void Evaluator::applyElementwise(const Token& t, int operands) {
                 return rr < m.rows && cc < m.columns ? m.at(rr, cc) : Value::error(ErrorCode::NA);
             }
             case Operand::Kind::Reference: {
-                const Area a = clipped(o);
+                const Area& a = areas[i];
                 const int rr = a.rowCount() == 1 ? 0 : r, cc = a.columnCount() == 1 ? 0 : c;
                 if (rr >= a.rowCount() || cc >= a.columnCount()) return Value::error(ErrorCode::NA);
                 return context_.cellValue(o.sheet, a.top + rr, a.left + cc);
@@ -175,15 +192,15 @@ void Evaluator::applyElementwise(const Token& t, int operands) {
         }
         return o.value;
     };
-    auto result = std::make_shared<ValueMatrix>(rows, columns);
+    auto result = matrix(rows, columns);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             Value& out = result->at(r, c);
             if (operands == 2) {
-                out = arithmetic::binary(t.op, element(args[0], r, c), element(args[1], r, c));
+                out = arithmetic::binary(t.op, element(0, r, c), element(1, r, c));
                 continue;
             }
-            const Value v = element(args[0], r, c);
+            const Value v = element(0, r, c);
             bool ok = true;
             const double n = v.isError() ? 0 : convert::toNumber(v, ok);
             if (v.isError() || t.op == OpCode::Plus)
@@ -229,6 +246,9 @@ Value Evaluator::valueOf(const Operand& o) const {
 }
 
 void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
+    // What the last formula left on the stack holds no arrays any more.
+    if (!matrices_.empty())
+        for (Operand& o : stack_) o.array.reset();
     formula_ = &formula;
     arrayFormula_ = formula.isArrayFormula();
     sheetId_ = sheetId;

@@ -44,8 +44,13 @@ private:
     const EvaluationContext& context_;
     std::vector<Operand> stack_;
     std::size_t top_ = 0;
+    // An array for an element-wise result: one this evaluator made before and nobody holds any
+    // more, so that formula after formula reuses the same memory.
+    std::shared_ptr<ValueMatrix> matrix(int rows, int columns);
+
     const Formula* formula_ = nullptr;
     bool arrayFormula_ = false;
+    std::vector<std::shared_ptr<ValueMatrix>> matrices_;
     int sheetId_ = 0;
     CellPos at_;
 };

@@ -41,7 +41,7 @@ public:
         made->arrays_ = std::move(arrays);
         made->arrayRows_ = arrayRows;
         made->arrayColumns_ = arrayColumns;
-        made->scanVolatile();
+        made->scanTokens();
         if (vacant) {
             *vacant = made;
         } else {
@@ -127,14 +127,17 @@ std::shared_ptr<const Formula> Formula::asArrayFormula(int rows, int columns) co
     return shared(tokens_, texts_, arrays_, std::max(rows, 1), std::max(columns, 1));
 }
 
-void Formula::scanVolatile() {
+void Formula::scanTokens() {
     volatile_ = false;
+    usesNames_ = false;
     const FunctionRegistry& registry = FunctionRegistry::instance();
-    for (const Token& t : tokens_)
+    for (const Token& t : tokens_) {
+        usesNames_ = usesNames_ || t.op == OpCode::Name;
         if (t.op == OpCode::Function) {
             const FunctionDefinition* def = registry.byToken(t.function);
             if (def && def->isVolatile) volatile_ = true;
         }
+    }
 }
 
 }  // namespace tabulon::engine

@@ -119,6 +119,8 @@ public:
     const QString& invalidReason() const { return invalidReason_; }
     // Whether it calls a function whose result changes without any input changing (TODAY).
     bool isVolatile() const { return volatile_; }
+    // Whether it uses a defined name (or a name a book may define later).
+    bool usesNames() const { return usesNames_; }
 
     // Builders for code that rewrites references (shifting, copy and paste): a copy with other
     // tokens but the same texts.
@@ -131,10 +133,11 @@ private:
     static std::shared_ptr<const Formula> shared(std::vector<Token> tokens, std::vector<QString> texts,
                                                  std::vector<std::shared_ptr<const ValueMatrix>> arrays,
                                                  int arrayRows, int arrayColumns);
-    void scanVolatile();
+    void scanTokens();  // volatile_ and usesNames_
 
     bool valid_ = true;
     bool volatile_ = false;
+    bool usesNames_ = false;
     std::vector<Token> tokens_;
     std::vector<QString> texts_;
     std::vector<std::shared_ptr<const ValueMatrix>> arrays_;

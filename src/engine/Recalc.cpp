@@ -164,7 +164,7 @@ void Recalc::removeNode(int n) {
 template <class F>
 void Recalc::forEachMeaning(const Node& node, F&& fn) const {
     fn(*node.formula);
-    if (book_.names().empty()) return;
+    if (!node.formula->usesNames() || book_.names().empty()) return;
     // The names a formula uses, and the names they use in turn, as far as evaluation follows them.
     constexpr int kMaxDepth = 32;
     std::vector<std::pair<const Formula*, int>> work{{node.formula.get(), 0}};
