@@ -147,6 +147,10 @@ FAMILIES = {
         "HYPGEOM.DIST(1;4;8;20;TRUE)", "HYPGEOM.DIST(1;4;8;20;FALSE)", "BINOM.DIST.RANGE(60;0.75;48)",
         "BINOM.DIST.RANGE(60;0.75;45;50)",
     ],
+    "bessel": [
+        "BESSELJ(1.9;2)", "BESSELJ(-1.9;1)", "BESSELY(2.5;1)", "BESSELY(0;1)", "BESSELI(1.5;1)", "BESSELI(-1.5;1)",
+        "BESSELK(1.5;1)", "BESSELJ(1;-1)",
+    ],
 }
 
 # Where the suite and the common program, whose files the engine meets, disagree, the engine
@@ -157,7 +161,9 @@ COMMON_PROGRAM = {
         "ACOSH(0.5)", "ATANH(1)", "ACOTH(0.5)", "GCD(5;-1)", "FACT(-1)", "COMBIN(3;4)", "DEC2BIN(9;2)",
         "DEC2BIN(512)", "BIN2DEC(\"102\")", "HEX2DEC(\"G\")", "BASE(-1;2)", "BITAND(-1;1)",
         "DECIMAL(\"12\";2)", "MROUND(5;-2)", "TIME(0;-1;0)", "HOUR(-1)", "WEEKDAY(45306;9)",
-        'DATEDIF(45306;45000;"D")', "YEARFRAC(1;2;5)", "NORM.DIST(1;0;0;TRUE)", "GAMMA(-1)"]},
+        'DATEDIF(45306;45000;"D")', "YEARFRAC(1;2;5)", "NORM.DIST(1;0;0;TRUE)", "GAMMA(-1)",
+        "BESSELY(0;1)", "BESSELJ(1;-1)"]},
+    "BESSELK(1.5;1)": (("n", 0.2773878004568438), "the suite approximates; this is the function's value"),
     **{f: (("e", "#N/A"), "the common program has no such unit or mixes no categories: #N/A") for f in [
         'CONVERT(1;"m";"kg")', 'CONVERT(1;"xyz";"m")', 'CONVERT(1;"KM";"m")']},
     **{f: (("e", "#N/A"), "the common program: no such value, #N/A") for f in [

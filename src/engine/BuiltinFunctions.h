@@ -3,6 +3,7 @@
 #include "engine/FunctionCall.h"
 #include "engine/FunctionRegistry.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +97,10 @@ using EqualityTotals = std::unordered_map<ValueKey, Totals, ValueKeyHash>;
 const EqualityTotals& equalityTotals(const FunctionCall& call, int sheet, const Area& range, int sumSheet,
                                      int rowShift, int colShift);
 }  // namespace rangeindex
+
+// The fraction of a year between two serial days by a day count basis (0 US 30/360, 1 actual,
+// 2 actual/360, 3 actual/365, 4 European 30/360), as YEARFRAC gives it; nothing for a bad basis or day.
+std::optional<double> yearFraction(double start, double end, int basis);
 
 // Text matching with * and ? (and ~ before either to mean itself), ignoring case; with `prefix`
 // the pattern only has to match the start of the text.

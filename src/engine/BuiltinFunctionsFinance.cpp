@@ -381,7 +381,35 @@ void fvSchedule(FunctionCall& call) {
     call.setValue(arithmetic::number(value));
 }
 
+// ACCRINT(issue; first interest; settlement; rate; par; frequency; basis; from issue) and
+// ACCRINTM(issue; settlement; rate; par; basis): interest accrued on a security.
+void accrint(FunctionCall& call) {
+    const auto a = numbers<8>(call, {kNone, kNone, kNone, kNone, kNone, kNone, 0, 1});
+    if (!a) return;
+    const auto [issue, first, settlement, rate, par, frequency, basis, fromIssue] = *a;
+    const double f = std::trunc(frequency);
+    if (!call.check(rate > 0 && par > 0 && (f == 1 || f == 2 || f == 4) && issue < settlement,
+                    ErrorCode::Num))
+        return;
+    const double from = fromIssue != 0 || settlement <= first ? issue : first;
+    const auto fraction = yearFraction(from, settlement, static_cast<int>(std::trunc(basis)));
+    if (call.check(fraction.has_value(), ErrorCode::Num))
+        call.setValue(arithmetic::number(par * rate * *fraction));
+}
+
+void accrintm(FunctionCall& call) {
+    const auto a = numbers<5>(call, {kNone, kNone, kNone, kNone, 0});
+    if (!a) return;
+    const auto [issue, settlement, rate, par, basis] = *a;
+    if (!call.check(rate > 0 && par > 0 && issue < settlement, ErrorCode::Num)) return;
+    const auto fraction = yearFraction(issue, settlement, static_cast<int>(std::trunc(basis)));
+    if (call.check(fraction.has_value(), ErrorCode::Num))
+        call.setValue(arithmetic::number(par * rate * *fraction));
+}
+
 constexpr Entry kFinance[] = {
+    {"ACCRINT", ArgumentCount::between(6, 8), accrint},
+    {"ACCRINTM", ArgumentCount::between(4, 5), accrintm},
     {"PV", ArgumentCount::between(3, 5), pv},
     {"FV", ArgumentCount::between(3, 5), fv},
     {"PMT", ArgumentCount::between(3, 5), pmt},

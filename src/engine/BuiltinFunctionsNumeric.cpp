@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <stdexcept>
 
 namespace tabulon::engine::builtin {
 
@@ -483,6 +484,36 @@ void geStep(FunctionCall& call) {
     if (!call.failed()) call.setNumber(x >= step ? 1 : 0);
 }
 
+// BESSELJ, BESSELY, BESSELI, BESSELK(x; n): the Bessel functions of whole order n.
+template <int Kind>
+void bessel(FunctionCall& call) {
+    const double n = std::trunc(call.takeNumber());
+    const double x = call.takeNumber();
+    if (call.failed() || !call.check(n >= 0 && n < 1e4, ErrorCode::Num)) return;
+    double r = kNaN;
+    // The library's special functions throw where their methods give up (very large arguments).
+    try {
+        switch (Kind) {
+            case 0:
+                // J of a negative argument: J_n(-x) = (-1)^n J_n(x).
+                r = std::cyl_bessel_j(n, std::abs(x)) * (x < 0 && std::fmod(n, 2) != 0 ? -1 : 1);
+                break;
+            case 1:
+                if (x > 0) r = std::cyl_neumann(n, x);
+                break;
+            case 2:
+                r = std::cyl_bessel_i(n, std::abs(x)) * (x < 0 && std::fmod(n, 2) != 0 ? -1 : 1);
+                break;
+            default:
+                if (x > 0) r = std::cyl_bessel_k(n, x);
+                break;
+        }
+    } catch (const std::exception&) {
+        r = kNaN;
+    }
+    call.setValue(arithmetic::number(r));
+}
+
 constexpr ArgumentCount kOne = ArgumentCount::exactly(1);
 constexpr ArgumentCount kAny{1, ArgumentCount::kMaxArguments};
 constexpr Entry kNumeric[] = {
@@ -552,6 +583,10 @@ constexpr Entry kNumeric[] = {
     {"BITLSHIFT", ArgumentCount::exactly(2), bitwise<3>, false, true},
     {"BITRSHIFT", ArgumentCount::exactly(2), bitwise<4>, false, true},
     {"DELTA", ArgumentCount::between(1, 2), delta},
+    {"BESSELJ", ArgumentCount::exactly(2), bessel<0>},
+    {"BESSELY", ArgumentCount::exactly(2), bessel<1>},
+    {"BESSELI", ArgumentCount::exactly(2), bessel<2>},
+    {"BESSELK", ArgumentCount::exactly(2), bessel<3>},
     {"GESTEP", ArgumentCount::between(1, 2), geStep},
 };
 

@@ -333,19 +333,18 @@ void days360Function(FunctionCall& call) {
     if (a && b) call.setNumber(days360(*a, *b, european));
 }
 
-// YEARFRAC(start; end; basis): the fraction of a year between two dates by the day count basis:
-// 0 US 30/360, 1 actual/actual, 2 actual/360, 3 actual/365, 4 European 30/360.
-void yearFrac(FunctionCall& call) {
-    const double basis = std::trunc(optionalNumber(call, 2, 0));
-    double end = std::floor(call.takeNumber());
-    double start = std::floor(call.takeNumber());
-    if (call.failed() || !call.check(basis >= 0 && basis <= 4 && start >= 0 && end >= 0, ErrorCode::Num))
-        return;
+}  // namespace
+
+std::optional<double> yearFraction(double start, double end, int basis) {
+    start = std::floor(start);
+    end = std::floor(end);
+    if (basis < 0 || basis > 4 || start < 0 || end < 0) return std::nullopt;
     if (start > end) std::swap(start, end);
-    const auto a = civil(call, start), b = civil(call, end);
-    if (!a || !b) return;
+    const auto a = civilFromSerialDay(static_cast<std::int64_t>(start), kSystem);
+    const auto b = civilFromSerialDay(static_cast<std::int64_t>(end), kSystem);
+    if (!a || !b || end >= 2958466) return std::nullopt;
     const double actual = end - start;
-    switch (static_cast<int>(basis)) {
+    switch (basis) {
         case 0: {
             CivilDate x = *a, y = *b;
             if (x.day == 31 && y.day == 31) {
@@ -359,8 +358,7 @@ void yearFrac(FunctionCall& call) {
             } else if (isLastOfFebruary(x)) {
                 x.day = 30;
             }
-            return call.setNumber(((y.year - x.year) * 360.0 + (y.month - x.month) * 30.0 + (y.day - x.day)) /
-                                  360);
+            return ((y.year - x.year) * 360.0 + (y.month - x.month) * 30.0 + (y.day - x.day)) / 360;
         }
         case 1: {
             const bool withinAYear =
@@ -375,20 +373,33 @@ void yearFrac(FunctionCall& call) {
                     leap = (isLeap(a->year) && (a->month < 3)) ||
                            (isLeap(b->year) && (b->month > 2 || isLastOfFebruary(*b)));
                 }
-                return call.setNumber(actual / (leap ? 366 : 365));
+                return actual / (leap ? 366 : 365);
             }
             const double years = b->year - a->year + 1;
             const double span =
                 *serialFromDate(b->year + 1, 1, 1, kSystem) - *serialFromDate(a->year, 1, 1, kSystem);
-            return call.setNumber(actual / (span / years));
+            return actual / (span / years);
         }
         case 2:
-            return call.setNumber(actual / 360);
+            return actual / 360;
         case 3:
-            return call.setNumber(actual / 365);
+            return actual / 365;
         default:
-            return call.setNumber(days360(*a, *b, true) / 360);
+            return days360(*a, *b, true) / 360;
     }
+}
+
+namespace {
+
+// YEARFRAC(start; end; basis): the fraction of a year between two dates by the day count basis:
+// 0 US 30/360, 1 actual/actual, 2 actual/360, 3 actual/365, 4 European 30/360.
+void yearFrac(FunctionCall& call) {
+    const double basis = std::trunc(optionalNumber(call, 2, 0));
+    const double end = call.takeNumber();
+    const double start = call.takeNumber();
+    if (call.failed()) return;
+    const auto fraction = yearFraction(start, end, static_cast<int>(std::clamp(basis, -1.0, 5.0)));
+    if (call.check(fraction.has_value(), ErrorCode::Num)) call.setNumber(*fraction);
 }
 
 constexpr ArgumentCount kOne = ArgumentCount::exactly(1);

@@ -593,6 +593,21 @@ TEST_F(FunctionFamiliesTest, Distributions) {
     });
 }
 
+TEST_F(FunctionFamiliesTest, Bessel) {
+    expectTable({
+        {"=BESSELJ(1.9;2)", num(0.329925727692387)},
+        {"=BESSELJ(-1.9;1)", num(-0.581157072713434)},
+        {"=BESSELY(2.5;1)", num(0.145918137966786)},
+        {"=BESSELY(0;1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                   // common program gives #NUM!
+        {"=BESSELI(1.5;1)", num(0.981666428577908)},
+        {"=BESSELI(-1.5;1)", num(-0.981666428577908)},
+        {"=BESSELK(1.5;1)", num(0.2773878004568438)},  // the suite approximates; this is the function's value
+        {"=BESSELJ(1;-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the
+                                                    // common program gives #NUM!
+    });
+}
+
 // Array constants, and operators working element by element on ranges inside SUMPRODUCT.
 TEST_F(FunctionFamiliesTest, Arrays) {
     expectTable({
