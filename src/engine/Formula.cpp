@@ -111,9 +111,10 @@ std::shared_ptr<const Formula> Formula::shared(std::vector<Token> tokens, std::v
     return FormulaPool::instance().intern(tokens, texts, arrays, arrayRows, arrayColumns);
 }
 
-std::shared_ptr<const Formula> Formula::invalid(QString text, QString reason) {
+std::shared_ptr<const Formula> Formula::invalid(QString text, QString reason, bool namesOtherBook) {
     std::shared_ptr<Formula> f(new Formula);
     f->valid_ = false;
+    f->namesOtherBook_ = namesOtherBook;
     f->invalidText_ = std::move(text);
     f->invalidReason_ = std::move(reason);
     return f;

@@ -101,7 +101,7 @@ class Formula {
 public:
     static std::shared_ptr<const Formula> make(std::vector<Token> tokens, std::vector<QString> texts,
                                                std::vector<std::shared_ptr<const ValueMatrix>> arrays = {});
-    static std::shared_ptr<const Formula> invalid(QString text, QString reason);
+    static std::shared_ptr<const Formula> invalid(QString text, QString reason, bool namesOtherBook = false);
 
     bool isValid() const { return valid_; }
     const std::vector<Token>& tokens() const { return tokens_; }
@@ -117,6 +117,9 @@ public:
     // For an invalid formula: the text exactly as given (with its "=") and why it was refused.
     const QString& invalidText() const { return invalidText_; }
     const QString& invalidReason() const { return invalidReason_; }
+    // An invalid formula that refers to another workbook ([1]Лист!A1): the value its cell cached
+    // from that book stays, since the book is not at hand.
+    bool namesOtherBook() const { return namesOtherBook_; }
     // Whether it calls a function whose result changes without any input changing (TODAY).
     bool isVolatile() const { return volatile_; }
     // Whether it uses a defined name (or a name a book may define later).
@@ -138,6 +141,7 @@ private:
     bool valid_ = true;
     bool volatile_ = false;
     bool usesNames_ = false;
+    bool namesOtherBook_ = false;
     std::vector<Token> tokens_;
     std::vector<QString> texts_;
     std::vector<std::shared_ptr<const ValueMatrix>> arrays_;

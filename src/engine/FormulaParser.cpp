@@ -87,6 +87,7 @@ private:
     std::vector<Pending> stack_;
     QString error_;
     int errorPosition_ = -1;
+    bool otherBook_ = false;
 };
 
 ParseResult Parser::run() {
@@ -97,6 +98,7 @@ ParseResult Parser::run() {
     for (;;) {
         const Lexeme l = tokenizer_.next();
         if (l.kind == Lexeme::Kind::Bad) {
+            otherBook_ = l.otherBook;
             fail(l.position, l.text);
             break;
         }
@@ -182,7 +184,7 @@ ParseResult Parser::run() {
     }
     ParseResult result;
     if (!error_.isEmpty()) {
-        result.formula = Formula::invalid(text_, error_);
+        result.formula = Formula::invalid(text_, error_, otherBook_);
         result.error = error_;
         result.errorPosition = errorPosition_;
     } else {

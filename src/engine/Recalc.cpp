@@ -450,6 +450,10 @@ void Recalc::structureChanged(Sheet&, const LineShift&) {
 
 void Recalc::evaluate(int n) {
     const Node& node = nodes_[n];
+    if (node.formula->namesOtherBook() && !node.page->value(node.pos.row, node.pos.col).isEmpty()) {
+        state_[n] = State::Clean;
+        return;
+    }
     node.page->setCellValueOnly(node.pos.row, node.pos.col,
                                 evaluator_.evaluate(*node.formula, node.sheet, node.pos));
     state_[n] = State::Clean;

@@ -170,7 +170,11 @@ Lexeme Tokenizer::bracketedName(int start) {
     // [1]Sheet!A1 names another workbook: not read here.
     int digits = p + 1;
     while (digits < text_.size() && isDigit(text_[digits])) ++digits;
-    if (digits > p + 1 && at(digits, u']')) return bad(start, QStringLiteral("Ссылка на другую книгу"));
+    if (digits > p + 1 && at(digits, u']')) {
+        Lexeme l = bad(start, QStringLiteral("Ссылка на другую книгу"));
+        l.otherBook = true;
+        return l;
+    }
     int depth = 0;
     for (; p < text_.size(); ++p) {
         if (text_[p] == u'\'') {

@@ -25,7 +25,7 @@ struct Lexeme {
         Open,
         Close,
         Separator,
-        Bad,  // `text` says why
+        Bad,  // `text` says why; `otherBook` when it is a reference to another workbook
     };
     Kind kind = Kind::End;
     int position = 0;  // where it starts in the text
@@ -39,6 +39,7 @@ struct Lexeme {
     RefPart first;  // absolute positions; the parser turns relative parts into offsets
     RefPart last;
     std::shared_ptr<const ValueMatrix> array;
+    bool otherBook = false;
 };
 
 // Splits a formula text into lexemes, one at a time. The "=" that starts a typed formula is not its

@@ -306,3 +306,21 @@ TEST(XlsxForeign, StructuredReferencesOfTablesNameTheirCells) {
     EXPECT_FALSE(s.cell(5, 4)->formula->isValid());                     // no such table: kept as written
     EXPECT_EQ(userText(book, *s.cell(2, 2), 2, 2), QString("=$B3*2"));  // the column stays, the row follows
 }
+
+// A reference to another workbook keeps the value its cell cached from that book: recalculating
+// gives it again, and the formula and the value are written back as they were.
+TEST(XlsxForeign, ReferencesToOtherWorkbooksKeepTheirCachedValues) {
+    Book book;
+    BookStream::load(
+        book, packageOf({{"xl/worksheets/sheet1.xml",
+                          sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><f>[1]Other!$A$1</f><v>hello</v></c>"
+                                   "<c r=\"B1\"><f>[2]Data!B2*2</f><v>42</v></c></row>")}}));
+    Recalc(book).recalculate();
+    const Sheet& s = book.sheet(0);
+    EXPECT_EQ(s.value(0, 0), Value(QStringLiteral("hello")));
+    EXPECT_EQ(s.value(0, 1), Value(42.0));
+    Book again;
+    saveAndLoad(book, again);
+    EXPECT_EQ(userText(again, *again.sheet(0).cell(0, 1), 0, 1), QString("=[2]Data!B2*2"));
+    EXPECT_EQ(again.sheet(0).value(0, 1), Value(42.0));
+}
