@@ -267,6 +267,15 @@ Lexeme Tokenizer::errorLiteral() {
             pos_ += static_cast<int>(literal.size());
             l.kind = Lexeme::Kind::Error;
             l.error = static_cast<ErrorCode>(code);
+            // A range one of whose corners is gone (#REF!:B4, #REF!:#REF!) is gone as a whole.
+            if (l.error == ErrorCode::Ref && at(pos_, u':')) {
+                const int colon = pos_++;
+                RefPart corner;
+                if (text_.mid(pos_).startsWith(literal, Qt::CaseInsensitive))
+                    pos_ += static_cast<int>(literal.size());
+                else if (!cellPart(corner))
+                    pos_ = colon;
+            }
             return l;
         }
     }
@@ -343,6 +352,14 @@ Lexeme Tokenizer::reference(int start, QString sheet, bool hasSheet) {
         return l;
     }
     if (!referenceBody(l)) return bad(start, QStringLiteral("Неверная ссылка на ячейку"));
+    if (at(pos_, u':') && text_.mid(pos_ + 1).startsWith(u"#REF!", Qt::CaseInsensitive)) {
+        pos_ += 6;  // B4:#REF!: the range is gone with its other corner
+        Lexeme gone;
+        gone.kind = Lexeme::Kind::Error;
+        gone.position = start;
+        gone.error = ErrorCode::Ref;
+        return gone;
+    }
     if (pos_ < text_.size() && (isWordChar(text_[pos_]) || text_[pos_] == u'$' || text_[pos_] == u'!'))
         return bad(start, QStringLiteral("Неверная ссылка на ячейку"));
     l.kind = Lexeme::Kind::Reference;
@@ -353,8 +370,13 @@ bool Tokenizer::referenceBody(Lexeme& l) {
     const int begin = pos_;
     if (cellPart(l.first)) {
         if (!at(pos_, u':')) return true;
-        ++pos_;
+        const int colon = pos_++;
         l.isRange = cellPart(l.last);
+        // "B4:#REF!": the cell, and the lost corner after it (see reference()).
+        if (!l.isRange && text_.mid(colon + 1).startsWith(u"#REF!", Qt::CaseInsensitive)) {
+            pos_ = colon;
+            return true;
+        }
         if (!l.isRange) pos_ = begin;
         return l.isRange;
     }

@@ -52,9 +52,16 @@ TEST_F(FormulaParserTest, NormalisesWhatUsersMayType) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"= sum( a1:b2 ) ", "=SUM(A1:B2)"}, {"=1,5*2", "=1.5*2"},
-        {"=лист!a1", "=Лист!A1"},           {"=true", "=TRUE"},
-        {"=#div/0!", "=#DIV/0!"},           {"=.5", "=0.5"},
+        {"= sum( a1:b2 ) ", "=SUM(A1:B2)"},
+        {"=1,5*2", "=1.5*2"},
+        {"=лист!a1", "=Лист!A1"},
+        {"=true", "=TRUE"},
+        {"=#div/0!", "=#DIV/0!"},
+        {"=.5", "=0.5"},
+        // Ranges that lost a corner, as other programs write them, are #REF! as a whole.
+        {"=SUM(#REF!:B4)", "=SUM(#REF!)"},
+        {"=SUM(B4:#REF!;#REF!:#REF!)", "=SUM(#REF!;#REF!)"},
+        {"=Лист!#REF!+1", "=#REF!+1"},
     };
     for (const auto& c : cases) {
         const ParseResult r = parse(QString::fromUtf8(c.typed));
