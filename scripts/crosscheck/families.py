@@ -151,6 +151,11 @@ FAMILIES = {
         "BESSELJ(1.9;2)", "BESSELJ(-1.9;1)", "BESSELY(2.5;1)", "BESSELY(0;1)", "BESSELI(1.5;1)", "BESSELI(-1.5;1)",
         "BESSELK(1.5;1)", "BESSELJ(1;-1)",
     ],
+    # Recorded with --locale ru-RU, the engine's display locale.
+    "fixed": [
+        "FIXED(1234.567;1)", "FIXED(1234.567;-1)", "FIXED(-1234.567;1;TRUE)", "FIXED(44.332)", "FIXED(0.5;0)",
+        "DOLLAR(1234.567;2)", "DOLLAR(-0.5)", "DOLLAR(1234.567;-2)",
+    ],
 }
 
 # Where the suite and the common program, whose files the engine meets, disagree, the engine

@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tabulon::engine::builtin {
@@ -53,6 +54,26 @@ void text(FunctionCall& call) {
         call.setText(format->format(v, FormatLocale::display(), kSystem));
 }
 
+// FIXED(number; decimals; no groups) and DOLLAR(number; decimals): the number rounded to the
+// decimals (left of the point when negative) as the display locale writes it, with groups of
+// digits, and for DOLLAR with the display locale's currency.
+template <bool Currency>
+void fixedText(FunctionCall& call) {
+    const bool noGroups = !Currency && call.argumentCount() > 2 ? call.takeBoolean() : false;
+    const double decimals = call.argumentCount() > 1 ? std::trunc(call.takeNumber()) : 2;
+    const double x = call.takeNumber();
+    if (call.failed() || !call.check(decimals <= 127, ErrorCode::Value)) return;
+    const int places = static_cast<int>(std::clamp(decimals, -15.0, 127.0));
+    const double scale = std::pow(10.0, -std::min(places, 0));
+    const double rounded = places < 0 ? std::round(x / scale) * scale : x;
+    QString code = noGroups ? QStringLiteral("0") : QStringLiteral("#,##0");
+    if (places > 0) code += u'.' + QString(places, u'0');
+    if (Currency) code = QStringLiteral("%1\\ \"₽\";-%1\\ \"₽\"").arg(code);
+    const auto format = NumberFormat::find(code);
+    if (call.check(format != nullptr, ErrorCode::Value))
+        call.setText(format->format(Value(rounded), FormatLocale::display(), kSystem));
+}
+
 constexpr Entry kDate[] = {
     {"DATE", ArgumentCount::exactly(3), date},
     {"YEAR", ArgumentCount::exactly(1), part<&CivilDate::year>},
@@ -60,6 +81,8 @@ constexpr Entry kDate[] = {
     {"DAY", ArgumentCount::exactly(1), part<&CivilDate::day>},
     {"TODAY", ArgumentCount::none(), today, true},
     {"TEXT", ArgumentCount::exactly(2), text},
+    {"FIXED", ArgumentCount::between(1, 3), fixedText<false>},
+    {"DOLLAR", ArgumentCount::between(1, 2), fixedText<true>},
 };
 
 }  // namespace

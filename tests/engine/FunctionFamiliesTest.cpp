@@ -608,6 +608,20 @@ TEST_F(FunctionFamiliesTest, Bessel) {
     });
 }
 
+// Recorded with the suite in the engine's display locale (ru-RU).
+TEST_F(FunctionFamiliesTest, FixedAndDollar) {
+    expectTable({
+        {"=FIXED(1234.567;1)", text("1 234,6")},
+        {"=FIXED(1234.567;-1)", text("1 230")},
+        {"=FIXED(-1234.567;1;TRUE)", text("-1234,6")},
+        {"=FIXED(44.332)", text("44,33")},
+        {"=FIXED(0.5;0)", text("1")},
+        {"=DOLLAR(1234.567;2)", text("1 234,57 ₽")},
+        {"=DOLLAR(-0.5)", text("-0,50 ₽")},
+        {"=DOLLAR(1234.567;-2)", text("1 200 ₽")},
+    });
+}
+
 // Array constants, and operators working element by element on ranges inside SUMPRODUCT.
 TEST_F(FunctionFamiliesTest, Arrays) {
     expectTable({
