@@ -128,7 +128,9 @@ FAMILIES = {
         'SUM({1;2;4;"Text";TRUE})', "SUMPRODUCT({1;2;3};{4;5;6})", "SUMPRODUCT((H1:H6>5)*K1:K6)",
         'SUMPRODUCT((I1:I6="apple")*K1:K6)', "SUMPRODUCT(--(H1:H6>10))", "{1;2|3;4}*2", "INDEX({1;2|3;4};2;1)",
         "SUM({1;2|3;4}*{10;20})", "SUMPRODUCT(H1:H6*K1:K6)", "SUMPRODUCT({1;2};{1;2;3})", "COUNT({1;\"a\";3})",
-        "MAX({-1;-5})", 'SUM(({1;2;3}>1)*1)',
+        "MAX({-1;-5})", 'SUM(({1;2;3}>1)*1)', "MATCH(3;{1;2;3;4})", "MATCH(2.5;{1;2;3;4})", 'MATCH("b";{"a";"b"};0)',
+        "MATCH(0;{1;2})", "HLOOKUP(3;{1;2;3|10;20;30};2;FALSE)", "VLOOKUP(2;{1;\"x\"|2;\"y\"};2)",
+        "HLOOKUP(5;{1;2;3|10;20;30};2)", "VLOOKUP(9;{1;\"x\"|2;\"y\"};2;FALSE)",
     ],
     "distributions": [
         "NORM.DIST(42;40;1.5;TRUE)", "NORM.DIST(42;40;1.5;FALSE)", "NORM.INV(0.908789;40;1.5)", "NORM.S.DIST(1.333333;TRUE)",

@@ -49,12 +49,44 @@ int matchTypeOf(double n) {
     return n > 0 ? 1 : n < 0 ? -1 : 0;
 }
 
+// The place of the key in an array constant's only row or column, by the match types of MATCH.
+int arrayPosition(const ValueMatrix& m, const Value& key, int matchType) {
+    const bool wildcards = matchType == 0 && key.isText() && hasWildcards(key.text());
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(m.values.size()); ++i) {
+        const Value& v = m.values[static_cast<std::size_t>(i)];
+        if (v.isEmpty() || v.isError() || !sameKind(v, key)) continue;
+        if (matchType == 0) {
+            if (wildcards ? wildcardMatch(key.text(), v.text()) : convert::compare(v, key) == 0) return i;
+            continue;
+        }
+        if (convert::compare(v, key) * matchType > 0) break;
+        found = i;
+    }
+    return found;
+}
+
 // VLOOKUP and HLOOKUP: the key is looked up in the first column (row) of the table, the result
 // taken from the given column (row) of the table in the place found.
 template <bool Vertical>
 void lookup(FunctionCall& call) {
     const bool approximate = call.argumentCount() > 3 ? call.takeBoolean() : true;
     const double index = std::trunc(call.takeNumber());
+    if (const Operand& array = call.arguments()[1]; array.isArray()) {
+        call.skip();
+        const Value key = call.takeValue();
+        if (key.isError()) call.checkArgument(false, key.error());
+        if (call.failed()) return;
+        const ValueMatrix& m = *array.array;
+        const int extent = Vertical ? m.columns : m.rows;
+        if (!call.check(index >= 1, ErrorCode::Value) || !call.check(index <= extent, ErrorCode::Ref)) return;
+        ValueMatrix line(1, Vertical ? m.rows : m.columns);
+        for (int i = 0; i < line.columns; ++i) line.at(0, i) = Vertical ? m.at(i, 0) : m.at(0, i);
+        const int at = arrayPosition(line, key, approximate ? 1 : 0);
+        if (!call.check(at >= 0, ErrorCode::NA)) return;
+        const int offset = static_cast<int>(index) - 1;
+        return call.setValue(Vertical ? m.at(at, offset) : m.at(offset, at));
+    }
     int sheet = 0;
     Area table;
     if (!call.takeReference(sheet, table)) return;
@@ -75,6 +107,17 @@ void lookup(FunctionCall& call) {
 
 void match(FunctionCall& call) {
     const int type = call.argumentCount() > 2 ? matchTypeOf(call.takeNumber()) : 1;
+    if (const Operand& array = call.arguments()[1]; array.isArray()) {
+        call.skip();
+        const Value key = call.takeValue();
+        if (key.isError()) call.checkArgument(false, key.error());
+        if (call.failed()) return;
+        const ValueMatrix& m = *array.array;
+        if (!call.check(m.rows == 1 || m.columns == 1, ErrorCode::NA)) return;
+        const int at = arrayPosition(m, key, type);
+        if (call.check(at >= 0, ErrorCode::NA)) call.setNumber(at + 1);
+        return;
+    }
     int sheet = 0;
     Area line;
     if (!call.takeReference(sheet, line)) return;

@@ -268,16 +268,24 @@ bool modes(FunctionCall& call, std::size_t matchAt, int& matchMode, int& searchM
                       ErrorCode::Value);
 }
 
+// The values of a one-row or one-column reference or array, or nothing (#VALUE! recorded).
+std::optional<std::vector<Value>> lineOf(FunctionCall& call, const Operand& o) {
+    if (!call.check((o.isReference() || o.isArray()) && (o.rows() == 1 || o.columns() == 1),
+                    ErrorCode::Value))
+        return std::nullopt;
+    if (o.isArray()) return o.array->values;
+    return lineValues(call, o.sheet, o.area);
+}
+
 void xmatch(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
     int matchMode = 0, searchMode = 1;
     if (!modes(call, 2, matchMode, searchMode)) return;
     const Value key = call.valueOf(args[0]);
     if (key.isError()) return call.setError(key.error());
-    if (!call.check(args[1].isReference(), ErrorCode::Value)) return;
-    const Area line = args[1].area;
-    if (!call.check(line.rowCount() == 1 || line.columnCount() == 1, ErrorCode::Value)) return;
-    const int at = xPosition(lineValues(call, args[1].sheet, line), key, matchMode, searchMode);
+    const auto line = lineOf(call, args[1]);
+    if (!line) return;
+    const int at = xPosition(*line, key, matchMode, searchMode);
     if (call.check(at >= 0, ErrorCode::NA)) call.setNumber(at + 1);
 }
 
@@ -287,22 +295,26 @@ void xlookup(FunctionCall& call) {
     if (!modes(call, 4, matchMode, searchMode)) return;
     const Value key = call.valueOf(args[0]);
     if (key.isError()) return call.setError(key.error());
-    if (!call.check(args[1].isReference() && args[2].isReference(), ErrorCode::Value)) return;
-    const Area line = args[1].area, results = args[2].area;
-    const bool vertical = line.columnCount() == 1;
+    const auto values = lineOf(call, args[1]);
+    if (!values) return;
+    const bool vertical = args[1].columns() == 1 && args[1].rows() > 1;
+    const Operand& results = args[2];
     if (!call.check(
-            (line.rowCount() == 1 || vertical) && (vertical ? results.rowCount() == line.rowCount()
-                                                            : results.columnCount() == line.columnCount()),
+            (results.isReference() || results.isArray()) &&
+                (vertical ? results.rows() == args[1].rows() : results.columns() == args[1].columns()),
             ErrorCode::Value))
         return;
-    const int at = xPosition(lineValues(call, args[1].sheet, line), key, matchMode, searchMode);
+    const int at = xPosition(*values, key, matchMode, searchMode);
     if (at < 0) {
         if (args.size() > 3 && !args[3].isMissing()) return call.setValue(call.valueOf(args[3]));
         return call.setError(ErrorCode::NA);
     }
-    const Area picked = vertical ? Area{results.top + at, results.left, results.top + at, results.right}
-                                 : Area{results.top, results.left + at, results.bottom, results.left + at};
-    call.setReference(referenceOperand(args[2].sheet, picked));
+    if (results.isArray())
+        return call.setValue(call.elementOf(results, vertical ? at : 0, vertical ? 0 : at));
+    const Area& r = results.area;
+    const Area picked = vertical ? Area{r.top + at, r.left, r.top + at, r.right}
+                                 : Area{r.top, r.left + at, r.bottom, r.left + at};
+    call.setReference(referenceOperand(results.sheet, picked));
 }
 
 // LOOKUP(key; vector; result vector): the last value not above the key in an ascending vector,

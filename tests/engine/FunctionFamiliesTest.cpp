@@ -638,6 +638,14 @@ TEST_F(FunctionFamiliesTest, Arrays) {
         {"=COUNT({1;\"a\";3})", num(2)},
         {"=MAX({-1;-5})", num(-1)},
         {"=SUM(({1;2;3}>1)*1)", num(2)},
+        {"=MATCH(3;{1;2;3;4})", num(3)},
+        {"=MATCH(2.5;{1;2;3;4})", num(2)},
+        {"=MATCH(\"b\";{\"a\";\"b\"};0)", num(2)},
+        {"=MATCH(0;{1;2})", error(ErrorCode::NA)},
+        {"=HLOOKUP(3;{1;2;3|10;20;30};2;FALSE)", num(30)},
+        {"=VLOOKUP(2;{1;\"x\"|2;\"y\"};2)", text("y")},
+        {"=HLOOKUP(5;{1;2;3|10;20;30};2)", num(30)},
+        {"=VLOOKUP(9;{1;\"x\"|2;\"y\"};2;FALSE)", error(ErrorCode::NA)},
     });
 }
 
