@@ -66,6 +66,14 @@ int arrayPosition(const ValueMatrix& m, const Value& key, int matchType) {
     return found;
 }
 
+// The key of a look-up in an array constant, taken after the array (the second argument).
+Value takeKeyAfterArray(FunctionCall& call) {
+    call.skip();
+    const Value key = call.takeValue();
+    if (key.isError()) call.checkArgument(false, key.error());
+    return key;
+}
+
 // VLOOKUP and HLOOKUP: the key is looked up in the first column (row) of the table, the result
 // taken from the given column (row) of the table in the place found.
 template <bool Vertical>
@@ -73,9 +81,7 @@ void lookup(FunctionCall& call) {
     const bool approximate = call.argumentCount() > 3 ? call.takeBoolean() : true;
     const double index = std::trunc(call.takeNumber());
     if (const Operand& array = call.arguments()[1]; array.isArray()) {
-        call.skip();
-        const Value key = call.takeValue();
-        if (key.isError()) call.checkArgument(false, key.error());
+        const Value key = takeKeyAfterArray(call);
         if (call.failed()) return;
         const ValueMatrix& m = *array.array;
         const int extent = Vertical ? m.columns : m.rows;
@@ -108,9 +114,7 @@ void lookup(FunctionCall& call) {
 void match(FunctionCall& call) {
     const int type = call.argumentCount() > 2 ? matchTypeOf(call.takeNumber()) : 1;
     if (const Operand& array = call.arguments()[1]; array.isArray()) {
-        call.skip();
-        const Value key = call.takeValue();
-        if (key.isError()) call.checkArgument(false, key.error());
+        const Value key = takeKeyAfterArray(call);
         if (call.failed()) return;
         const ValueMatrix& m = *array.array;
         if (!call.check(m.rows == 1 || m.columns == 1, ErrorCode::NA)) return;
