@@ -101,6 +101,9 @@ const EqualityTotals& equalityTotals(const FunctionCall& call, int sheet, const 
 // The fraction of a year between two serial days by a day count basis (0 US 30/360, 1 actual,
 // 2 actual/360, 3 actual/365, 4 European 30/360), as YEARFRAC gives it; nothing for a bad basis or day.
 std::optional<double> yearFraction(double start, double end, int basis);
+// How many coupon periods (of 12/frequency months, dated back and forth from `anchor`) lie between
+// two serial days, part periods counted by the basis's days: what ACCRINT accrues over.
+std::optional<double> couponPeriods(double start, double end, double anchor, int frequency, int basis);
 
 // Text matching with * and ? (and ~ before either to mean itself), ignoring case; with `prefix`
 // the pattern only has to match the start of the text.

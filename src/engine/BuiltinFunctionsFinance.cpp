@@ -392,9 +392,10 @@ void accrint(FunctionCall& call) {
                     ErrorCode::Num))
         return;
     const double from = fromIssue != 0 || settlement <= first ? issue : first;
-    const auto fraction = yearFraction(from, settlement, static_cast<int>(std::trunc(basis)));
-    if (call.check(fraction.has_value(), ErrorCode::Num))
-        call.setValue(arithmetic::number(par * rate * *fraction));
+    const auto periods =
+        couponPeriods(from, settlement, first, static_cast<int>(f), static_cast<int>(std::trunc(basis)));
+    if (call.check(periods.has_value(), ErrorCode::Num))
+        call.setValue(arithmetic::number(par * rate / f * *periods));
 }
 
 void accrintm(FunctionCall& call) {

@@ -389,6 +389,46 @@ std::optional<double> yearFraction(double start, double end, int basis) {
     }
 }
 
+std::optional<double> couponPeriods(double start, double end, double anchor, int frequency, int basis) {
+    start = std::floor(start);
+    end = std::floor(end);
+    const auto anchorDate = civilFromSerialDay(static_cast<std::int64_t>(std::max(anchor, 0.0)), kSystem);
+    if (!anchorDate || basis < 0 || basis > 4 || start > end || (12 % frequency) != 0) return std::nullopt;
+    const int step = 12 / frequency;
+    const bool endOfMonth = isLastOfMonth(*anchorDate);
+    // The quasi-coupon date k periods from the anchor (negative k: before it).
+    auto coupon = [&](int k) -> std::optional<double> {
+        const int index = anchorDate->year * 12 + (anchorDate->month - 1) + k * step;
+        const int year = index / 12, month = index % 12 + 1;
+        if (year < 1900 || year > 9999) return std::nullopt;
+        const int day =
+            endOfMonth ? daysInMonth(year, month) : std::min(anchorDate->day, daysInMonth(year, month));
+        return serialFromDate(year, month, day, kSystem);
+    };
+    auto dayCount = [&](double from, double to) {
+        if (basis == 0 || basis == 4) {
+            const auto a = civilFromSerialDay(static_cast<std::int64_t>(from), kSystem);
+            const auto b = civilFromSerialDay(static_cast<std::int64_t>(to), kSystem);
+            return days360(*a, *b, basis == 4);
+        }
+        return to - from;
+    };
+    int k = 0;
+    for (auto c = coupon(k); c && *c > start; c = coupon(--k))
+        if (k < -120000) return std::nullopt;
+    double total = 0;
+    for (;; ++k) {
+        const auto from = coupon(k), to = coupon(k + 1);
+        if (!from || !to) return std::nullopt;
+        if (*from >= end) break;
+        const double length = basis == 1 ? *to - *from : basis == 3 ? 365.0 / frequency : 360.0 / frequency;
+        // A whole period counts one, whatever its days by the basis (30/360 gives 179 to some).
+        total +=
+            *from >= start && *to <= end ? 1 : dayCount(std::max(*from, start), std::min(*to, end)) / length;
+    }
+    return total;
+}
+
 namespace {
 
 // YEARFRAC(start; end; basis): the fraction of a year between two dates by the day count basis:
