@@ -1,9 +1,10 @@
-// tabulon-soak [N] [--seed S] [--only KINDS] [--live-fixpoint] [--trace]: N random user actions
+// tabulon-soak [N] [--seed S] [--only KINDS] [--live-fixpoint] [--acyclic] [--trace]: N random user actions
 // on the sample budget document in the spreadsheet control, the invariants checked after each one.
 // The first broken invariant stops the run with the action's number, the seed and what differed;
 // the same seed (with the same options) replays the run, --trace lists every action.
 // To look past a known fault: --only draws from some kinds of action (a comma list of type,
-// column, row, undo, redo, sync, reload).
+// column, row, undo, redo, sync, reload); --acyclic types formulas that read only cells of the
+// primary page holding no formula, so that typing alone closes no reference cycle.
 //
 // Save-load-save is asked to be a fixpoint of a reloaded document: what the control saves is loaded
 // into a second control, saved, loaded and saved again, and the last two texts must be equal.
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -105,6 +107,7 @@ public:
         QStringList only;  // empty: every kind
         bool liveFixpoint = false;
         bool trace = false;
+        bool acyclic = false;
     };
 
     Soak(const Options& options, const QDomElement& sample) : options_(options), random_(options.seed) {
@@ -174,21 +177,49 @@ private:
 
     // --- actions --------------------------------------------------------------------------------
 
-    QString reference(const Sheet& from) {
-        const Sheet& target = chance(80) ? page() : *control_.getTotalsSheet(page().caption());
-        QString ref = columnLetter(pick(columns())) + QString::number(1 + pick(target.rowCount() + 2));
-        if (&target != &from) ref.prepend(u'\'' + target.caption() + QStringLiteral("'!"));
-        return ref;
+    struct Reference {
+        const Sheet* page;
+        int row;
+        int col;
+    };
+    // A cell of the primary page or its totals; with --acyclic only a cell of the primary page that
+    // holds no formula (none if a few draws find none).
+    std::optional<Reference> reference() {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const Sheet& target =
+                options_.acyclic || chance(80) ? page() : *control_.getTotalsSheet(page().caption());
+            const Reference ref{&target, pick(target.rowCount() + 2), pick(columns())};
+            const engine::Cell* cell = target.cell(ref.row, ref.col);
+            if (!options_.acyclic || !cell || !cell->hasFormula()) return ref;
+        }
+        return std::nullopt;
+    }
+    static QString text(const Reference& ref, const Sheet& from, bool withPage = true) {
+        QString a1 = columnLetter(ref.col) + QString::number(ref.row + 1);
+        if (withPage && ref.page != &from) a1.prepend(u'\'' + ref.page->caption() + QStringLiteral("'!"));
+        return a1;
+    }
+    // Whether a range between two references holds no formula, as --acyclic asks.
+    bool formulaFree(const Reference& first, const Reference& last) const {
+        if (!options_.acyclic) return true;
+        bool free = true;
+        const engine::Area area{std::min(first.row, last.row), std::min(first.col, last.col),
+                                std::max(first.row, last.row), std::max(first.col, last.col)};
+        first.page->forEachCell(
+            area, [&](int, int, const engine::Cell& cell) { free = free && !cell.hasFormula(); });
+        return free;
     }
 
     QString formula(const Sheet& at) {
-        const QString a = reference(at);
-        const QString b = reference(at);
-        switch (pick(7)) {
+        const std::optional<Reference> first = reference(), second = reference();
+        if (!first || !second) return QString::number(pick(100));
+        const QString a = text(*first, at);
+        const QString b = text(*second, at);
+        switch (first->page == second->page && formulaFree(*first, *second) ? pick(7) : 1 + pick(6)) {
             case 0:
-                return QStringLiteral("=%1+%2*2").arg(a, b);
+                return QStringLiteral("=SUM(%1:%2)").arg(a, text(*second, at, false));
             case 1:
-                return QStringLiteral("=SUM(%1:%2)").arg(a, b.section(u'!', -1));
+                return QStringLiteral("=%1+%2*2").arg(a, b);
             case 2:
                 return QStringLiteral("=IF(%1>%2;%1;%2-1)").arg(a, b);
             case 3:
@@ -443,7 +474,8 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: tabulon-soak [N] [--seed S] [--only %s] [--live-fixpoint] [--trace]\n",
+    std::fprintf(stderr,
+                 "usage: tabulon-soak [N] [--seed S] [--only %s] [--live-fixpoint] [--acyclic] [--trace]\n",
                  qPrintable(Soak::kinds().join(u',')));
     return 2;
 }
@@ -462,6 +494,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == QLatin1String("--live-fixpoint")) {
             options.liveFixpoint = true;
+        } else if (args[i] == QLatin1String("--acyclic")) {
+            options.acyclic = true;
         } else if (args[i] == QLatin1String("--trace")) {
             options.trace = true;
         } else if (args[i] == QLatin1String("--seed") && hasValue) {
@@ -482,10 +516,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: cannot read %s\n", qPrintable(file.fileName()));
         return 1;
     }
-    std::printf("soak: %ld actions, seed %llu%s%s\n", options.actions,
+    std::printf("soak: %ld actions, seed %llu%s%s%s\n", options.actions,
                 static_cast<unsigned long long>(options.seed),
                 options.only.isEmpty() ? "" : qPrintable(QStringLiteral(", only ") + options.only.join(u',')),
-                options.liveFixpoint ? ", live fixpoint" : "");
+                options.liveFixpoint ? ", live fixpoint" : "", options.acyclic ? ", acyclic" : "");
     std::fflush(stdout);
     QElapsedTimer timer;
     timer.start();
