@@ -119,32 +119,33 @@ void TDemoMainWindow::createActions() {
         {"&Файл", "Сохранить &как…", QKeySequence::SaveAs, [this] { saveAs(); }, false},
         {"&Файл", "&Выход", QKeySequence::Quit, [this] { close(); }, false},
         {"&Данные", "&Загрузить из базы", QKeySequence(Qt::CTRL | Qt::Key_L),
-         waiting("Загрузка из базы", [this] {
-             const qsizetype records = FDocument->SyncFromDatabase();
-             statusBar()->showMessage(QStringLiteral("Загружено записей: %1").arg(records), 5000);
-         }),
+         waiting("Загрузка из базы",
+                 [this] {
+                     const qsizetype records = FDocument->SyncFromDatabase();
+                     statusBar()->showMessage(QStringLiteral("Загружено записей: %1").arg(records), 5000);
+                 }),
          true},
         {"&Данные", "&Записать в базу", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
-         waiting("Запись в базу", [this] {
-             FDocument->SyncToDatabase();
-             statusBar()->showMessage(QStringLiteral("Документ записан в базу"), 5000);
-         }),
+         waiting("Запись в базу",
+                 [this] {
+                     FDocument->SyncToDatabase();
+                     statusBar()->showMessage(QStringLiteral("Документ записан в базу"), 5000);
+                 }),
          true},
         {"&Данные", "&Рассчитать функции", QKeySequence(Qt::Key_F9),
          waiting("Расчёт функций", [this] { FDocument->CalculateFunctions(); }), true},
         {"&Данные", "&Пересчитать зависимые данные…", QKeySequence(),
-         [this] {
-             Run("Пересчёт", [this] { RecalcFactTable(FHost.services, FFrame->FactTable()); });
-         },
+         [this] { Run("Пересчёт", [this] { RecalcFactTable(FHost.services, FFrame->FactTable()); }); },
          false},
         {"&Правка", "&Отменить", QKeySequence::Undo, [this] { focusedCanvas().undo(); }, false},
         {"&Правка", "&Вернуть", QKeySequence::Redo, [this] { focusedCanvas().redo(); }, false},
         {"&Правка", "&Вырезать", QKeySequence::Cut, [this] { focusedCanvas().cutSelection(); }, false},
         {"&Правка", "&Копировать", QKeySequence::Copy, [this] { focusedCanvas().copySelection(); }, false},
         {"&Правка", "В&ставить", QKeySequence::Paste, [this] { focusedCanvas().pasteAtSelection(); }, false},
-        {"Фор&мат", "&Формат ячеек…", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FFrame->ShowMainSheetProperties(1); },
-         true},
-        {"Фор&мат", "Формат &столбца…", QKeySequence(), [this] { FFrame->ShowMainSheetProperties(2); }, false},
+        {"Фор&мат", "&Формат ячеек…", QKeySequence(Qt::CTRL | Qt::Key_1),
+         [this] { FFrame->ShowMainSheetProperties(1); }, true},
+        {"Фор&мат", "Формат &столбца…", QKeySequence(), [this] { FFrame->ShowMainSheetProperties(2); },
+         false},
         {"Фу&нкции", "Функция &столбца…", QKeySequence(),
          guarded("Функция столбца",
                  [this] {
@@ -157,8 +158,9 @@ void TDemoMainWindow::createActions() {
                  [this] {
                      const QString function = chooseHostFunction();
                      if (!function.isEmpty() && FFrame->addTotalsFunction(function, false) < 0)
-                         throw ESSError(QStringLiteral("Функцию итогов можно поставить в строки итогов ниже первой, "
-                                                       "не в ключевые столбцы"));
+                         throw ESSError(
+                             QStringLiteral("Функцию итогов можно поставить в строки итогов ниже первой, "
+                                            "не в ключевые столбцы"));
                  }),
          false},
         {"Фу&нкции", "Функция &ячейки…", QKeySequence(),
@@ -175,12 +177,13 @@ void TDemoMainWindow::createActions() {
         {"&Шаблон", "&Добавить столбец…", QKeySequence(),
          guarded("Столбец",
                  [this] {
-                     const QString name = askText(QStringLiteral("Новый столбец"), QStringLiteral("Заголовок столбца:"));
+                     const QString name =
+                         askText(QStringLiteral("Новый столбец"), QStringLiteral("Заголовок столбца:"));
                      if (!name.isEmpty()) FFrame->addMainColumn(name);
                  }),
          false},
-        {"&Шаблон", "&Вставить столбец", QKeySequence(), guarded("Столбец", [this] { FFrame->insertMainColumn(); }),
-         false},
+        {"&Шаблон", "&Вставить столбец", QKeySequence(),
+         guarded("Столбец", [this] { FFrame->insertMainColumn(); }), false},
         {"&Шаблон", "Удалить с&толбец", QKeySequence(),
          guarded("Столбец", [this] { FFrame->deleteMainColumn(FFrame->getMainActiveCol()); }), false},
         {"&Шаблон", "Столбец &левее", QKeySequence(),
@@ -194,14 +197,21 @@ void TDemoMainWindow::createActions() {
          guarded("Столбец",
                  [this] {
                      const int column = FFrame->getMainActiveCol();
-                     if (column + 1 < FFrame->getColumnsCount()) FFrame->changeColumnPosition(column, column + 1);
+                     if (column + 1 < FFrame->getColumnsCount())
+                         FFrame->changeColumnPosition(column, column + 1);
                  }),
          false},
         {"&Шаблон", "Только &чтение столбца", QKeySequence(),
          guarded("Столбец", [this] { FFrame->SetReadOnlyColumn(!FFrame->IsReadOnlyColumn()); }), false},
         {"&Шаблон", "С&крыть столбец", QKeySequence(),
-         guarded("Столбец", [this] { FFrame->setColumnVisible(FFrame->getMainActiveCol(), false, true); }), false},
-        {"&Шаблон", "Вставить &строку", QKeySequence(), guarded("Строка", [this] { FFrame->insertMainRow(); }), false},
+         guarded("Столбец", [this] { FFrame->setColumnVisible(FFrame->getMainActiveCol(), false, true); }),
+         false},
+        {"&Шаблон", "Вставить &строку", QKeySequence(),
+         guarded("Строка", [this] { FFrame->insertMainRow(); }), false},
+        {"&Шаблон", "&Удалить строку", QKeySequence(), guarded("Строка", [this] { moveActiveRow(-1); }),
+         false},
+        {"&Шаблон", "Строку в&ыше", QKeySequence(), guarded("Строка", [this] { moveActiveRow(0); }), false},
+        {"&Шаблон", "Строку н&иже", QKeySequence(), guarded("Строка", [this] { moveActiveRow(1); }), false},
         {"&Шаблон", "Добавить &показатель…", QKeySequence(),
          guarded("Показатель",
                  [this] {
@@ -220,15 +230,16 @@ void TDemoMainWindow::createActions() {
         {"&Шаблон", "Сохранить как &шаблон…", QKeySequence(),
          guarded("Сохранение шаблона",
                  [this] {
-                     const QString name = askText(QStringLiteral("Сохранить как шаблон"), QStringLiteral("Имя шаблона:"));
+                     const QString name =
+                         askText(QStringLiteral("Сохранить как шаблон"), QStringLiteral("Имя шаблона:"));
                      if (name.isEmpty()) return;
-                     const QString path =
-                         QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить шаблон"), QString(), kFileFilter);
+                     const QString path = QFileDialog::getSaveFileName(
+                         this, QStringLiteral("Сохранить шаблон"), QString(), kFileFilter);
                      if (!path.isEmpty()) FDocument->SaveAsTemplate(path, name);
                  }),
          false},
-        {"&Вид", "&Заблокировать таблицу", QKeySequence(Qt::CTRL | Qt::Key_K), [this] { FFrame->LockSpreadSheet(); },
-         false},
+        {"&Вид", "&Заблокировать таблицу", QKeySequence(Qt::CTRL | Qt::Key_K),
+         [this] { FFrame->LockSpreadSheet(); }, false},
         {"&Вид", "&Разблокировать таблицу", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
          [this] { FFrame->UnLockSpreadSheet(); }, false},
     };
@@ -258,9 +269,26 @@ sheetview::SheetCanvas& TDemoMainWindow::focusedCanvas() const {
     return FFrame->SpreadSheetControl().MainBook();
 }
 
+// The frame offers rows only to insert; deleting and moving go to its control, as one undo step each.
+// `step` -1 deletes the active row, 0 moves it up, 1 down.
+void TDemoMainWindow::moveActiveRow(int step) {
+    TSpreadSheetControl& control = FFrame->SpreadSheetControl();
+    TSSSheet* sheet = control.getActiveSheet();
+    if (!sheet) return;
+    const int row = control.MainBook().activeCell().row;
+    if (step < 0) {
+        control.changeRowID(*sheet, row, -1);
+    } else if (step == 0 && row > 0) {
+        control.changeRowID(*sheet, row, row - 1);
+    } else if (step == 1 && row + 1 < sheet->GetRowCount()) {
+        control.changeRowID(*sheet, row, row + 1);
+    }
+}
+
 QString TDemoMainWindow::askText(const QString& title, const QString& label) {
     bool given = false;
-    const QString text = QInputDialog::getText(this, title, label, QLineEdit::Normal, QString(), &given).trimmed();
+    const QString text =
+        QInputDialog::getText(this, title, label, QLineEdit::Normal, QString(), &given).trimmed();
     return given ? text : QString();
 }
 
@@ -278,8 +306,8 @@ QString TDemoMainWindow::chooseHostFunction() {
         functions.push_back(std::move(function));
     }
     bool chosen = false;
-    const QString caption = QInputDialog::getItem(this, QStringLiteral("Функция расчёта"), QStringLiteral("Функция:"),
-                                                  captions, 0, false, &chosen);
+    const QString caption = QInputDialog::getItem(this, QStringLiteral("Функция расчёта"),
+                                                  QStringLiteral("Функция:"), captions, 0, false, &chosen);
     const qsizetype index = captions.indexOf(caption);
     return chosen && index >= 0 ? functions[index]->SaveToString() : QString();
 }
@@ -296,24 +324,26 @@ bool TDemoMainWindow::OpenDocument(const QString& path, const QString& shownName
 }
 
 void TDemoMainWindow::openFile() {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть документ"), QString(), kFileFilter);
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть документ"), QString(), kFileFilter);
     if (!path.isEmpty()) OpenDocument(path);
 }
 
 void TDemoMainWindow::newFromTemplate() {
     Run(QStringLiteral("Создание документа"), [this] {
-        const TStringList templates =
-            TStringList::FromCommaText(GetListTemplates(FHost.services, QStringLiteral("get_templates"), {}, {}));
+        const TStringList templates = TStringList::FromCommaText(
+            GetListTemplates(FHost.services, QStringLiteral("get_templates"), {}, {}));
         if (templates.IsEmpty()) throw ESSError(QStringLiteral("На сервере нет шаблонов документов"));
         QStringList names;
         for (qsizetype i = 0; i < templates.Count(); ++i) names << templates.ValueFromIndex(i);
         bool chosen = false;
-        const QString name = QInputDialog::getItem(this, QStringLiteral("Создать по шаблону"), QStringLiteral("Шаблон:"),
-                                                   names, 0, false, &chosen);
+        const QString name = QInputDialog::getItem(this, QStringLiteral("Создать по шаблону"),
+                                                   QStringLiteral("Шаблон:"), names, 0, false, &chosen);
         if (!chosen) return;
         const QString basic = templates.Names(names.indexOf(name));
         const QString file =
-            QueryValue(FHost.database.database(), QStringLiteral("SELECT FILE_NAME FROM TEMPLATES WHERE BASIC = ?"), {basic})
+            QueryValue(FHost.database.database(),
+                       QStringLiteral("SELECT FILE_NAME FROM TEMPLATES WHERE BASIC = ?"), {basic})
                 .toString();
         // Only a file of the demo's own samples: the database names it, the name picks nothing else.
         if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\'))
@@ -328,7 +358,8 @@ bool TDemoMainWindow::save() {
 }
 
 bool TDemoMainWindow::saveAs() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить документ"), QString(), kFileFilter);
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить документ"), QString(), kFileFilter);
     if (path.isEmpty()) return false;
     const bool saved = Run(QStringLiteral("Сохранение документа"), [&] { FDocument->Save(path); });
     if (saved) FShownName.clear();
@@ -337,7 +368,7 @@ bool TDemoMainWindow::saveAs() {
 }
 
 void TDemoMainWindow::updateTitle() {
-    const QString name = !FShownName.isEmpty()       ? FShownName
+    const QString name = !FShownName.isEmpty()         ? FShownName
                          : FDocument->Path().isEmpty() ? QStringLiteral("Нет документа")
                                                        : QFileInfo(FDocument->Path()).fileName();
     setWindowTitle(name + QStringLiteral(" — Табулон: демонстрация"));
@@ -365,8 +396,9 @@ void TDemoMainWindow::updateSelectionSum() {
                 sum += value.number();
                 ++numbers;
             }
-    FSelectionSum->setText(numbers > 1 ? QStringLiteral("Сумма: ") + QLocale(QLocale::Russian).toString(sum, 'f', 2)
-                                       : QString());
+    FSelectionSum->setText(numbers > 1
+                               ? QStringLiteral("Сумма: ") + QLocale(QLocale::Russian).toString(sum, 'f', 2)
+                               : QString());
 }
 
 }  // namespace tabulon::demo

@@ -21,8 +21,9 @@ class TDemoDocument;
 class TDemoParameterPanel;
 
 // The demo's main window: the frame with a document, menus and a tool bar for the host's
-// operations, a side panel of parameter controls for the functions, and a status bar with the active cell's link and the sum of the selected numbers.
-// Every command that fails says why in a message box and changes nothing.
+// operations, a side panel of parameter controls for the functions, and a status bar with the active cell's
+// link and the sum of the selected numbers. Every command that fails says why in a message box and changes
+// nothing.
 class TDemoMainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ private:
     // The text form of a new function of the host's catalogue; empty when cancelled.
     QString chooseHostFunction();
     void updateSelectionSum();
+    void moveActiveRow(int step);
     void showActiveCell(const QString& link);
 
     TDemoHost& FHost;
