@@ -201,19 +201,29 @@ bool holidaysOf(FunctionCall& call, const Operand& o, std::set<double>& days) {
     return ok;
 }
 
+// The weekend and the holidays of the working-day functions: the .INTL forms take the weekend as
+// their third argument, every form takes the holidays last. Answers false when the call failed.
+bool calendarOf(FunctionCall& call, bool intl, std::array<bool, 7>& weekend, std::set<double>& holidays) {
+    const std::span<const Operand> args = call.arguments();
+    const std::size_t holidaysAt = intl ? 3 : 2;
+    if (args.size() > holidaysAt && !args[holidaysAt].isMissing() &&
+        !holidaysOf(call, args[holidaysAt], holidays))
+        return false;
+    const Value weekendValue = intl && args.size() > 2 ? call.valueOf(args[2]) : Value(1.0);
+    if (weekendValue.isError()) {
+        call.setError(weekendValue.error());
+        return false;
+    }
+    return call.check(weekendOf(weekendValue, weekend), ErrorCode::Value);
+}
+
 // NETWORKDAYS and NETWORKDAYS.INTL: the working days from start to end, both counted.
 template <bool Intl>
 void networkDays(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
     std::array<bool, 7> weekend{};
     std::set<double> holidays;
-    const std::size_t holidaysAt = Intl ? 3 : 2;
-    if (args.size() > holidaysAt && !args[holidaysAt].isMissing() &&
-        !holidaysOf(call, args[holidaysAt], holidays))
-        return;
-    const Value weekendValue = Intl && args.size() > 2 ? call.valueOf(args[2]) : Value(1.0);
-    if (weekendValue.isError()) return call.setError(weekendValue.error());
-    if (!call.check(weekendOf(weekendValue, weekend), ErrorCode::Value)) return;
+    if (!calendarOf(call, Intl, weekend, holidays)) return;
     bool ok1 = true, ok2 = true;
     const Value a = call.valueOf(args[0]), b = call.valueOf(args[1]);
     if (a.isError()) return call.setError(a.error());
@@ -238,15 +248,9 @@ void workDay(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
     std::array<bool, 7> weekend{};
     std::set<double> holidays;
-    const std::size_t holidaysAt = Intl ? 3 : 2;
-    if (args.size() > holidaysAt && !args[holidaysAt].isMissing() &&
-        !holidaysOf(call, args[holidaysAt], holidays))
-        return;
-    const Value weekendValue = Intl && args.size() > 2 ? call.valueOf(args[2]) : Value(1.0);
-    if (weekendValue.isError()) return call.setError(weekendValue.error());
-    if (!call.check(weekendOf(weekendValue, weekend) &&
-                        std::find(weekend.begin(), weekend.end(), false) != weekend.end(),
-                    ErrorCode::Value))
+    // A week without a working day has no day to reach.
+    if (!calendarOf(call, Intl, weekend, holidays) ||
+        !call.check(std::find(weekend.begin(), weekend.end(), false) != weekend.end(), ErrorCode::Value))
         return;
     bool ok1 = true, ok2 = true;
     const Value a = call.valueOf(args[0]), b = call.valueOf(args[1]);
