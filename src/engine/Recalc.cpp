@@ -118,9 +118,11 @@ void Recalc::rebuild() {
                                    [&](int, int, const Cell& cell) { formulas += cell.hasFormula(); });
     nodes_.reserve(formulas);
     state_.reserve(formulas);
+    // Every page has its graph before the first node is filed: a reference to a later page would
+    // otherwise find none and go unheard.
+    for (int i = 0; i < book_.sheetCount(); ++i) graphFor(book_.sheet(i));
     for (int i = 0; i < book_.sheetCount(); ++i) {
         Sheet& sheet = book_.sheet(i);
-        graphFor(sheet);
         sheet.forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1}, [&](int row, int col, const Cell& cell) {
             if (cell.formula) addNode(sheet, row, col, cell.formula);
         });
@@ -382,8 +384,8 @@ void Recalc::sheetsChanged(Book&) {
         return;
     }
     const std::size_t base = work_.size();
+    for (Sheet* sheet : added) graphFor(*sheet);
     for (Sheet* sheet : added) {
-        graphFor(*sheet);
         sheet->forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1},
                            [&](int row, int col, const Cell& cell) {
                                if (cell.formula) markDirty(addNode(*sheet, row, col, cell.formula));

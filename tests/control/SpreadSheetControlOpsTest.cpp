@@ -113,6 +113,15 @@ TEST_F(ControlOpsTest, MovedColumnsKeepEveryFormulaOfTheBookOnItsCells) {
     EXPECT_EQ(text(totals(), 0, 2), "=SUM(Лист!$C$1:$C$65536)");
 }
 
+TEST_F(ControlOpsTest, AFormulaReadingTheTotalsFollowsTheMovedColumnAndItsChanges) {
+    // G1 reads the total of Уточнение (D); План goes behind Итого, so that total moves to C.
+    engine::cellinput::setText(main(), 0, 6, "='$Лист_Итоги'!D1*2");
+    control.changeColumnID(model(), 2, 4);
+    EXPECT_EQ(text(main(), 0, 6), "='$Лист_Итоги'!C1*2");
+    engine::cellinput::setText(main(), 1, 2, "7");
+    EXPECT_DOUBLE_EQ(main().value(0, 6).number(), 2 * totals().value(0, 2).number());
+}
+
 TEST_F(ControlOpsTest, DeletingAColumnTakesItFromThePageTheTotalsAndTheModel) {
     const int columns = main().columnCount();
     control.changeColumnID(model(), 3, -1);  // Уточнение

@@ -225,8 +225,11 @@ TEST_F(RecalcTest, InsertedAndRemovedRowsKeepTheGraphInStep) {
     put("A2", num(2));
     formula("B1", "=SUM(A1:A2)");
     formula("B2", "=A2*10");
+    formula("C1", "='Лист 2'!A1*2");                    // a page after its own, which the graph files later
     SheetStructure::insertLines(sheet, Axis::Rows, 1);  // between A1 and A2
     EXPECT_EQ(render(*sheet.cell(0, 1)->formula, {0, 1}), "=SUM(A1:A3)");
+    put(other, "A1", num(21));
+    EXPECT_EQ(at("C1"), num(42));
     put("A2", num(5));
     EXPECT_EQ(at("B1"), num(8));
     put("A3", num(3));
@@ -240,13 +243,19 @@ TEST_F(RecalcTest, InsertedAndRemovedRowsKeepTheGraphInStep) {
 TEST_F(RecalcTest, ALoadedBookIsTakenOverWhole) {
     Book loaded;
     Sheet& s = loaded.addSheet("Данные");
+    Sheet& next = loaded.addSheet("Итоги");
     s.setValue(0, 0, Value(3.0));
     const BookContext loadedNames(loaded);
     s.setFormula(0, 1, FormulaParser::parse("=A1*3", Dialect::User, {0, 1}, loadedNames).formula, Value(0.0));
+    s.setFormula(0, 2, FormulaParser::parse("=Итоги!A1+1", Dialect::User, {0, 2}, loadedNames).formula,
+                 Value(0.0));
     book.swapContent(loaded);
     EXPECT_EQ(book.sheet(0).value(0, 1), num(9));
     book.sheet(0).setValue(0, 0, Value(4.0));
     EXPECT_EQ(book.sheet(0).value(0, 1), num(12));
+    // A page that comes later in the book is heard as well.
+    next.setValue(0, 0, Value(5.0));
+    EXPECT_EQ(book.sheet(0).value(0, 2), num(6));
 }
 
 }  // namespace
