@@ -7,6 +7,20 @@ DATA = {
     "I1": "apple", "I2": "pear", "I3": "apple", "I4": "plum", "I5": "Apple", "I6": "fig",
     "J1": 1, "J2": "x", "J3": True, "J5": 2.5, "J6": -3,
     "K1": 10, "K2": 20, "K3": 30, "K4": 40, "K5": 50, "K6": 60,
+    # A list for the database functions (Q1:T9) and criteria ranges beside it.
+    **{f"{col}{row}": v for row, values in enumerate([
+        ("Tree", "Height", "Age", "Yield"), ("Apple", 18, 20, 14), ("Pear", 12, 12, 10), ("Cherry", 13, 14, 9),
+        ("Apple", 14, 15, 10), ("Pear", 9, 8, 8), ("Apple", 8, 9, 6), ("Apples", 10, 11, 7),
+        ("Plum", 7, None, "none")], start=1) for col, v in zip("QRST", values) if v is not None},
+    "V1": "Tree", "V2": "=Apple",                             # one exact text
+    "W1": "Height", "W2": ">10", "X1": "Age", "X2": "<16",    # both conditions of a row
+    "Y1": "Tree", "Y2": "=Pear", "Y3": "=Cherry",             # either row
+    "Z1": "Tree", "Z2": "Apple",                              # a text without an operator
+    "AA1": "Nothing", "AA2": "x",                             # a column the list lacks
+    "AB1": "Tree",                                            # a blank condition: every record
+    "AC1": "Tree", "AD1": "Height", "AC2": "=Apple", "AD2": ">10", "AC3": "=Pear",
+    "AE1": "Tree", "AE2": "=Cherry",
+    "AF1": "Age", "AF2": 12,
 }
 
 FAMILIES = {
@@ -149,6 +163,30 @@ FAMILIES = {
         "HYPGEOM.DIST(1;4;8;20;TRUE)", "HYPGEOM.DIST(1;4;8;20;FALSE)", "BINOM.DIST.RANGE(60;0.75;48)",
         "BINOM.DIST.RANGE(60;0.75;45;50)",
     ],
+    "database": [
+        'DSUM(Q1:T9;"Yield";V1:V2)', "DSUM(Q1:T9;4;W1:X2)", 'DSUM(Q1:T9;"yield";Y1:Y3)', 'DSUM(Q1:T9;"Yield";Z1:Z2)',
+        'DSUM(Q1:T9;"Yield";AA1:AA2)', 'DSUM(Q1:T9;"Yield";AB1:AB2)', 'DSUM(Q1:T9;"Yield";AC1:AD3)',
+        'DSUM(Q1:T9;"Yield";AF1:AF2)', 'DSUM(Q1:T9;"Bogus";V1:V2)', "DSUM(Q1:T9;0;V1:V2)", "DSUM(Q1:T9;5;V1:V2)",
+        'DSUM(1;"Yield";V1:V2)', 'DCOUNT(Q1:T9;"Age";AB1:AB2)', "DCOUNT(Q1:T9;;Y1:Y3)", 'DCOUNT(Q1:T9;"Tree";V1:V2)',
+        'DCOUNTA(Q1:T9;"Yield";AB1:AB2)', 'DCOUNTA(Q1:T9;"Age";AB1:AB2)', 'DAVERAGE(Q1:T9;"Yield";V1:V2)',
+        'DAVERAGE(Q1:T9;"Yield";AA1:AA2)', 'DMAX(Q1:T9;"Height";Y1:Y3)', 'DMIN(Q1:T9;"Height";V1:V2)',
+        'DMAX(Q1:T9;"Height";AA1:AA2)', 'DPRODUCT(Q1:T9;"Yield";Y1:Y3)', 'DGET(Q1:T9;"Yield";AE1:AE2)',
+        'DGET(Q1:T9;"Yield";AC1:AD3)', 'DGET(Q1:T9;"Yield";AA1:AA2)', 'DGET(Q1:T9;1;AF1:AF2)', 'DVAR(Q1:T9;"Yield";V1:V2)',
+        'DVARP(Q1:T9;"Yield";V1:V2)', 'DSTDEV(Q1:T9;"Yield";V1:V2)', 'DSTDEVP(Q1:T9;"Yield";V1:V2)',
+        'DVAR(Q1:T9;"Yield";AE1:AE2)',
+    ],
+    "moments": [
+        "KURT(H1:H6)", "KURT(K1:K6;100)", "KURT(1;2;3)", "KURT(5;5;5;5)", "SKEW(H1:H6)", "SKEW(K1:K6;100)", "SKEW(1;2)",
+        "SKEW.P(H1:H6)", "SKEW.P(1;2)", "SKEW.P(3;3)", "TRIMMEAN(K1:K6;0.2)", "TRIMMEAN(K1:K6;0.4)", "TRIMMEAN(H1:H6;0.5)",
+        "TRIMMEAN(H1:H6;1)", "TRIMMEAN(H1:H6;-0.1)",
+    ],
+    "tests": [
+        "T.TEST(H1:H6;K1:K6;2;1)", "T.TEST(H1:H6;K1:K6;1;2)", "T.TEST(H1:H6;K1:K6;2;3)", "TTEST(H1:H4;K1:K4;1;3)",
+        "T.TEST(H1:H6;K1:K6;3;1)", "T.TEST(H1:H4;K1:K5;2;1)", "T.TEST(H1;K1;2;2)", "Z.TEST(H1:H6;10)", "Z.TEST(H1:H6;10;5)",
+        "ZTEST(K1:K6;40)", "Z.TEST(H5;1)", "CHISQ.TEST(H1:H4;K1:K4)",
+        "CHISQ.TEST({58;35|11;25|10;23};{45.35;47.65|17.56;18.44|16.09;16.91})", "CHITEST(H1:H4;K1:K3)",
+        "F.TEST(H1:H6;K1:K6)", "FTEST(H1:H4;K1:K4)", "F.TEST(H1;K1:K6)",
+    ],
     "bessel": [
         "BESSELJ(1.9;2)", "BESSELJ(-1.9;1)", "BESSELY(2.5;1)", "BESSELY(0;1)", "BESSELI(1.5;1)", "BESSELI(-1.5;1)",
         "BESSELK(1.5;1)", "BESSELJ(1;-1)",
@@ -204,6 +242,13 @@ COMMON_PROGRAM = {
     "ATAN2(0;0)": (("e", "#DIV/0!"), "the common program has no angle for the origin"),
     "ROMAN(1999;TRUE)": (("s", "MCMXCIX"), "TRUE is the classic form in the common program"),
     'ARABIC("-xiv")': (("n", -14.0), "the common program reads a leading minus"),
+    'DSUM(Q1:T9;"Yield";Z1:Z2)': (("n", 37.0), "a criterion text without an operator matches the texts it begins"),
+    'DGET(Q1:T9;"Yield";AC1:AD3)': (("e", "#NUM!"), "the common program: more than one record is #NUM!"),
+    **{f: (("e", "#DIV/0!"), "the common program: too few values for a variance or a test, #DIV/0!") for f in [
+        'DVAR(Q1:T9;"Yield";AE1:AE2)', "T.TEST(H1;K1;2;2)", "F.TEST(H1;K1:K6)"]},
+    **{f: (("e", "#NUM!"), _ILLEGAL) for f in ["TRIMMEAN(H1:H6;1)", "TRIMMEAN(H1:H6;-0.1)", "T.TEST(H1:H6;K1:K6;3;1)"]},
+    **{f: (("e", "#N/A"), "the common program: samples of different sizes or no sample, #N/A") for f in [
+        "T.TEST(H1:H4;K1:K5;2;1)", "Z.TEST(H5;1)", "CHITEST(H1:H4;K1:K3)"]},
 }
 
 # Functions the suite does not have: their rows hold the engine's values, which the files written

@@ -67,6 +67,8 @@ def main():
     sheet.title = "Checks"
     for cell, value in families.DATA.items():
         sheet[cell] = value
+        if isinstance(value, str) and value.startswith("="):
+            sheet[cell].data_type = "s"  # a criterion such as "=Apple" is a text, not a formula
     rows = []
     for family in args.families:
         for formula in families.FAMILIES[family]:

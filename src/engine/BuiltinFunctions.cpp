@@ -22,6 +22,7 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerFinance(registry);
     builtin::registerComplex(registry);
     builtin::registerDistributions(registry);
+    builtin::registerDatabase(registry);
 }
 
 namespace builtin {
@@ -68,7 +69,7 @@ bool wildcardMatch(QStringView p, QStringView t, bool prefix) {
     return pi == p.size();
 }
 
-Criterion::Criterion(const Value& criterion) {
+Criterion::Criterion(const Value& criterion, Texts texts) {
     if (criterion.isNumber() || criterion.isBoolean()) {
         numeric_ = criterion.isNumber();
         boolean_ = criterion.isBoolean();
@@ -96,10 +97,11 @@ Criterion::Criterion(const Value& criterion) {
     numeric_ = convert::textToNumber(t, number_);
     text_ = t.toCaseFolded();
     wildcards_ = !numeric_ && (op_ == Op::Equal || op_ == Op::NotEqual) && hasWildcards(text_);
+    prefix_ = texts == Texts::Prefix && !written_;
 }
 
 bool Criterion::isPlainEquality() const {
-    return op_ == Op::Equal && !wildcards_ && (numeric_ || boolean_ || !text_.isEmpty());
+    return op_ == Op::Equal && !wildcards_ && !prefix_ && (numeric_ || boolean_ || !text_.isEmpty());
 }
 
 ValueKey Criterion::equalityKey() const {
@@ -125,8 +127,8 @@ bool Criterion::matches(const Value& v) const {
         // everything else.
         order = v.isEmpty() || (!written_ && v.isText() && v.text().isEmpty()) ? 0 : 2;
     } else if (v.isText()) {
-        if (wildcards_)
-            order = wildcardMatch(text_, v.text()) ? 0 : 2;
+        if (wildcards_ || prefix_)
+            order = wildcardMatch(text_, v.text(), prefix_) ? 0 : 2;
         else {
             const int c = v.text().toCaseFolded().compare(text_);
             order = c < 0 ? -1 : c > 0 ? 1 : 0;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/Conversion.h"
 #include "engine/FunctionCall.h"
 #include "engine/FunctionRegistry.h"
 
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +33,7 @@ void registerStatistics(FunctionRegistry& registry);
 void registerFinance(FunctionRegistry& registry);
 void registerComplex(FunctionRegistry& registry);
 void registerDistributions(FunctionRegistry& registry);
+void registerDatabase(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;
@@ -58,7 +61,10 @@ struct ValueKeyHash {
 // A criterion of COUNTIF and SUMIF: "=5", ">=10", "<>a*", or a plain value.
 class Criterion {
 public:
-    explicit Criterion(const Value& criterion);
+    // How a text written without an operator matches: the whole text (COUNTIF), or any text that
+    // starts with it (the criteria ranges of the database functions, where "=a" asks for all of it).
+    enum class Texts : std::uint8_t { Whole, Prefix };
+    explicit Criterion(const Value& criterion, Texts texts = Texts::Whole);
     bool matches(const Value& v) const;
     // A criterion that some non-blank values meet exactly (no operator but "=", no wildcards):
     // then `matches` means having this value as one of its equality keys (see ValueKey).
@@ -74,6 +80,7 @@ private:
     double number_ = 0;
     QString text_;  // case-folded
     bool wildcards_ = false;
+    bool prefix_ = false;
 };
 
 // What one scan of a range tells, kept for one recalculation pass (as long as the context's value
@@ -104,6 +111,29 @@ std::optional<double> yearFraction(double start, double end, int basis);
 // How many coupon periods (of 12/frequency months, dated back and forth from `anchor`) lie between
 // two serial days, part periods counted by the basis's days: what ACCRINT accrues over.
 std::optional<double> couponPeriods(double start, double end, double anchor, int frequency, int basis);
+
+// The variance of numbers with `ddof` 1 (a sample) or 0 (the whole population); nothing when
+// there are too few.
+std::optional<double> variance(const std::vector<double>& x, int ddof);
+
+// The numbers of N arguments from `first` on, in the written order (an argument left out or not
+// given is `fallbacks`' value; Booleans are 0 and 1); nothing, with the error recorded, when one is
+// an error or no number.
+template <std::size_t N>
+std::optional<std::array<double, N>> numbers(FunctionCall& call, const std::array<double, N>& fallbacks,
+                                             std::size_t first = 0) {
+    std::array<double, N> out = fallbacks;
+    const std::span<const Operand> args = call.arguments();
+    for (std::size_t i = 0; i < N && first + i < args.size(); ++i) {
+        if (args[first + i].isMissing()) continue;
+        const Value v = call.valueOf(args[first + i]);
+        if (v.isError()) return call.setError(v.error()), std::nullopt;
+        bool ok = true;
+        out[i] = convert::toNumber(v, ok);
+        if (!call.check(ok, ErrorCode::Value)) return std::nullopt;
+    }
+    return out;
+}
 
 // Text matching with * and ? (and ~ before either to mean itself), ignoring case; with `prefix`
 // the pattern only has to match the start of the text.

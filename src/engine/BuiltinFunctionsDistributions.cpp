@@ -109,20 +109,19 @@ double normalInverse(double p) {
     return q < 0 ? -x : x;
 }
 
-// The regularized lower incomplete gamma function P(a, x).
-double gammaP(double a, double x) {
-    if (x <= 0) return 0;
-    const double logPrefix = a * std::log(x) - x - std::lgamma(a);
-    if (x < a + 1) {
-        double term = 1 / a, sum = term;
-        for (int n = 1; n < 1000; ++n) {
-            term *= x / (a + n);
-            sum += term;
-            if (std::abs(term) < std::abs(sum) * 1e-17) break;
-        }
-        return sum * std::exp(logPrefix);
+// The regularized incomplete gamma functions P(a, x) (lower) and Q(a, x) = 1 - P(a, x) (upper),
+// each from the expansion that converges there, so that a tail near 0 keeps its digits.
+double gammaSeriesP(double a, double x, double logPrefix) {
+    double term = 1 / a, sum = term;
+    for (int n = 1; n < 1000; ++n) {
+        term *= x / (a + n);
+        sum += term;
+        if (std::abs(term) < std::abs(sum) * 1e-17) break;
     }
-    // Continued fraction for Q(a, x) (modified Lentz).
+    return sum * std::exp(logPrefix);
+}
+double gammaFractionQ(double a, double x, double logPrefix) {
+    // Continued fraction (modified Lentz).
     double b = x + 1 - a, c = 1 / 1e-300, d = 1 / b, h = d;
     for (int i = 1; i < 1000; ++i) {
         const double an = -i * (i - a);
@@ -136,7 +135,17 @@ double gammaP(double a, double x) {
         h *= delta;
         if (std::abs(delta - 1) < 1e-16) break;
     }
-    return 1 - std::exp(logPrefix) * h;
+    return std::exp(logPrefix) * h;
+}
+double gammaP(double a, double x) {
+    if (x <= 0) return 0;
+    const double logPrefix = a * std::log(x) - x - std::lgamma(a);
+    return x < a + 1 ? gammaSeriesP(a, x, logPrefix) : 1 - gammaFractionQ(a, x, logPrefix);
+}
+double gammaQ(double a, double x) {
+    if (x <= 0) return 1;
+    const double logPrefix = a * std::log(x) - x - std::lgamma(a);
+    return x < a + 1 ? 1 - gammaSeriesP(a, x, logPrefix) : gammaFractionQ(a, x, logPrefix);
 }
 
 double betaContinuedFraction(double a, double b, double x) {
@@ -220,22 +229,6 @@ std::optional<double> invert(F cdf, double p, double lo, double hi) {
 
 // --- argument handling -------------------------------------------------------------------------
 
-// The numbers of the arguments in written order; Booleans of the "cumulative" arguments come as 0/1.
-template <std::size_t N>
-std::optional<std::array<double, N>> numbers(FunctionCall& call, const std::array<double, N>& fallbacks) {
-    std::array<double, N> out = fallbacks;
-    const std::span<const Operand> args = call.arguments();
-    for (std::size_t i = 0; i < N && i < args.size(); ++i) {
-        if (args[i].isMissing()) continue;
-        const Value v = call.valueOf(args[i]);
-        if (v.isError()) return call.setError(v.error()), std::nullopt;
-        bool ok = true;
-        out[i] = convert::toNumber(v, ok);
-        if (!call.check(ok, ErrorCode::Value)) return std::nullopt;
-    }
-    return out;
-}
-
 void result(FunctionCall& call, std::optional<double> v) {
     if (call.check(v.has_value() && std::isfinite(*v), ErrorCode::Num)) call.setNumber(*v);
 }
@@ -296,7 +289,7 @@ std::optional<double> poissonDist(const std::array<double, 6>& a) {
     const double x = std::trunc(a[0]), mean = a[1], cumulative = a[2];
     if (x < 0 || mean < 0) return std::nullopt;
     if (cumulative == 0) return std::exp(x * std::log(mean) - mean - std::lgamma(x + 1));
-    return 1 - gammaP(x + 1, mean);
+    return gammaQ(x + 1, mean);
 }
 double binomialPmf(double k, double n, double p) {
     if (p == 0) return k == 0 ? 1 : 0;
@@ -461,7 +454,7 @@ std::optional<double> chisqDist(const std::array<double, 6>& a) {
 std::optional<double> chisqDistRT(const std::array<double, 6>& a) {
     const double x = a[0], df = std::trunc(a[1]);
     if (x < 0 || df < 1) return std::nullopt;
-    return 1 - gammaP(df / 2, x / 2);
+    return gammaQ(df / 2, x / 2);
 }
 std::optional<double> chisqInv(const std::array<double, 6>& a) {
     const double p = a[0], df = std::trunc(a[1]);
@@ -507,6 +500,125 @@ std::optional<double> hypgeomDist(const std::array<double, 6>& a) {
     double sum = 0;
     for (double k = std::max(0.0, n - total + m); k <= s; ++k) sum += pmf(k);
     return sum;
+}
+
+// --- tests of hypotheses ------------------------------------------------------------------------
+
+// The numbers of a range or array argument; false with the error recorded when it holds one.
+bool sampleOf(FunctionCall& call, const Operand& o, std::vector<double>& out) {
+    bool ok = true;
+    auto take = [&](int, int, const Value& v) {
+        if (v.isError()) return ok = call.check(false, v.error());
+        if (v.isNumber()) out.push_back(v.number());
+        return true;
+    };
+    call.forEachValue(o, take);
+    return ok;
+}
+
+double meanOf(const std::vector<double>& x) {
+    double s = 0;
+    for (double v : x) s += v;
+    return s / static_cast<double>(x.size());
+}
+
+// The chance of a t statistic at least this far from 0, on one side or both.
+double tTail(double t, double df, double tails) {
+    return tails * (1 - tCdf(std::abs(t), df));
+}
+
+// T.TEST(first; second; tails; type): paired (1), two samples of one variance (2) or of two (3).
+void tTest(FunctionCall& call) {
+    const auto a = numbers<2>(call, {kNaN, kNaN}, 2);
+    if (!a) return;
+    const std::span<const Operand> args = call.arguments();
+    const double tails = std::trunc((*a)[0]), type = std::trunc((*a)[1]);
+    if (!call.check((tails == 1 || tails == 2) && type >= 1 && type <= 3, ErrorCode::Num)) return;
+    if (type == 1) {
+        const Operand &x = args[0], &y = args[1];
+        if (!call.check(x.rows() == y.rows() && x.columns() == y.columns(), ErrorCode::NA)) return;
+        std::vector<double> d;
+        for (int r = 0; r < x.rows(); ++r)
+            for (int c = 0; c < x.columns(); ++c) {
+                const Value u = call.elementOf(x, r, c), v = call.elementOf(y, r, c);
+                for (const Value* w : {&u, &v})
+                    if (w->isError()) return call.setError(w->error());
+                if (u.isNumber() && v.isNumber()) d.push_back(u.number() - v.number());
+            }
+        const auto var = variance(d, 1);
+        if (!call.check(var && *var > 0, ErrorCode::Div0)) return;
+        const double n = static_cast<double>(d.size());
+        return result(call, tTail(meanOf(d) / std::sqrt(*var / n), n - 1, tails));
+    }
+    std::vector<double> x, y;
+    if (!sampleOf(call, args[0], x) || !sampleOf(call, args[1], y)) return;
+    const auto vx = variance(x, 1), vy = variance(y, 1);
+    if (!call.check(vx && vy, ErrorCode::Div0)) return;
+    const double nx = static_cast<double>(x.size()), ny = static_cast<double>(y.size());
+    const double difference = meanOf(x) - meanOf(y);
+    if (type == 2) {
+        const double pooled = ((nx - 1) * *vx + (ny - 1) * *vy) / (nx + ny - 2);
+        if (!call.check(pooled > 0, ErrorCode::Div0)) return;
+        return result(call, tTail(difference / std::sqrt(pooled * (1 / nx + 1 / ny)), nx + ny - 2, tails));
+    }
+    // Welch's test: the degrees of freedom of the two variances, not a whole number.
+    const double sx = *vx / nx, sy = *vy / ny;
+    if (!call.check(sx + sy > 0, ErrorCode::Div0)) return;
+    const double df = (sx + sy) * (sx + sy) / (sx * sx / (nx - 1) + sy * sy / (ny - 1));
+    result(call, tTail(difference / std::sqrt(sx + sy), df, tails));
+}
+
+// Z.TEST(sample; x; sigma): the one-sided chance of a mean this far above x; sigma defaults to the
+// sample's deviation.
+void zTest(FunctionCall& call) {
+    const std::span<const Operand> args = call.arguments();
+    const auto a = numbers<2>(call, {kNaN, kNaN}, 1);
+    if (!a) return;
+    std::vector<double> x;
+    if (!sampleOf(call, args[0], x)) return;
+    if (!call.check(!x.empty(), ErrorCode::NA)) return;
+    double sigma = (*a)[1];
+    if (args.size() < 3 || args[2].isMissing()) {
+        const auto var = variance(x, 1);
+        if (!call.check(var.has_value(), ErrorCode::Div0)) return;
+        sigma = std::sqrt(*var);
+    }
+    if (!call.check(sigma > 0, sigma == 0 ? ErrorCode::Div0 : ErrorCode::Num)) return;
+    const double n = static_cast<double>(x.size());
+    result(call, 1 - normalCdf((meanOf(x) - (*a)[0]) / (sigma / std::sqrt(n))));
+}
+
+// CHISQ.TEST(observed; expected): the chance of a deviation this large, with (rows - 1) *
+// (columns - 1) degrees of freedom (one row or column: its count - 1).
+void chisqTest(FunctionCall& call) {
+    const Operand &observed = call.arguments()[0], &expected = call.arguments()[1];
+    const int rows = observed.rows(), columns = observed.columns();
+    if (!call.check(rows == expected.rows() && columns == expected.columns() && rows * double(columns) > 1,
+                    ErrorCode::NA))
+        return;
+    double chi = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const Value o = call.elementOf(observed, r, c), e = call.elementOf(expected, r, c);
+            for (const Value* w : {&o, &e})
+                if (w->isError()) return call.setError(w->error());
+            if (!o.isNumber() || !e.isNumber()) continue;
+            if (!call.check(e.number() != 0, ErrorCode::Div0)) return;
+            chi += (o.number() - e.number()) * (o.number() - e.number()) / e.number();
+        }
+    const double df = rows > 1 && columns > 1 ? double(rows - 1) * (columns - 1) : double(rows) * columns - 1;
+    if (!call.check(chi >= 0, ErrorCode::Num)) return;
+    result(call, gammaQ(df / 2, chi / 2));
+}
+
+// F.TEST(first; second): the two-sided chance that two samples' variances differ this much.
+void fTest(FunctionCall& call) {
+    std::vector<double> x, y;
+    if (!sampleOf(call, call.arguments()[0], x) || !sampleOf(call, call.arguments()[1], y)) return;
+    const auto vx = variance(x, 1), vy = variance(y, 1);
+    if (!call.check(vx && vy && *vx > 0 && *vy > 0, ErrorCode::Div0)) return;
+    const double p = fCdf(*vx / *vy, static_cast<double>(x.size()) - 1, static_cast<double>(y.size()) - 1);
+    result(call, 2 * std::min(p, 1 - p));
 }
 
 constexpr ArgumentCount kOne = ArgumentCount::exactly(1);
@@ -583,6 +695,14 @@ constexpr Entry kDistributions[] = {
     {"FINV", kThree, distribution<fInvRT, 3>},
     {"HYPGEOM.DIST", ArgumentCount::exactly(5), distribution<hypgeomDist, 5>, false, true},
     {"HYPGEOMDIST", kFour, distribution<hypgeomDist, 4>},
+    {"T.TEST", kFour, tTest, false, true},
+    {"TTEST", kFour, tTest},
+    {"Z.TEST", ArgumentCount::between(2, 3), zTest, false, true},
+    {"ZTEST", ArgumentCount::between(2, 3), zTest},
+    {"CHISQ.TEST", kTwo, chisqTest, false, true},
+    {"CHITEST", kTwo, chisqTest},
+    {"F.TEST", kTwo, fTest, false, true},
+    {"FTEST", kTwo, fTest},
 };
 
 }  // namespace

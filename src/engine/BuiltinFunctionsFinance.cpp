@@ -13,24 +13,6 @@ namespace tabulon::engine::builtin {
 // depreciation, as the common programs compute them.
 namespace {
 
-// The numbers of N arguments from `first` on in the written order (an argument left out or not
-// given is `fallbacks`' value); nothing with the error recorded when one is no number.
-template <std::size_t N>
-std::optional<std::array<double, N>> numbers(FunctionCall& call, const std::array<double, N>& fallbacks,
-                                             std::size_t first = 0) {
-    std::array<double, N> out = fallbacks;
-    const std::span<const Operand> args = call.arguments();
-    for (std::size_t i = 0; i < N && first + i < args.size(); ++i) {
-        if (args[first + i].isMissing()) continue;
-        const Value v = call.valueOf(args[first + i]);
-        if (v.isError()) return call.setError(v.error()), std::nullopt;
-        bool ok = true;
-        out[i] = convert::toNumber(v, ok);
-        if (!call.check(ok, ErrorCode::Value)) return std::nullopt;
-    }
-    return out;
-}
-
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 double futureValue(double rate, double nper, double pmt, double pv, double type) {
@@ -189,30 +171,21 @@ double presentValue(double rate, const std::vector<double>& values, double first
 }
 
 void npv(FunctionCall& call) {
-    const std::span<const Operand> args = call.arguments();
-    const Value r = call.valueOf(args[0]);
-    if (r.isError()) return call.setError(r.error());
-    bool ok = true;
-    const double rate = convert::toNumber(r, ok);
-    if (!call.check(ok, ErrorCode::Value)) return;
+    const auto rate = numbers<1>(call, {kNone});
+    if (!rate) return;
     std::vector<double> values;
-    for (const Operand& o : args.subspan(1))
+    for (const Operand& o : call.arguments().subspan(1))
         if (!flows(call, o, values)) return;
-    if (call.check(rate != -1, ErrorCode::Div0))
-        call.setValue(arithmetic::number(presentValue(rate, values, 1)));
+    if (call.check((*rate)[0] != -1, ErrorCode::Div0))
+        call.setValue(arithmetic::number(presentValue((*rate)[0], values, 1)));
 }
 
 void irr(FunctionCall& call) {
-    const std::span<const Operand> args = call.arguments();
     std::vector<double> values;
-    if (!flows(call, args[0], values)) return;
-    double guess = 0.1;
-    if (args.size() > 1 && !args[1].isMissing()) {
-        bool ok = true;
-        guess = convert::toNumber(call.valueOf(args[1]), ok);
-        if (!call.check(ok, ErrorCode::Value)) return;
-    }
-    const auto r = solve([&](double x) { return presentValue(x, values, 0); }, guess);
+    if (!flows(call, call.arguments()[0], values)) return;
+    const auto guess = numbers<1>(call, {0.1}, 1);
+    if (!guess) return;
+    const auto r = solve([&](double x) { return presentValue(x, values, 0); }, (*guess)[0]);
     if (call.check(r.has_value(), ErrorCode::Num)) call.setNumber(*r);
 }
 
@@ -235,27 +208,20 @@ double datedValue(double rate, const std::vector<double>& values, const std::vec
 
 void xnpv(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
-    const Value r = call.valueOf(args[0]);
-    if (r.isError()) return call.setError(r.error());
-    bool ok = true;
-    const double rate = convert::toNumber(r, ok);
-    if (!call.check(ok, ErrorCode::Value)) return;
+    const auto rate = numbers<1>(call, {kNone});
+    if (!rate) return;
     std::vector<double> values, dates;
     if (!datedFlows(call, args[1], args[2], values, dates)) return;
-    call.setValue(arithmetic::number(datedValue(rate, values, dates)));
+    call.setValue(arithmetic::number(datedValue((*rate)[0], values, dates)));
 }
 
 void xirr(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
     std::vector<double> values, dates;
     if (!datedFlows(call, args[0], args[1], values, dates)) return;
-    double guess = 0.1;
-    if (args.size() > 2 && !args[2].isMissing()) {
-        bool ok = true;
-        guess = convert::toNumber(call.valueOf(args[2]), ok);
-        if (!call.check(ok, ErrorCode::Value)) return;
-    }
-    const auto r = solve([&](double x) { return datedValue(x, values, dates); }, guess);
+    const auto guess = numbers<1>(call, {0.1}, 2);
+    if (!guess) return;
+    const auto r = solve([&](double x) { return datedValue(x, values, dates); }, (*guess)[0]);
     if (call.check(r.has_value(), ErrorCode::Num)) call.setNumber(*r);
 }
 
@@ -369,14 +335,11 @@ void rri(FunctionCall& call) {
 }
 
 void fvSchedule(FunctionCall& call) {
-    const std::span<const Operand> args = call.arguments();
-    const Value p = call.valueOf(args[0]);
-    if (p.isError()) return call.setError(p.error());
-    bool ok = true;
-    double value = convert::toNumber(p, ok);
-    if (!call.check(ok, ErrorCode::Value)) return;
+    const auto principal = numbers<1>(call, {kNone});
+    if (!principal) return;
+    double value = (*principal)[0];
     std::vector<double> rates;
-    if (!flows(call, args[1], rates)) return;
+    if (!flows(call, call.arguments()[1], rates)) return;
     for (double r : rates) value *= 1 + r;
     call.setValue(arithmetic::number(value));
 }

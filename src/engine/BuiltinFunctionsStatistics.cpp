@@ -222,15 +222,6 @@ double sumOf(const std::vector<double>& x) {
     return s;
 }
 
-// Variance with `ddof` 1 (a sample) or 0 (the whole population); nothing when too few values.
-std::optional<double> variance(const std::vector<double>& x, int ddof) {
-    if (static_cast<int>(x.size()) <= ddof || x.empty()) return std::nullopt;
-    const double mean = sumOf(x) / static_cast<double>(x.size());
-    double s = 0;
-    for (double v : x) s += (v - mean) * (v - mean);
-    return s / static_cast<double>(x.size() - ddof);
-}
-
 std::optional<double> deviation(const std::vector<double>& x, int ddof) {
     const auto v = variance(x, ddof);
     return v ? std::optional(std::sqrt(*v)) : std::nullopt;
@@ -276,6 +267,44 @@ std::optional<double> kth(std::vector<double> x, double k, bool largest) {
     std::sort(x.begin(), x.end());
     const auto i = static_cast<std::size_t>(k) - 1;
     return largest ? x[x.size() - 1 - i] : x[i];
+}
+
+// The sum of the k-th powers of the standardised values, with the deviation of a sample (`ddof`
+// 1) or of the population (0); nothing for fewer than `least` values or no spread.
+std::optional<double> standardisedPowers(const std::vector<double>& x, int k, int ddof, std::size_t least) {
+    const auto sd = deviation(x, ddof);
+    if (x.size() < least || !sd || *sd == 0) return std::nullopt;
+    const double mean = sumOf(x) / static_cast<double>(x.size());
+    double s = 0;
+    for (double v : x) s += std::pow((v - mean) / *sd, k);
+    return s;
+}
+
+// SKEW (a sample, `ddof` 1) and SKEW.P (the population); both want three values.
+std::optional<double> skewness(const std::vector<double>& x, int ddof) {
+    const auto s = standardisedPowers(x, 3, ddof, 3);
+    if (!s) return std::nullopt;
+    const double n = static_cast<double>(x.size());
+    return ddof ? *s * n / ((n - 1) * (n - 2)) : *s / n;
+}
+
+// KURT: the excess kurtosis of a sample.
+std::optional<double> kurtosis(const std::vector<double>& x) {
+    const auto s = standardisedPowers(x, 4, 1, 4);
+    if (!s) return std::nullopt;
+    const double n = static_cast<double>(x.size());
+    return *s * n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) - 3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3));
+}
+
+// TRIMMEAN: the mean without the same whole number of values at either end, `fraction` of them
+// in all rounded down to an even count.
+std::optional<double> trimmedMean(std::vector<double> x, double fraction) {
+    if (x.empty() || fraction < 0 || fraction >= 1) return std::nullopt;
+    std::sort(x.begin(), x.end());
+    const auto cut = static_cast<std::size_t>(std::floor(static_cast<double>(x.size()) * fraction / 2));
+    double s = 0;
+    for (std::size_t i = cut; i < x.size() - cut; ++i) s += x[i];
+    return s / static_cast<double>(x.size() - 2 * cut);
 }
 
 void setOrFail(FunctionCall& call, std::optional<double> v, ErrorCode error) {
@@ -343,12 +372,18 @@ void sample(FunctionCall& call) {
             for (double v : x) s += (v - mean) * (v - mean);
             return call.setValue(arithmetic::number(s));
         }
+        case 13:
+            return setOrFail(call, kurtosis(x), ErrorCode::Div0);
+        case 14:
+            return setOrFail(call, skewness(x, 1), ErrorCode::Div0);
+        case 15:
+            return setOrFail(call, skewness(x, 0), ErrorCode::Div0);
         default:
             return;
     }
 }
 
-// LARGE, SMALL, PERCENTILE(.INC, .EXC), QUARTILE(.INC, .EXC): a sample and a number.
+// LARGE, SMALL, PERCENTILE(.INC, .EXC), QUARTILE(.INC, .EXC), TRIMMEAN: a sample and a number.
 template <int Kind>
 void sampleAndNumber(FunctionCall& call) {
     const double k = call.takeNumber();
@@ -364,6 +399,8 @@ void sampleAndNumber(FunctionCall& call) {
             return setOrFail(call, percentile(std::move(x), k, false), ErrorCode::Num);
         case 3:
             return setOrFail(call, percentile(std::move(x), k, true), ErrorCode::Num);
+        case 6:
+            return setOrFail(call, trimmedMean(std::move(x), k), ErrorCode::Num);
         case 4: {
             const double q = std::trunc(k);
             if (!call.check(q >= 0 && q <= 4, ErrorCode::Num)) return;
@@ -658,9 +695,21 @@ constexpr Entry kStatistics[] = {
     {"COVARIANCE.S", kTwo, paired<7>, false, true},
     {"FORECAST", ArgumentCount::exactly(3), forecast},
     {"FORECAST.LINEAR", ArgumentCount::exactly(3), forecast, false, true},
+    {"KURT", kAny, sample<13>},
+    {"SKEW", kAny, sample<14>},
+    {"SKEW.P", kAny, sample<15>, false, true},
+    {"TRIMMEAN", kTwo, sampleAndNumber<6>},
 };
 
 }  // namespace
+
+std::optional<double> variance(const std::vector<double>& x, int ddof) {
+    if (static_cast<int>(x.size()) <= ddof || x.empty()) return std::nullopt;
+    const double mean = sumOf(x) / static_cast<double>(x.size());
+    double s = 0;
+    for (double v : x) s += (v - mean) * (v - mean);
+    return s / static_cast<double>(x.size() - ddof);
+}
 
 void registerStatistics(FunctionRegistry& registry) {
     registerTable(registry, 900, kStatistics);

@@ -24,6 +24,31 @@ protected:
             {"K5", num(50)},      {"K6", num(60)},
         };
         for (const auto& [cell, value] : data) put(cell, value);
+        // A list for the database functions and criteria ranges beside it.
+        const Value list[][4] = {
+            {text("Tree"), text("Height"), text("Age"), text("Yield")},
+            {text("Apple"), num(18), num(20), num(14)},
+            {text("Pear"), num(12), num(12), num(10)},
+            {text("Cherry"), num(13), num(14), num(9)},
+            {text("Apple"), num(14), num(15), num(10)},
+            {text("Pear"), num(9), num(8), num(8)},
+            {text("Apple"), num(8), num(9), num(6)},
+            {text("Apples"), num(10), num(11), num(7)},
+            {text("Plum"), num(7), Value(), text("none")},
+        };
+        for (int row = 0; row < 9; ++row)
+            for (int col = 0; col < 4; ++col) sheet.setValue(row, pos("Q1").col + col, list[row][col]);
+        const std::pair<const char*, Value> criteria[] = {
+            {"V1", text("Tree")},    {"V2", text("=Apple")},  {"W1", text("Height")},
+            {"W2", text(">10")},     {"X1", text("Age")},     {"X2", text("<16")},
+            {"Y1", text("Tree")},    {"Y2", text("=Pear")},   {"Y3", text("=Cherry")},
+            {"Z1", text("Tree")},    {"Z2", text("Apple")},   {"AA1", text("Nothing")},
+            {"AA2", text("x")},      {"AB1", text("Tree")},   {"AC1", text("Tree")},
+            {"AD1", text("Height")}, {"AC2", text("=Apple")}, {"AD2", text(">10")},
+            {"AC3", text("=Pear")},  {"AE1", text("Tree")},   {"AE2", text("=Cherry")},
+            {"AF1", text("Age")},    {"AF2", num(12)},
+        };
+        for (const auto& [cell, value] : criteria) put(cell, value);
     }
 
     void expectTable(std::initializer_list<std::pair<const char*, Value>> cases) {
@@ -646,6 +671,96 @@ TEST_F(FunctionFamiliesTest, Arrays) {
         {"=VLOOKUP(2;{1;\"x\"|2;\"y\"};2)", text("y")},
         {"=HLOOKUP(5;{1;2;3|10;20;30};2)", num(30)},
         {"=VLOOKUP(9;{1;\"x\"|2;\"y\"};2;FALSE)", error(ErrorCode::NA)},
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Database) {
+    expectTable({
+        {"=DSUM(Q1:T9;\"Yield\";V1:V2)", num(30)},
+        {"=DSUM(Q1:T9;4;W1:X2)", num(29)},
+        {"=DSUM(Q1:T9;\"yield\";Y1:Y3)", num(27)},
+        {"=DSUM(Q1:T9;\"Yield\";Z1:Z2)",
+         num(37)},  // a criterion text without an operator matches the texts it begins
+        {"=DSUM(Q1:T9;\"Yield\";AA1:AA2)", error(ErrorCode::Value)},
+        {"=DSUM(Q1:T9;\"Yield\";AB1:AB2)", num(64)},
+        {"=DSUM(Q1:T9;\"Yield\";AC1:AD3)", num(42)},
+        {"=DSUM(Q1:T9;\"Yield\";AF1:AF2)", num(10)},
+        {"=DSUM(Q1:T9;\"Bogus\";V1:V2)", error(ErrorCode::Value)},
+        {"=DSUM(Q1:T9;0;V1:V2)", error(ErrorCode::Value)},
+        {"=DSUM(Q1:T9;5;V1:V2)", error(ErrorCode::Value)},
+        {"=DSUM(1;\"Yield\";V1:V2)", error(ErrorCode::Value)},
+        {"=DCOUNT(Q1:T9;\"Age\";AB1:AB2)", num(7)},
+        {"=DCOUNT(Q1:T9;;Y1:Y3)", num(3)},
+        {"=DCOUNT(Q1:T9;\"Tree\";V1:V2)", num(0)},
+        {"=DCOUNTA(Q1:T9;\"Yield\";AB1:AB2)", num(8)},
+        {"=DCOUNTA(Q1:T9;\"Age\";AB1:AB2)", num(7)},
+        {"=DAVERAGE(Q1:T9;\"Yield\";V1:V2)", num(10)},
+        {"=DAVERAGE(Q1:T9;\"Yield\";AA1:AA2)", error(ErrorCode::Value)},
+        {"=DMAX(Q1:T9;\"Height\";Y1:Y3)", num(13)},
+        {"=DMIN(Q1:T9;\"Height\";V1:V2)", num(8)},
+        {"=DMAX(Q1:T9;\"Height\";AA1:AA2)", error(ErrorCode::Value)},
+        {"=DPRODUCT(Q1:T9;\"Yield\";Y1:Y3)", num(720)},
+        {"=DGET(Q1:T9;\"Yield\";AE1:AE2)", num(9)},
+        {"=DGET(Q1:T9;\"Yield\";AC1:AD3)",
+         error(ErrorCode::Num)},  // the common program: more than one record is #NUM!
+        {"=DGET(Q1:T9;\"Yield\";AA1:AA2)", error(ErrorCode::Value)},
+        {"=DGET(Q1:T9;1;AF1:AF2)", text("Pear")},
+        {"=DVAR(Q1:T9;\"Yield\";V1:V2)", num(16)},
+        {"=DVARP(Q1:T9;\"Yield\";V1:V2)", num(10.6666666666667)},
+        {"=DSTDEV(Q1:T9;\"Yield\";V1:V2)", num(4)},
+        {"=DSTDEVP(Q1:T9;\"Yield\";V1:V2)", num(3.2659863237109)},
+        {"=DVAR(Q1:T9;\"Yield\";AE1:AE2)",
+         error(ErrorCode::Div0)},  // the common program: too few values for a variance or a test, #DIV/0!
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Moments) {
+    expectTable({
+        {"=KURT(H1:H6)", num(2.99597107438017)},
+        {"=KURT(K1:K6;100)", num(1.27815753734721)},
+        {"=KURT(1;2;3)", error(ErrorCode::Div0)},
+        {"=KURT(5;5;5;5)", error(ErrorCode::Div0)},
+        {"=SKEW(H1:H6)", num(1.62037807853382)},
+        {"=SKEW(K1:K6;100)", num(1.03998898510151)},
+        {"=SKEW(1;2)", error(ErrorCode::Div0)},
+        {"=SKEW.P(H1:H6)", num(1.08698265985563)},
+        {"=SKEW.P(1;2)", error(ErrorCode::Div0)},
+        {"=SKEW.P(3;3)", error(ErrorCode::Div0)},
+        {"=TRIMMEAN(K1:K6;0.2)", num(35)},
+        {"=TRIMMEAN(K1:K6;0.4)", num(35)},
+        {"=TRIMMEAN(H1:H6;0.5)", num(13)},
+        {"=TRIMMEAN(H1:H6;1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument;
+                                                        // the common program gives #NUM!
+        {"=TRIMMEAN(H1:H6;-0.1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                           // argument; the common program gives #NUM!
+    });
+}
+
+TEST_F(FunctionFamiliesTest, HypothesisTests) {
+    expectTable({
+        {"=T.TEST(H1:H6;K1:K6;2;1)", num(0.00749043388127452)},
+        {"=T.TEST(H1:H6;K1:K6;1;2)", num(0.0580237892137982)},
+        {"=T.TEST(H1:H6;K1:K6;2;3)", num(0.108914500369351)},
+        {"=TTEST(H1:H4;K1:K4;1;3)", num(0.0557257296524838)},
+        {"=T.TEST(H1:H6;K1:K6;3;1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                              // argument; the common program gives #NUM!
+        {"=T.TEST(H1:H4;K1:K5;2;1)",
+         error(ErrorCode::NA)},  // the common program: samples of different sizes or no sample, #N/A
+        {"=T.TEST(H1;K1;2;2)",
+         error(ErrorCode::Div0)},  // the common program: too few values for a variance or a test, #DIV/0!
+        {"=Z.TEST(H1:H6;10)", num(0.145646423808906)},
+        {"=Z.TEST(H1:H6;10;5)", num(0.000872559349764157)},
+        {"=ZTEST(K1:K6;40)", num(0.743654619869111)},
+        {"=Z.TEST(H5;1)",
+         error(ErrorCode::NA)},  // the common program: samples of different sizes or no sample, #N/A
+        {"=CHISQ.TEST(H1:H4;K1:K4)", num(3.72579212062863e-07)},
+        {"=CHISQ.TEST({58;35|11;25|10;23};{45.35;47.65|17.56;18.44|16.09;16.91})", num(0.00030819201700831)},
+        {"=CHITEST(H1:H4;K1:K3)",
+         error(ErrorCode::NA)},  // the common program: samples of different sizes or no sample, #N/A
+        {"=F.TEST(H1:H6;K1:K6)", num(0.673439295578737)},
+        {"=FTEST(H1:H4;K1:K4)", num(0.215806876474337)},
+        {"=F.TEST(H1;K1:K6)",
+         error(ErrorCode::Div0)},  // the common program: too few values for a variance or a test, #DIV/0!
     });
 }
 
