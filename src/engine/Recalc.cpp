@@ -142,12 +142,12 @@ Recalc::SheetGraph& Recalc::graphFor(Sheet& sheet) {
 
 int Recalc::addNode(Sheet& sheet, int row, int col, std::shared_ptr<const Formula> formula) {
     const int n = allocate(nodes_, freeNodes_);
-    state_.resize(nodes_.size(), State::Clean);
+    state_.resize(nodes_.size(), kClean);
     nodes_[n] = {&sheet, std::move(formula), {row, col}, sheet.id()};
     Node& node = nodes_[n];
     forEachMeaning(node, [&](const Formula& f) { node.isVolatile = node.isVolatile || f.isVolatile(); });
     if (node.isVolatile) volatile_.push_back(n);
-    state_[n] = State::Clean;
+    state_[n] = kClean;
     graphFor(sheet).nodes.set(row, col, n);
     listen(n, true);
     return n;
@@ -159,7 +159,7 @@ void Recalc::removeNode(int n) {
     if (SheetGraph* g = graph(node.sheet)) g->nodes.set(node.pos.row, node.pos.col, -1);
     if (node.isVolatile) std::erase(volatile_, n);
     node.formula.reset();
-    state_[n] = State::Clean;
+    state_[n] = kClean;
     freeNodes_.push_back(n);
 }
 
@@ -320,8 +320,8 @@ void Recalc::forEachPrecedent(int n, F&& fn) const {
 // --- dirty marking and recalculation -----------------------------------------------------------
 
 void Recalc::markDirty(int n) {
-    if (state_[n] != State::Clean) return;
-    state_[n] = State::Dirty;
+    if (state_[n] != kClean) return;
+    state_[n] = kDirty;
     dirty_.push_back(n);
     work_.push_back(n);
 }
@@ -426,7 +426,7 @@ void Recalc::updateEnded(Book&) {
 void Recalc::markAllDirty() {
     dirty_.clear();
     for (int n = 0; n < static_cast<int>(nodes_.size()); ++n) {
-        state_[n] = nodes_[n].formula ? State::Dirty : State::Clean;
+        state_[n] = nodes_[n].formula ? kDirty : kClean;
         if (nodes_[n].formula) dirty_.push_back(n);
     }
 }
@@ -452,61 +452,71 @@ void Recalc::structureChanged(Sheet&, const LineShift&) {
 
 void Recalc::evaluate(int n) {
     const Node& node = nodes_[n];
-    if (node.formula->namesOtherBook() && !node.page->value(node.pos.row, node.pos.col).isEmpty()) {
-        state_[n] = State::Clean;
-        return;
-    }
+    if (node.formula->namesOtherBook() && !node.page->value(node.pos.row, node.pos.col).isEmpty()) return;
     node.page->setCellValueOnly(node.pos.row, node.pos.col,
                                 evaluator_.evaluate(*node.formula, node.sheet, node.pos));
-    state_[n] = State::Clean;
 }
 
-// Depth-first over the pending nodes with an explicit stack: a node is evaluated when it comes up
-// again after all its pending precedents. Meeting a node still in progress closes a cycle: the
-// nodes in progress from there to the top of the stack are the cycle, and each of them fails.
-// `stateOf` answers a node's state in this pass, or nullptr for a node outside it (it counts as
-// done); the states stay where they are while the pass runs.
+// Tarjan's strongly connected components, depth-first with explicit stacks: a component is
+// complete once every node it reaches through pending precedents is done, so components come out
+// precedents first. A component of one node that does not read itself is evaluated; every node of
+// any other component is on a cycle and fails. Which nodes fail depends on the graph only, never on
+// where the walk starts. `stateOf` answers a node's state in this pass, or nullptr for a node
+// outside it (it counts as done); a node that starts Dirty ends Clean.
 template <class StateOf, class Evaluate, class Fail>
-void Recalc::inDependencyOrder(const std::vector<int>& starts, std::vector<int>& stack, StateOf&& stateOf,
-                               Evaluate&& evaluate, Fail&& fail) const {
-    const std::size_t bottom = stack.size();
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        const State* start = stateOf(starts[i]);
-        if (!start || *start != State::Dirty) continue;
-        stack.push_back(starts[i]);
-        while (stack.size() > bottom) {
-            const int n = stack.back();
-            State& state = *stateOf(n);
-            if (state == State::Clean) {
-                stack.pop_back();
+void Recalc::inDependencyOrder(const std::vector<int>& starts, StateOf&& stateOf, Evaluate&& evaluate,
+                               Fail&& fail) const {
+    struct Step {
+        int node;
+        int low;              // the earliest reached node still open that it reaches
+        std::size_t pending;  // where its precedents begin in `pending`
+        bool readsItself;
+    };
+    std::vector<Step> path;    // the walk's current path
+    std::vector<int> pending;  // precedents not yet walked, of every node on the path in turn
+    std::vector<int> open;     // reached nodes whose component is not complete, in order reached
+    State reached = 0;
+    auto enter = [&](int n) {
+        *stateOf(n) = reached;
+        Step step{n, reached++, pending.size(), false};
+        open.push_back(n);
+        forEachPrecedent(n, [&](int p) {
+            const State* precedent = stateOf(p);
+            if (p == n)
+                step.readsItself = true;
+            else if (precedent && *precedent != kClean)
+                pending.push_back(p);
+        });
+        path.push_back(step);
+    };
+    for (int start : starts) {
+        const State* state = stateOf(start);
+        if (!state || *state != kDirty) continue;
+        enter(start);
+        while (!path.empty()) {
+            Step& step = path.back();
+            if (pending.size() > step.pending) {
+                const int p = pending.back();
+                pending.pop_back();
+                const State precedent = *stateOf(p);
+                if (precedent == kDirty)
+                    enter(p);
+                else if (precedent >= 0)
+                    step.low = std::min(step.low, precedent);
                 continue;
             }
-            if (state == State::InProgress) {
-                evaluate(n);
-                state = State::Clean;
-                stack.pop_back();
-                continue;
+            const Step done = step;
+            path.pop_back();
+            if (!path.empty()) path.back().low = std::min(path.back().low, done.low);
+            if (done.low < *stateOf(done.node)) continue;  // part of a component opened earlier
+            std::size_t from = open.size() - 1;
+            while (open[from] != done.node) --from;
+            const bool cycle = from + 1 < open.size() || done.readsItself;
+            for (std::size_t k = from; k < open.size(); ++k) {
+                cycle ? fail(open[k]) : evaluate(open[k]);
+                *stateOf(open[k]) = kClean;
             }
-            state = State::InProgress;
-            int cycleAt = -1;
-            const std::size_t childrenFrom = stack.size();
-            forEachPrecedent(n, [&](int p) {
-                const State* precedent = stateOf(p);
-                if (!precedent) return;
-                if (*precedent == State::Dirty)
-                    stack.push_back(p);
-                else if (*precedent == State::InProgress)
-                    cycleAt = p;
-            });
-            if (cycleAt < 0) continue;
-            for (std::size_t k = childrenFrom; k-- > bottom;) {
-                const int m = stack[k];
-                State& onCycle = *stateOf(m);
-                if (onCycle != State::InProgress) continue;
-                fail(m);
-                onCycle = State::Clean;
-                if (m == cycleAt) break;
-            }
+            open.resize(from);
         }
     }
 }
@@ -517,7 +527,7 @@ void Recalc::recalculateDirty() {
     for (int n : volatile_) markDirty(n);
     propagate(base);
     inDependencyOrder(
-        dirty_, work_, [this](int n) { return &state_[n]; }, [this](int n) { evaluate(n); },
+        dirty_, [this](int n) { return &state_[n]; }, [this](int n) { evaluate(n); },
         [this](int n) {
             const Node& node = nodes_[n];
             node.page->setCellValueOnly(node.pos.row, node.pos.col, Value::error(ErrorCode::Ref));
@@ -583,7 +593,7 @@ Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSh
         const Node& node = nodes_[n];
         if (node.sheet == sheetId && node.pos == at) return;
         if (!needed.contains(n)) return;
-        if (reached.emplace(n, State::Dirty).second) work.push_back(n);
+        if (reached.emplace(n, kDirty).second) work.push_back(n);
     };
     forEachListener(cellSheet, Area::cell(cell.row, cell.col), reach);
     for (std::size_t i = 0; i < work.size(); ++i) {
@@ -591,9 +601,8 @@ Value Recalc::whatIf(const Formula& formula, int sheetId, CellPos at, int cellSh
         forEachListener(node.sheet, Area::cell(node.pos.row, node.pos.col), reach);
     }
     Evaluator evaluator(overlay);
-    std::vector<int> stack;
     inDependencyOrder(
-        work, stack,
+        work,
         [&reached](int n) -> State* {
             const auto it = reached.find(n);
             return it == reached.end() ? nullptr : &it->second;

@@ -16,8 +16,12 @@ namespace tabulon::engine {
 // a dependency graph of the book's formula cells (single-cell references as cell listeners, ranges
 // in an index of rectangles), marks what a change reaches as dirty and, while the book's automatic
 // recalculation is on, recomputes it after each change (after the outermost update bracket when
-// one is open). Order is topological and found without recursion; cells on a cycle get #REF!.
-// Volatile formulas (TODAY) are recomputed on every recalculation.
+// one is open). Order is topological and found without recursion. A cycle is a group of formulas
+// that reach one another through their references (or one formula that reads its own cell): every
+// formula of it gets #REF!, and a formula that only reads such cells is computed from those #REF!s.
+// The graph decides, not the order of evaluation, so a recalculation after any sequence of edits
+// gives what a full recalculation gives. Volatile formulas (TODAY) are recomputed on every
+// recalculation.
 class Recalc : public BookListener {
 public:
     explicit Recalc(Book& book);
@@ -77,7 +81,10 @@ private:
         int sheet = 0;
         bool isVolatile = false;  // it or a name it uses calls a volatile function
     };
-    enum class State : std::uint8_t { Clean, Dirty, InProgress };
+    // A node's value is current (kClean) or to be computed (kDirty); while a pass orders it, its
+    // state is the order in which the pass reached it (0, 1, ...) until its value is set.
+    using State = std::int32_t;
+    static constexpr State kClean = -2, kDirty = -1;
     struct CellListener {
         int node;
         int next;
@@ -129,8 +136,8 @@ private:
     void markListenersDirty(int sheetId, const Area& area);
     void evaluate(int node);
     template <class StateOf, class Evaluate, class Fail>
-    void inDependencyOrder(const std::vector<int>& starts, std::vector<int>& stack, StateOf&& stateOf,
-                           Evaluate&& evaluate, Fail&& fail) const;
+    void inDependencyOrder(const std::vector<int>& starts, StateOf&& stateOf, Evaluate&& evaluate,
+                           Fail&& fail) const;
     bool autoRecalcNow() const { return book_.autoRecalc() && !book_.isUpdating(); }
 
     Book& book_;
@@ -159,7 +166,7 @@ private:
     std::vector<int> freeRanges_;
     std::vector<int> volatile_;  // nodes whose formula is volatile (may hold freed nodes)
     std::vector<int> dirty_;
-    std::vector<int> work_;           // scratch for marking and ordering
+    std::vector<int> work_;           // scratch for marking
     std::uint64_t stamp_ = 0;         // new with every change and pass: see EvaluationContext::valueStamp
     ListenerRegistration listening_;  // last, so that it goes first
 };
