@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
     # The Russian texts of the platform's own buttons and dialogs.
     qt6-translations-l10n
-    libzip-dev
+    libzip-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-openpyxl
     # The demo host on a PostgreSQL server, and the temporary cluster its tests start (pg_virtualenv).

@@ -1,9 +1,11 @@
 #include "engine/XlsxZip.h"
 
+#include "engine/Deflate.h"
 #include "engine/EngineError.h"
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -104,58 +106,103 @@ QByteArray ZipReader::read(const QString& name) {
 }
 
 void ZipWriter::add(const QString& name, QByteArray content) {
-    parts_.push_back({name, std::move(content)});
+    parts_.push_back({name.toUtf8(), std::move(content)});
 }
 
+namespace {
+
+// Little-endian fields of the container's records.
+class Record {
+public:
+    explicit Record(QByteArray& out) : out_(out) {}
+    Record& u16(std::uint32_t v) {
+        const char b[] = {static_cast<char>(v), static_cast<char>(v >> 8)};
+        out_.append(b, 2);
+        return *this;
+    }
+    Record& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+    Record& bytes(const QByteArray& b) {
+        out_.append(b);
+        return *this;
+    }
+
+private:
+    QByteArray& out_;
+};
+
+constexpr std::uint32_t kLocalHeader = 0x04034b50;
+constexpr std::uint32_t kCentralHeader = 0x02014b50;
+constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
+constexpr std::uint32_t kVersion = 20;  // 2.0: deflate, folders
+constexpr std::uint32_t kMadeByUnix = 3 << 8 | kVersion;
+constexpr std::uint32_t kUtf8Name = 1 << 11;
+constexpr std::uint32_t kDeflated = 8;
+// 1980-01-02 00:00 in the format's date and time: a fixed stamp makes equal books give equal files.
+constexpr std::uint32_t kDosDate = 1 << 5 | 2;
+constexpr std::uint32_t kDosTime = 0;
+constexpr std::uint32_t kUnixFileMode = 0100666u << 16;
+constexpr qint64 kMaxField = 0xFFFFFFFF;
+
+}  // namespace
+
 QByteArray ZipWriter::finish() const {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    auto failWrite = [&](const QString& what) {
-        zip_error_fini(&error);
-        throw EngineError(QStringLiteral("Книга не записывается: %1").arg(what));
+    const auto refuse = [](const QString& what) {
+        return EngineError(QStringLiteral("Книга не записывается: %1").arg(what));
     };
-    if (!target) failWrite(zipErrorText(&error));
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_source_free(target);
-        failWrite(zipErrorText(&error));
+    if (parts_.size() > 0xFFFF) throw refuse(QStringLiteral("слишком много частей"));
+    std::vector<QByteArrayView> texts;
+    texts.reserve(parts_.size());
+    for (const Part& part : parts_) texts.emplace_back(part.content);
+    const std::vector<Deflated> deflated = ParallelDeflater(level_, pieceBytes_).deflate(texts);
+
+    // The deflate option bits say how hard the compressor tried, as readers list it.
+    const std::uint32_t effort = level_ >= 8 ? 2 : level_ >= 1 && level_ <= 2 ? 4 : 0;
+    const auto flagsOf = [effort](const Part& part) {
+        const bool utf8 = std::any_of(part.name.begin(), part.name.end(), [](char c) { return c & 0x80; });
+        return effort | (utf8 ? kUtf8Name : 0);
+    };
+    qsizetype total = 22;
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        total += 30 + 46 + 2 * parts_[i].name.size() + deflated[i].data.size();
+    QByteArray out;
+    out.reserve(total);
+    std::vector<qint64> offsets;
+    Record record(out);
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const Part& part = parts_[i];
+        if (part.content.size() > kMaxField || deflated[i].data.size() > kMaxField || out.size() > kMaxField)
+            throw refuse(QStringLiteral("часть %1 больше 4 ГиБ").arg(QString::fromUtf8(part.name)));
+        offsets.push_back(out.size());
+        record.u32(kLocalHeader).u16(kVersion).u16(flagsOf(part)).u16(kDeflated);
+        record.u16(kDosTime).u16(kDosDate).u32(deflated[i].crc32);
+        record.u32(static_cast<std::uint32_t>(deflated[i].data.size()))
+            .u32(static_cast<std::uint32_t>(part.content.size()));
+        record.u16(static_cast<std::uint32_t>(part.name.size()))
+            .u16(0)
+            .bytes(part.name)
+            .bytes(deflated[i].data);
     }
-    for (const Part& part : parts_) {
-        zip_source_t* source = zip_source_buffer(archive, part.content.constData(), part.content.size(), 0);
-        const zip_int64_t index =
-            source ? zip_file_add(archive, part.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (source) zip_source_free(source);
-            const QString text = zipErrorText(zip_get_error(archive));
-            zip_discard(archive);
-            zip_source_free(target);
-            failWrite(text);
-        }
-        zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, level_);
-        // A fixed time stamp makes equal books give equal files.
-        zip_file_set_mtime(archive, index, 315532800 + 86400, 0);
+    const qint64 directory = out.size();
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const Part& part = parts_[i];
+        record.u32(kCentralHeader).u16(kMadeByUnix).u16(kVersion).u16(flagsOf(part));
+        record.u16(kDeflated).u16(kDosTime).u16(kDosDate).u32(deflated[i].crc32);
+        record.u32(static_cast<std::uint32_t>(deflated[i].data.size()))
+            .u32(static_cast<std::uint32_t>(part.content.size()));
+        record.u16(static_cast<std::uint32_t>(part.name.size()))
+            .u16(0)
+            .u16(0)
+            .u16(0)
+            .u16(0)
+            .u32(kUnixFileMode);
+        record.u32(static_cast<std::uint32_t>(offsets[i])).bytes(part.name);
     }
-    if (zip_close(archive) < 0) {
-        const QString text = zipErrorText(zip_get_error(archive));
-        zip_discard(archive);
-        zip_source_free(target);
-        failWrite(text);
-    }
-    QByteArray result;
-    if (zip_source_open(target) == 0) {
-        zip_source_seek(target, 0, SEEK_END);
-        result.resize(zip_source_tell(target));
-        zip_source_seek(target, 0, SEEK_SET);
-        const zip_int64_t got = zip_source_read(target, result.data(), result.size());
-        zip_source_close(target);
-        if (got != result.size()) result.clear();
-    }
-    zip_source_free(target);
-    zip_error_fini(&error);
-    if (result.isEmpty()) throw EngineError(QStringLiteral("Книга не записывается: архив не собран"));
-    return result;
+    if (out.size() > kMaxField) throw refuse(QStringLiteral("архив больше 4 ГиБ"));
+    const auto entries = static_cast<std::uint32_t>(parts_.size());
+    const auto directoryBytes = static_cast<std::uint32_t>(out.size() - directory);
+    record.u32(kEndOfDirectory).u16(0).u16(0).u16(entries).u16(entries);
+    record.u32(directoryBytes).u32(static_cast<std::uint32_t>(directory)).u16(0);
+    return out;
 }
 
 }  // namespace tabulon::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Deflate.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -45,19 +47,24 @@ private:
     std::int64_t inflated_ = 0;
 };
 
-// Collects parts and produces the zip container.
+// Collects parts and produces the zip container every reader opens: parts deflated (large ones
+// in pieces on several threads, see ParallelDeflater), in the order added, with a fixed time stamp.
+// The container has no 64-bit extensions: a part or a container of 4 GiB or more, or more than
+// 65,535 parts, is refused with an EngineError (the reader's limits are far below).
 class ZipWriter {
 public:
-    explicit ZipWriter(int deflateLevel = 1) : level_(deflateLevel) {}
+    explicit ZipWriter(int deflateLevel = 1, qsizetype pieceBytes = ParallelDeflater::kDefaultPieceBytes)
+        : level_(deflateLevel), pieceBytes_(pieceBytes) {}
     void add(const QString& name, QByteArray content);
     QByteArray finish() const;
 
 private:
     struct Part {
-        QString name;
+        QByteArray name;  // UTF-8
         QByteArray content;
     };
     int level_;
+    qsizetype pieceBytes_;
     std::vector<Part> parts_;
 };
 

@@ -158,3 +158,39 @@ TEST_F(XlsxInterop, LoadsWorkbooksThatAnIndependentWriterMade) {
     EXPECT_EQ(mac.sheet(0).value(0, 0), Value(45352.0));  // 2024-03-01, counted from 1900
     EXPECT_EQ(mac.sheet(0).value(0, 1), Value(100.0));
 }
+
+TEST_F(XlsxInterop, OtherReadersOpenContainersWhosePartsWereDeflatedInPieces) {
+    // Pieces far smaller than the writer's own, so that every part but the empty one has several.
+    ZipWriter zip(1, 1000);
+    QByteArray big;
+    for (int r = 1; r <= 3000; ++r)
+        big += "<row r=\"" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r * 0.5) + "</v></row>";
+    zip.add("xl/worksheets/sheet1.xml", big);
+    zip.add("xl/пустая.xml", QByteArray());
+    zip.add("docProps/app.xml", QByteArray(2500, 'x'));
+    QFile file(path("pieces.zip"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(zip.finish());
+    file.close();
+
+    QProcess python3;
+    python3.start(python(), {"-c",
+                             "import sys, zipfile\n"
+                             "z = zipfile.ZipFile(sys.argv[1])\n"
+                             "assert z.testzip() is None\n"
+                             "for i in z.infolist(): print(i.filename, i.file_size, len(z.read(i)))\n",
+                             file.fileName()});
+    python3.waitForFinished(60000);
+    EXPECT_EQ(python3.exitCode(), 0) << python3.readAllStandardError().toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(python3.readAllStandardOutput()),
+        QStringLiteral("xl/worksheets/sheet1.xml %1 %1\nxl/пустая.xml 0 0\ndocProps/app.xml 2500 2500\n")
+            .arg(big.size()));
+
+    if (QFile::exists("/usr/bin/unzip")) {
+        QProcess unzip;
+        unzip.start("/usr/bin/unzip", {"-tq", file.fileName()});
+        unzip.waitForFinished(60000);
+        EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+    }
+}
