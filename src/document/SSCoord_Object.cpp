@@ -1,5 +1,6 @@
 #include "document/SSCoord_Object.h"
 
+#include "foundation/SSErrors.h"
 #include "foundation/SSUtils.h"
 #include "foundation/StringList.h"
 #include "structures/SSPageCells.h"
@@ -153,6 +154,14 @@ const TSSCoord* TSSCoords::getByColumn(int column) const {
     for (const TSSCoord& coord : *this)
         if (coord.Column() == column) return &coord;
     return nullptr;
+}
+
+void TSSCoords::CheckColumnsBelow(int limit) const {
+    for (const TSSCoord& coord : *this)
+        if (coord.Column() >= limit)
+            throw ESSError(QStringLiteral("Координата столбца %1 вне листа: допустимы номера от 0 до %2")
+                               .arg(coord.Column())
+                               .arg(limit - 1));
 }
 
 QString TSSCoords::SaveToString() const {

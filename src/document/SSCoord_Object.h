@@ -162,6 +162,10 @@ public:
         return const_cast<TSSCoord*>(std::as_const(*this).getByColumn(column));
     }
 
+    // Raises ESSError naming the first coordinate whose column (the row of the extra section) is
+    // `limit` or beyond, where no page has room for it; the set stays as it is.
+    void CheckColumnsBelow(int limit) const;
+
     QString SaveToString() const;
     // A coordinate's column ends as the COLUMN inside its text (-1 without one); the entry's name
     // only decides which coordinate is reused.

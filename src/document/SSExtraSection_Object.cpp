@@ -7,6 +7,8 @@
 #include "foundation/SSUtils.h"
 #include "structures/SSPageCells.h"
 
+#include <algorithm>
+
 namespace tabulon {
 
 namespace {
@@ -35,14 +37,16 @@ void TSSExtraSection::changeRowID(int oldRowID, int newRowID) {
     TSSSheet::changeRowID(oldRowID, newRowID);
 }
 
-void TSSExtraSection::fillPropertyIds(bool isTemplate, bool isStdTemplate) {
-    TSSSheet::fillPropertyIds(GetRowCount(), isTemplate, isStdTemplate);
-}
-
 void TSSExtraSection::syncCoords(const QString& strCoords, bool isTemplate, bool isStdTemplate) {
-    fillPropertyIds(isTemplate, isStdTemplate);
     TSSCoords coords;
     coords.LoadFromString(strCoords);
+    // A row's records lie below the parameters page's first rows.
+    coords.CheckColumnsBelow(engine::kMaxRows - kFirstRecordRow);
+    // Each coordinate of a function may take one identifier of each kind.
+    const auto withFunction = std::count_if(coords.begin(), coords.end(), [](const TSSCoord& coord) {
+        return TSSCoord::IsValueAssigned(coord.Func());
+    });
+    fillPropertyIds(isTemplate, isStdTemplate, static_cast<int>(withFunction));
     TSSStdCustomProperties& properties = *FProperties;
     engine::Sheet* page = FDocument ? FDocument->getPageByName(kExtraSectionPageName) : Sheet();
     const auto present = [](const QString& value) { return TSSCoord::IsValueAssigned(value); };
@@ -71,10 +75,10 @@ void TSSExtraSection::syncCoords(const QString& strCoords, bool isTemplate, bool
             function->LoadFromString(c.Func());
             if (isStdTemplate && properties.getPropertyValue(n, TSSStdCustomProperty::kPropertyId).isEmpty())
                 properties.setPropertyValue(n, TSSStdCustomProperty::kPropertyId,
-                                            QString::number(getMaxPropertyId() + 1));
+                                            nextPropertyId(TSSStdCustomProperty::kPropertyId));
             if (properties.getPropertyValue(n, TSSStdCustomProperty::kTemplatePropertyId).isEmpty())
                 properties.setPropertyValue(n, TSSStdCustomProperty::kTemplatePropertyId,
-                                            QString::number(getMaxTemplatePropertyId() + 1));
+                                            nextPropertyId(TSSStdCustomProperty::kTemplatePropertyId));
         }
         if (c.IsReadOnlyAssigned())
             properties.setPropertyValue(n, TSSStdCustomProperty::kReadOnly, SSBoolToStr(c.ReadOnly()));

@@ -23,8 +23,6 @@ public:
     void SaveToBook(engine::Book& book, bool isTemplate, bool isStdTemplate, QString& messages);
 
     void changeRowID(int oldRowID, int newRowID) override;
-    // Per row of the page "$БК".
-    void fillPropertyIds(bool isTemplate, bool isStdTemplate) override;
     // The coordinates describe rows: their COLUMN is the row of the page "$БК".
     void syncCoords(const QString& strCoords, bool isTemplate, bool isStdTemplate) override;
     TSSExtraSectionCustomProperties& getProperties() {
@@ -32,6 +30,8 @@ public:
     }
 
 protected:
+    // Per row of the page "$БК".
+    int propertyIdCount() const override { return GetRowCount(); }
     void OnSaveToSheet(const QString& name, engine::Sheet& page) override;
     void OnLoadFromSheet(const QString& name, engine::Sheet& page) override;
 

@@ -346,7 +346,9 @@ std::optional<TSSCalcAnswer> TSSHostFunctions::readAnswer(const TSSSheet& sheet,
         const int columnCount = std::max(answer.target ? answer.target->columnCount() : 0,
                                          FDocument.ExtraSection().GetColumnCount());
         for (qsizetype i = 0; i < lines.Count(); ++i) {
-            const int col = StrToInt(lines.Names(i)) + 1;
+            // A line names a column counted after the caption column; a number past the page names none.
+            const int before = StrToInt(lines.Names(i));
+            const int col = before >= 0 && before < columnCount ? before + 1 : -1;
             if (col > 0 && col < columnCount && func.containsColumnId(col))
                 answer.cells.push_back({row, col, lines.ValueFromIndex(i)});
         }

@@ -8,12 +8,14 @@
 #include "engine/CellInput.h"
 #include "engine/FormulaRenderer.h"
 #include "engine/Sheet.h"
+#include "foundation/SSErrors.h"
 #include "foundation/SSUtils.h"
 #include "structures/SSPageCells.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
 
 #include <optional>
@@ -63,6 +65,16 @@ std::optional<int> movedID(int id, int from, int to) {
     if (from < to && id > from && id <= to) return id - 1;
     if (to < from && id >= to && id < from) return id + 1;
     return id;
+}
+
+// The first property of each identifier, found once: the extra section has one per row, and a
+// look-up per row would make every save of a template cost the square of its rows.
+template <class Properties>
+auto firstPropertyByID(Properties& properties) {
+    QHash<int, decltype(&*properties.begin())> byID;
+    for (auto& property : properties)
+        if (!byID.contains(property.ID())) byID.insert(property.ID(), &property);
+    return byID;
 }
 
 bool isIgnoredMove(int from, int to) {
@@ -502,19 +514,40 @@ QString TSSSheet::getKeyRows() const {
 
 // --- property identifiers ----------------------------------------------------------------------
 
-void TSSSheet::fillPropertyIds(bool isTemplate, bool isStdTemplate) {
-    fillPropertyIds(GetColumnCount(), isTemplate, isStdTemplate);
+int TSSSheet::propertyIdCount() const {
+    return GetColumnCount();
 }
 
-void TSSSheet::fillPropertyIds(int count, bool isTemplate, bool isStdTemplate) {
+std::pair<int, int> TSSSheet::missingPropertyIds(bool isStdTemplate) const {
+    const QHash<int, const TSSStdCustomProperty*> byID = firstPropertyByID(std::as_const(*FProperties));
+    int missing = 0;
+    int missingTemplate = 0;
+    const int count = propertyIdCount();
+    for (int id = 0; id < count; ++id) {
+        const TSSStdCustomProperty* property = byID.value(id);
+        const auto lacks = [property](const QString& name) {
+            return !property || property->getPropertyValue(name).isEmpty();
+        };
+        missing += isStdTemplate && lacks(TSSStdCustomProperty::kPropertyId);
+        missingTemplate += lacks(TSSStdCustomProperty::kTemplatePropertyId);
+    }
+    return {missing, missingTemplate};
+}
+
+void TSSSheet::checkPropertyIds(bool isTemplate, bool isStdTemplate, int reserved) const {
     if (!isTemplate) return;
-    int next = getMaxPropertyId() + 1;
-    int nextTemplate = getMaxTemplatePropertyId() + 1;
-    // The first property of each identifier, found once: the extra section has one per row, and a
-    // look-up per row would make every save of a template cost the square of its rows.
-    QHash<int, TSSStdCustomProperty*> byID;
-    for (TSSStdCustomProperty& property : *FProperties)
-        if (!byID.contains(property.ID())) byID.insert(property.ID(), &property);
+    const auto [missing, missingTemplate] = missingPropertyIds(isStdTemplate);
+    firstFreeId(TSSStdCustomProperty::kPropertyId, missing + reserved);
+    firstFreeId(TSSStdCustomProperty::kTemplatePropertyId, missingTemplate + reserved);
+}
+
+void TSSSheet::fillPropertyIds(bool isTemplate, bool isStdTemplate, int reserved) {
+    checkPropertyIds(isTemplate, isStdTemplate, reserved);
+    if (!isTemplate) return;
+    std::int64_t next = std::int64_t{getMaxPropertyId()} + 1;
+    std::int64_t nextTemplate = std::int64_t{getMaxTemplatePropertyId()} + 1;
+    const QHash<int, TSSStdCustomProperty*> byID = firstPropertyByID(*FProperties);
+    const int count = propertyIdCount();
     for (int id = 0; id < count; ++id) {
         TSSStdCustomProperty* property = byID.value(id);
         if (!property) property = &FProperties->Add(id);
@@ -531,6 +564,21 @@ int TSSSheet::getMaxId(const QString& propertyName) const {
     for (const TSSStdCustomProperty& property : *FProperties)
         maximum = std::max(maximum, StrToIntDef(property.getPropertyValue(propertyName), -1));
     return maximum;
+}
+
+std::int64_t TSSSheet::firstFreeId(const QString& propertyName, int needed) const {
+    const std::int64_t first = std::int64_t{getMaxId(propertyName)} + 1;
+    if (needed > 0 && first + needed - 1 > std::numeric_limits<int>::max())
+        throw ESSError(QStringLiteral("Не хватает идентификаторов %1: наибольший занятый %2, а больше %3 "
+                                      "идентификатор быть не может")
+                           .arg(propertyName)
+                           .arg(first - 1)
+                           .arg(std::numeric_limits<int>::max()));
+    return first;
+}
+
+QString TSSSheet::nextPropertyId(const QString& propertyName) const {
+    return QString::number(firstFreeId(propertyName, 1));
 }
 
 int TSSSheet::getMaxPropertyId() const {
@@ -563,9 +611,17 @@ public:
         }
     }
 
+    // Coordinates of negative columns describe new columns after the last one; a new column that
+    // would fall off the sheet is refused before any coordinate moves.
     void placeNewColumns(TSSCoords& coords) const {
         int count = sheet_.GetColumnCount();
         for (const TSSCoord& coord : coords) count = std::max(count, coord.Column() + 1);
+        for (const TSSCoord& coord : coords)
+            if (coord.Column() < 0 && std::int64_t{count} - coord.Column() - 1 >= engine::kMaxColumns)
+                throw ESSError(
+                    QStringLiteral("Новому столбцу координат %1 нет места на листе: столбцов уже %2")
+                        .arg(coord.Column())
+                        .arg(count));
         for (TSSCoord& coord : coords) {
             if (coord.Column() >= 0) continue;
             const int column = count - coord.Column() - 1;
@@ -603,11 +659,11 @@ public:
             sheet_.applyCaption(c, col, n, c.IsKeyColumn());
             if (isStdTemplate_ && !hasPropertyId())
                 properties.setPropertyValue(n, TSSStdCustomProperty::kPropertyId,
-                                            QString::number(sheet_.getMaxPropertyId() + 1));
+                                            sheet_.nextPropertyId(TSSStdCustomProperty::kPropertyId));
             if (isTemplate_ &&
                 properties.getPropertyValue(n, TSSStdCustomProperty::kTemplatePropertyId).isEmpty())
                 properties.setPropertyValue(n, TSSStdCustomProperty::kTemplatePropertyId,
-                                            QString::number(sheet_.getMaxTemplatePropertyId() + 1));
+                                            sheet_.nextPropertyId(TSSStdCustomProperty::kTemplatePropertyId));
         }
 
         if ((isTemplate_ || hasPropertyId()) && present(c.Func())) {
@@ -772,11 +828,16 @@ void TSSSheet::applyCaption(const TSSCoord& c, int found, int column, bool isKey
 }
 
 void TSSSheet::syncCoords(const QString& strCoords, bool isTemplate, bool isStdTemplate) {
-    fillPropertyIds(GetColumnCount(), isTemplate, isStdTemplate);
     TSSCoords coords;
     coords.LoadFromString(QString(strCoords).replace(QStringLiteral("%PRIMARY_SHEET%"), FSheetName));
+    coords.CheckColumnsBelow(engine::kMaxColumns);
     CoordsApplier applier(*this, isTemplate, isStdTemplate);
     applier.placeNewColumns(coords);
+    // Each captioned coordinate may take one identifier of each kind.
+    const auto captioned = std::count_if(coords.begin(), coords.end(), [](const TSSCoord& coord) {
+        return TSSCoord::IsValueAssigned(coord.Caption());
+    });
+    fillPropertyIds(isTemplate, isStdTemplate, static_cast<int>(captioned));
     for (const TSSCoord& coord : coords) applier.apply(coord);
 }
 

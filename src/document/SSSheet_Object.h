@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -119,8 +120,11 @@ public:
     QString getKeyRows() const;
 
     // --- property identifiers: columns of templates get stable identifiers before a save ---------
-    virtual void fillPropertyIds(bool isTemplate, bool isStdTemplate);
-    void fillPropertyIds(int count, bool isTemplate, bool isStdTemplate);
+    // Raises ESSError, changing nothing, when the identifiers needed and `reserved` more of each
+    // kind would count past the largest integer.
+    void fillPropertyIds(bool isTemplate, bool isStdTemplate, int reserved = 0);
+    // Raises what fillPropertyIds would raise; changes nothing.
+    void checkPropertyIds(bool isTemplate, bool isStdTemplate, int reserved = 0) const;
     int getMaxPropertyId() const;
     int getMaxTemplatePropertyId() const;
 
@@ -147,6 +151,11 @@ protected:
 
     virtual void OnSaveToSheet(const QString& name, engine::Sheet& page);
     virtual void OnLoadFromSheet(const QString& name, engine::Sheet& page);
+    // The identifiers that get properties: the columns of a main sheet.
+    virtual int propertyIdCount() const;
+    // The identifier after the largest value of that property (PROPERTY_ID or TEMPLATE_PROPERTY_ID);
+    // raises ESSError when the largest is already the largest integer.
+    QString nextPropertyId(const QString& propertyName) const;
     // Amount fields serve the extra section per row.
     static void changeRowIDInList(int oldRowID, int newRowID, TSSAmountFields& list);
 
@@ -170,6 +179,12 @@ protected:
 
 private:
     int getMaxId(const QString& propertyName) const;
+    // How many identifiers fillPropertyIds gives: PROPERTY_ID (in a standard template only) and
+    // TEMPLATE_PROPERTY_ID.
+    std::pair<int, int> missingPropertyIds(bool isStdTemplate) const;
+    // The first of `needed` identifiers after the largest in use; raises ESSError when they would
+    // count past the largest integer.
+    std::int64_t firstFreeId(const QString& propertyName, int needed) const;
     // The property found by a column's PROPERTY_ID (or the column itself when it has none).
     TSSStdCustomProperty* propertyOfColumn(int column) const;
     class CoordsApplier;

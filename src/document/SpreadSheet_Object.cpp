@@ -265,9 +265,14 @@ void TSpreadSheet::loadStream(QIODevice& stream) {
 
 void TSpreadSheet::saveStream(QIODevice& stream, QString& messages) {
     if (!FBook) throw ESSError(QStringLiteral("Документу не назначена книга"));
-    // A record that cannot be stored must stop the save before any service page is rewritten.
-    for (const TSSSheet& sheet : *FSheets) sheet.checkFunctionRecords();
-    FExtraSection->checkFunctionRecords();
+    // A record or an identifier that cannot be stored must stop the save before any service page is
+    // rewritten.
+    const auto check = [this](const TSSSheet& sheet) {
+        sheet.checkFunctionRecords();
+        sheet.checkPropertyIds(FIsTemplate, IsStdTemplate());
+    };
+    for (const TSSSheet& sheet : *FSheets) check(sheet);
+    check(*FExtraSection);
 
     QString notes = messages;
     RestoreKeyValues();

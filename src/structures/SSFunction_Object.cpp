@@ -59,14 +59,16 @@ void replaceInList(QString& identifiers, const QString& oldItem, const QString& 
     identifiers = replaced ? items.CommaText() : newItem;
 }
 
-// The column or row of a function as a page index: a single number not below `lowest`.
-int positionOf(const QString& identifier, int lowest) {
+// The column or row of a function as a page index: a single number from `lowest` to below `limit`,
+// so that the cell it is stored in lies on the page.
+int positionOf(const QString& identifier, int lowest, int limit) {
     const int position = StrToInt(identifier);
-    if (position < lowest) {
+    if (position < lowest || position >= limit) {
         throw EConversionError(
-            QStringLiteral("Функция не может храниться на позиции %1: ожидается число не меньше %2.")
+            QStringLiteral("Функция не может храниться на позиции %1: ожидается число от %2 до %3.")
                 .arg(identifier)
-                .arg(lowest));
+                .arg(lowest)
+                .arg(limit - 1));
     }
     return position;
 }
@@ -234,8 +236,9 @@ void TSSFunctions::SaveToSheet(engine::Sheet& page) const {
                                                                          : kCustomFunctions;
     const std::vector<PlacedText> records = placeRecords(*this, [this](const TSSFunction& function) {
         if (FFunctionsType == TSSFunctionsType::ftByColumn)
-            return engine::CellPos{kFunctionsRow, positionOf(function.ColumnID(), 0)};
-        return engine::CellPos{kFunctionsRow + positionOf(function.RowID(), 0), 0};
+            return engine::CellPos{kFunctionsRow, positionOf(function.ColumnID(), 0, engine::kMaxColumns)};
+        return engine::CellPos{
+            kFunctionsRow + positionOf(function.RowID(), 0, engine::kMaxRows - kFunctionsRow), 0};
     });
     SetCellText(page, kKindCol, kKindRow, kind);
     if (FOwner) SetCellText(page, kSettingsCol, kKindRow, FOwner->GetCustomSettings());
@@ -270,11 +273,13 @@ void TSSPlainFunctions::LoadFromSheet(const engine::Sheet& page) {
 }
 
 void TSSPlainFunctions::SaveToSheet(engine::Sheet& page) const {
-    const auto cellOf = [](const QString& identifier) {
-        return identifier.isEmpty() ? 0 : positionOf(identifier, -1) + 1;
+    // Row and column 0 hold the records of functions without a row or a column.
+    const auto cellOf = [](const QString& identifier, int limit) {
+        return identifier.isEmpty() ? 0 : positionOf(identifier, -1, limit - 1) + 1;
     };
     const std::vector<PlacedText> records = placeRecords(*this, [&](const TSSFunction& function) {
-        return engine::CellPos{cellOf(function.RowID()), cellOf(function.ColumnID())};
+        return engine::CellPos{cellOf(function.RowID(), engine::kMaxRows),
+                               cellOf(function.ColumnID(), engine::kMaxColumns)};
     });
     ClearPage(page);
     for (const PlacedText& record : records) SetCellText(page, record.cell.col, record.cell.row, record.text);

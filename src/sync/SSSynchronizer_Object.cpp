@@ -81,6 +81,10 @@ void TSSSyncRow::SetAsString(const QString& text) {
     bool ok = false;
     const int rowID = items.Strings(1).toInt(&ok);
     if (!ok) throw EConversionError(QStringLiteral("«%1» не является целым числом").arg(items.Strings(1)));
+    // -1 stands for a row without a number; formulas are moved from the row's number, which must
+    // leave room for the distance to row 1.
+    if (rowID < -1)
+        throw EConversionError(QStringLiteral("Номер строки %1 списка строк меньше -1").arg(rowID));
     FSheetID = items.Strings(0);
     FRowID = rowID;
     FRowKey = items.Strings(2);

@@ -46,8 +46,8 @@ public:
 
     // Four items: page caption, row number, key text, entries.
     QString GetAsString() const;
-    // A text of another number of items leaves the row cleared; a row number that is no integer
-    // raises EConversionError.
+    // A text of another number of items leaves the row cleared; a row number that is no integer, or
+    // one below -1, raises EConversionError.
     void SetAsString(const QString& text);
 
     // Takes the values of the entries that the other row has by name; a formula gives way only to
