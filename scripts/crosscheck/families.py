@@ -178,7 +178,8 @@ FAMILIES = {
     "moments": [
         "KURT(H1:H6)", "KURT(K1:K6;100)", "KURT(1;2;3)", "KURT(5;5;5;5)", "SKEW(H1:H6)", "SKEW(K1:K6;100)", "SKEW(1;2)",
         "SKEW.P(H1:H6)", "SKEW.P(1;2)", "SKEW.P(3;3)", "TRIMMEAN(K1:K6;0.2)", "TRIMMEAN(K1:K6;0.4)", "TRIMMEAN(H1:H6;0.5)",
-        "TRIMMEAN(H1:H6;1)", "TRIMMEAN(H1:H6;-0.1)",
+        "TRIMMEAN(H1:H6;1)", "TRIMMEAN(H1:H6;-0.1)", "MEDIAN(H1:H6;{1;2;3})", "HARMEAN({1;2;4})", "KURT(H1:H6;{1;2;3})",
+        "STDEV({1;\"a\";3})",
     ],
     "tests": [
         "T.TEST(H1:H6;K1:K6;2;1)", "T.TEST(H1:H6;K1:K6;1;2)", "T.TEST(H1:H6;K1:K6;2;3)", "TTEST(H1:H4;K1:K4;1;3)",
@@ -186,6 +187,26 @@ FAMILIES = {
         "ZTEST(K1:K6;40)", "Z.TEST(H5;1)", "CHISQ.TEST(H1:H4;K1:K4)",
         "CHISQ.TEST({58;35|11;25|10;23};{45.35;47.65|17.56;18.44|16.09;16.91})", "CHITEST(H1:H4;K1:K3)",
         "F.TEST(H1:H6;K1:K6)", "FTEST(H1:H4;K1:K4)", "F.TEST(H1;K1:K6)",
+    ],
+    # Serial days: 39107 2007-01-25, 39397 2007-11-11, 39448 2008-01-01, 39479 2008-02-01, 39493 2008-02-15,
+    # 39507 2008-02-29, 39508 2008-03-01, 39538 2008-03-31, 39583 2008-05-15, 39600 2008-06-01, 39767 2008-11-15,
+    # 39782 2008-11-30, 39813 2008-12-31, 39903 2009-03-31, 40694 2011-05-31, 42370 2016-01-01, 42689 2016-11-15,
+    # 43054 2017-11-15, 43282 2018-07-01, 54058 2048-01-01.
+    "securities": [
+        "COUPDAYBS(39107;39767;2;1)", "COUPDAYS(39107;39767;2;1)", "COUPDAYSNC(39107;39767;2;1)", "COUPNCD(39107;39767;2;1)",
+        "COUPNUM(39107;39767;2;1)", "COUPPCD(39107;39767;2;1)", "COUPDAYBS(39107;39767;4;0)", "COUPDAYSNC(39107;39767;4;0)",
+        "COUPDAYS(39107;39767;1;3)", "COUPNUM(39507;40694;2)", "COUPPCD(39507;40694;4)", "COUPNCD(39507;40694;4;4)",
+        "COUPDAYSNC(39507;40694;2;4)", "COUPDAYS(39767;39107;2)", "COUPNUM(39107;39767;3)", "COUPDAYS(39107;39767;2;5)",
+        "PRICE(39493;43054;0.0575;0.065;100;2;0)", "PRICE(39493;43054;0.0575;0.065;100;2;1)", "PRICE(39493;39583;0.05;0.06;100;2)",
+        "PRICE(39493;43054;0.0575;-0.01;100;2)", "YIELD(39493;42689;0.0575;95.04287;100;2;0)", "YIELD(39493;39583;0.05;99.9;100;2)",
+        "YIELD(39493;42689;0.0575;95.04287;100;3)", "YIELD(39493;42689;0;80;100;1;3)", "DURATION(43282;54058;0.08;0.09;2;1)",
+        "DURATION(39448;42370;0.08;0.09;2;1)", "MDURATION(39448;42370;0.08;0.09;2;1)", "DURATION(39448;42370;0;0.05;1;0)",
+        "DISC(39479;39583;97.975;100;1)", "INTRATE(39479;39583;1000000;1014420;2)", "PRICEDISC(39479;39583;0.0525;100;2)",
+        "RECEIVED(39479;39583;1000000;0.0575;2)", "YIELDDISC(39479;39583;99.795;100;2)", "DISC(39583;39479;97;100)",
+        "RECEIVED(39479;39583;1000000;0.0575;0)", "DISC(39479;39583;97.975;100;0)", "PRICEMAT(39493;39903;39397;0.061;0.061;0)", "YIELDMAT(39493;39903;39397;0.0625;100.0123;0)",
+        "PRICEMAT(39493;39903;39500;0.061;0.061)", "TBILLPRICE(39538;39600;0.09)", "TBILLYIELD(39538;39600;98.45)",
+        "TBILLEQ(39538;39600;0.0914)", "TBILLEQ(39538;39813;0.0914)", "TBILLPRICE(39538;39938;0.09)", "TBILLYIELD(39538;39538;98)",
+        "ACCRINT(39508;39600;39538;0.1;1000;2;0)", "ACCRINTM(39508;39782;0.1;1000;3)",
     ],
     "bessel": [
         "BESSELJ(1.9;2)", "BESSELJ(-1.9;1)", "BESSELY(2.5;1)", "BESSELY(0;1)", "BESSELI(1.5;1)", "BESSELI(-1.5;1)",
@@ -247,6 +268,26 @@ COMMON_PROGRAM = {
     **{f: (("e", "#DIV/0!"), "the common program: too few values for a variance or a test, #DIV/0!") for f in [
         'DVAR(Q1:T9;"Yield";AE1:AE2)', "T.TEST(H1;K1;2;2)", "F.TEST(H1;K1:K6)"]},
     **{f: (("e", "#NUM!"), _ILLEGAL) for f in ["TRIMMEAN(H1:H6;1)", "TRIMMEAN(H1:H6;-0.1)", "T.TEST(H1:H6;K1:K6;3;1)"]},
+    **{f: (v, "a condition under a name the list lacks selects no record (the corpus agrees)") for f, v in [
+        ('DSUM(Q1:T9;"Yield";AA1:AA2)', ("n", 0.0)), ('DAVERAGE(Q1:T9;"Yield";AA1:AA2)', ("e", "#DIV/0!")),
+        ('DMAX(Q1:T9;"Height";AA1:AA2)', ("n", 0.0))]},
+    **{f: (("e", "#NUM!"), _ILLEGAL) for f in [
+        "COUPDAYS(39767;39107;2)", "COUPNUM(39107;39767;3)", "COUPDAYS(39107;39767;2;5)",
+        "PRICE(39493;43054;0.0575;-0.01;100;2)", "YIELD(39493;42689;0.0575;95.04287;100;3)", "DISC(39583;39479;97;100)",
+        "TBILLYIELD(39538;39538;98)"]},
+    "RECEIVED(39479;39583;1000000;0.0575;0)": (("n", 1016891.70103384), "the suite counts the days by another 30/360 "
+                                               "rule here than in DISC; the common program uses YEARFRAC's"),
+    "TBILLPRICE(39538;39938;0.09)": (("e", "#NUM!"), "the common program: a bill of more than a year is #NUM! (the corpus agrees)"),
+    "TBILLEQ(39538;39813;0.0914)": (("n", 0.09800968466506034), "the common program compares a bill of more than half a "
+                                    "year with a bond paying one coupon before maturity (the corpus agrees)"),
+    "YIELD(39493;39583;0.05;99.9;100;2)": (("n", 0.053386060306474914), "the common program's closed form for the last "
+                                           "coupon period"),
+    "YIELD(39493;42689;0;80;100;1;3)": (("n", 0.025836226089675722), "the common program discounts the rest of a period "
+                                        "as its length less the days since the coupon (the corpus's prices agree)"),
+    **{f: (("n", v), "the common program counts the periods of a duration from the coupon schedule (its documented "
+                     "example gives 10.9191453)") for f, v in [
+        ("DURATION(43282;54058;0.08;0.09;2;1)", 10.919145281591925), ("DURATION(39448;42370;0.08;0.09;2;1)", 5.993774955545185),
+        ("MDURATION(39448;42370;0.08;0.09;2;1)", 5.735669813918838)]},
     **{f: (("e", "#N/A"), "the common program: samples of different sizes or no sample, #N/A") for f in [
         "T.TEST(H1:H4;K1:K5;2;1)", "Z.TEST(H5;1)", "CHITEST(H1:H4;K1:K3)"]},
 }

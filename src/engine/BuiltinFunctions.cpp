@@ -23,6 +23,7 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerComplex(registry);
     builtin::registerDistributions(registry);
     builtin::registerDatabase(registry);
+    builtin::registerSecurities(registry);
 }
 
 namespace builtin {
@@ -69,7 +70,7 @@ bool wildcardMatch(QStringView p, QStringView t, bool prefix) {
     return pi == p.size();
 }
 
-Criterion::Criterion(const Value& criterion, Texts texts) {
+Criterion::Criterion(const Value& criterion, Context context) {
     if (criterion.isNumber() || criterion.isBoolean()) {
         numeric_ = criterion.isNumber();
         boolean_ = criterion.isBoolean();
@@ -94,10 +95,11 @@ Criterion::Criterion(const Value& criterion, Texts texts) {
         number_ = t.size() == 4 ? 1 : 0;
         return;
     }
-    numeric_ = convert::textToNumber(t, number_);
+    const bool range = context == Context::CriteriaRange;
+    numeric_ = range ? convert::readNumber(t, number_) : convert::textToNumber(t, number_);
     text_ = t.toCaseFolded();
     wildcards_ = !numeric_ && (op_ == Op::Equal || op_ == Op::NotEqual) && hasWildcards(text_);
-    prefix_ = texts == Texts::Prefix && !written_;
+    prefix_ = range && !written_;
 }
 
 bool Criterion::isPlainEquality() const {

@@ -34,6 +34,7 @@ void registerFinance(FunctionRegistry& registry);
 void registerComplex(FunctionRegistry& registry);
 void registerDistributions(FunctionRegistry& registry);
 void registerDatabase(FunctionRegistry& registry);
+void registerSecurities(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;
@@ -61,10 +62,11 @@ struct ValueKeyHash {
 // A criterion of COUNTIF and SUMIF: "=5", ">=10", "<>a*", or a plain value.
 class Criterion {
 public:
-    // How a text written without an operator matches: the whole text (COUNTIF), or any text that
-    // starts with it (the criteria ranges of the database functions, where "=a" asks for all of it).
-    enum class Texts : std::uint8_t { Whole, Prefix };
-    explicit Criterion(const Value& criterion, Texts texts = Texts::Whole);
+    // Where the criterion stands: an argument of COUNTIF and its kin, or a cell of the criteria
+    // range of a database function, where a text written without an operator matches any text
+    // that starts with it ("=a" asks for all of it) and a date text ("<2024-07-01") is its day.
+    enum class Context : std::uint8_t { Argument, CriteriaRange };
+    explicit Criterion(const Value& criterion, Context context = Context::Argument);
     bool matches(const Value& v) const;
     // A criterion that some non-blank values meet exactly (no operator but "=", no wildcards):
     // then `matches` means having this value as one of its equality keys (see ValueKey).
@@ -108,6 +110,13 @@ const EqualityTotals& equalityTotals(const FunctionCall& call, int sheet, const 
 // The fraction of a year between two serial days by a day count basis (0 US 30/360, 1 actual,
 // 2 actual/360, 3 actual/365, 4 European 30/360), as YEARFRAC gives it; nothing for a bad basis or day.
 std::optional<double> yearFraction(double start, double end, int basis);
+// The coupon date k periods of 12/frequency months from `anchor` (k < 0: before it), on the
+// anchor's day of the month, or on the month's last day where the anchor is one; nothing off the
+// calendar or for a frequency that does not divide a year in months.
+std::optional<double> couponDate(double anchor, int frequency, int k);
+// The days between two serial days by a day count basis: 30/360 for 0 (US) and 4 (European),
+// actual days otherwise.
+double basisDays(double from, double to, int basis);
 // How many coupon periods (of 12/frequency months, dated back and forth from `anchor`) lie between
 // two serial days, part periods counted by the basis's days: what ACCRINT accrues over.
 std::optional<double> couponPeriods(double start, double end, double anchor, int frequency, int basis);

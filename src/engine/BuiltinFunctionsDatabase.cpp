@@ -37,7 +37,7 @@ std::optional<int> fieldColumn(FunctionCall& call, const Operand& list, const Op
     const Value v = call.valueOf(field);
     if (v.isError()) return call.setError(v.error()), std::nullopt;
     int column = -1;
-    if (v.isNumber()) {
+    if (v.isNumber() || v.isBoolean()) {
         const double n = std::trunc(v.number());
         if (n >= 1 && n <= list.area.columnCount()) column = static_cast<int>(n) - 1;
     } else if (v.isText()) {
@@ -47,10 +47,10 @@ std::optional<int> fieldColumn(FunctionCall& call, const Operand& list, const Op
     return column;
 }
 
-// The criteria rows (a row of blank cells selects every record); nothing, with #VALUE! recorded,
-// when a condition stands under a name the list lacks.
-std::optional<std::vector<std::vector<Condition>>> criteriaRows(FunctionCall& call, const Operand& list,
-                                                                const Operand& criteria) {
+// The criteria rows that can select records: a row of blank cells selects every one, a row with a
+// condition under a name the list lacks (or under no name), or an error for a condition, none.
+std::vector<std::vector<Condition>> criteriaRows(const FunctionCall& call, const Operand& list,
+                                                 const Operand& criteria) {
     const Area& area = criteria.area;
     std::vector<int> columns;
     for (int col = area.left; col <= area.right; ++col) {
@@ -60,15 +60,15 @@ std::optional<std::vector<std::vector<Condition>>> criteriaRows(FunctionCall& ca
     std::vector<std::vector<Condition>> rows;
     for (int row = area.top + 1; row <= area.bottom; ++row) {
         std::vector<Condition> conditions;
-        for (int col = area.left; col <= area.right; ++col) {
+        bool possible = true;
+        for (int col = area.left; col <= area.right && possible; ++col) {
             const Value& v = call.cellValue(criteria.sheet, row, col);
             if (v.isEmpty()) continue;
-            if (v.isError()) return call.setError(v.error()), std::nullopt;
             const int column = columns[static_cast<std::size_t>(col - area.left)];
-            if (!call.check(column >= 0, ErrorCode::Value)) return std::nullopt;
-            conditions.push_back({column, Criterion(v, Criterion::Texts::Prefix)});
+            possible = column >= 0 && !v.isError();
+            if (possible) conditions.push_back({column, Criterion(v, Criterion::Context::CriteriaRange)});
         }
-        rows.push_back(std::move(conditions));
+        if (possible) rows.push_back(std::move(conditions));
     }
     return rows;
 }
@@ -80,15 +80,16 @@ void database(FunctionCall& call) {
     const Operand& criteria = args[2];
     for (const Operand* o : {&list, &criteria})
         if (!o->isReference()) return call.setError(o->value.isError() ? o->value.error() : ErrorCode::Value);
+    // A list without records is no list.
+    if (!call.check(list.area.rowCount() > 1, ErrorCode::Value)) return;
     const std::optional<int> field = fieldColumn(call, list, args[1]);
     if (!field) return;
     if (!call.check(*field >= 0 || R == Reduce::Count || R == Reduce::CountA, ErrorCode::Value)) return;
-    const auto rows = criteriaRows(call, list, criteria);
-    if (!rows) return;
+    const std::vector<std::vector<Condition>> rows = criteriaRows(call, list, criteria);
 
     const Area& a = list.area;
     auto selected = [&](int row) {
-        for (const std::vector<Condition>& conditions : *rows) {
+        for (const std::vector<Condition>& conditions : rows) {
             bool all = true;
             for (const Condition& c : conditions)
                 if (!c.criterion.matches(call.cellValue(list.sheet, row, a.left + c.column))) {

@@ -583,7 +583,7 @@ void zTest(FunctionCall& call) {
         if (!call.check(var.has_value(), ErrorCode::Div0)) return;
         sigma = std::sqrt(*var);
     }
-    if (!call.check(sigma > 0, sigma == 0 ? ErrorCode::Div0 : ErrorCode::Num)) return;
+    if (!call.check(sigma > 0, ErrorCode::Num)) return;
     const double n = static_cast<double>(x.size());
     result(call, 1 - normalCdf((meanOf(x) - (*a)[0]) / (sigma / std::sqrt(n))));
 }

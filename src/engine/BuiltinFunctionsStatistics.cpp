@@ -178,10 +178,12 @@ bool isSubtotalFormula(const Formula* f) {
 bool gather(FunctionCall& call, std::span<const Operand> args, const Gathering& how, std::vector<double>& out,
             double* nonEmpty = nullptr) {
     for (const Operand& o : args) {
-        if (o.isReference()) {
+        // Ranges and arrays give their numbers (and for the "A" functions their other values).
+        if (o.isReference() || o.isArray()) {
             bool ok = true;
             auto visit = [&](int row, int col, const Value& v) {
-                if (how.skipSubtotals && isSubtotalFormula(call.context().cellFormula(o.sheet, row, col)))
+                if (how.skipSubtotals && o.isReference() &&
+                    isSubtotalFormula(call.context().cellFormula(o.sheet, row, col)))
                     return true;
                 if (v.isError()) {
                     if (how.skipErrors) return true;
@@ -194,7 +196,7 @@ bool gather(FunctionCall& call, std::span<const Operand> args, const Gathering& 
                     out.push_back(v.isBoolean() ? v.number() : 0);
                 return true;
             };
-            call.context().forEachValue(o.sheet, o.area, visit);
+            call.forEachValue(o, visit);
             if (!ok) return false;
             continue;
         }

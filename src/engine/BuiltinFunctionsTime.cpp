@@ -393,42 +393,40 @@ std::optional<double> yearFraction(double start, double end, int basis) {
     }
 }
 
+std::optional<double> couponDate(double anchor, int frequency, int k) {
+    const auto a = civilFromSerialDay(static_cast<std::int64_t>(std::max(std::floor(anchor), 0.0)), kSystem);
+    if (!a || frequency <= 0 || 12 % frequency != 0) return std::nullopt;
+    const long long index = a->year * 12LL + (a->month - 1) + static_cast<long long>(k) * (12 / frequency);
+    const int year = static_cast<int>(index / 12), month = static_cast<int>(index % 12) + 1;
+    if (index < 0 || year < 1900 || year > 9999) return std::nullopt;
+    const int day = isLastOfMonth(*a) ? daysInMonth(year, month) : std::min(a->day, daysInMonth(year, month));
+    return serialFromDate(year, month, day, kSystem);
+}
+
+double basisDays(double from, double to, int basis) {
+    if (basis != 0 && basis != 4) return std::floor(to) - std::floor(from);
+    const auto a = civilFromSerialDay(static_cast<std::int64_t>(from), kSystem);
+    const auto b = civilFromSerialDay(static_cast<std::int64_t>(to), kSystem);
+    return a && b ? days360(*a, *b, basis == 4) : 0;
+}
+
 std::optional<double> couponPeriods(double start, double end, double anchor, int frequency, int basis) {
     start = std::floor(start);
     end = std::floor(end);
-    const auto anchorDate = civilFromSerialDay(static_cast<std::int64_t>(std::max(anchor, 0.0)), kSystem);
-    if (!anchorDate || basis < 0 || basis > 4 || start > end || (12 % frequency) != 0) return std::nullopt;
-    const int step = 12 / frequency;
-    const bool endOfMonth = isLastOfMonth(*anchorDate);
-    // The quasi-coupon date k periods from the anchor (negative k: before it).
-    auto coupon = [&](int k) -> std::optional<double> {
-        const int index = anchorDate->year * 12 + (anchorDate->month - 1) + k * step;
-        const int year = index / 12, month = index % 12 + 1;
-        if (year < 1900 || year > 9999) return std::nullopt;
-        const int day =
-            endOfMonth ? daysInMonth(year, month) : std::min(anchorDate->day, daysInMonth(year, month));
-        return serialFromDate(year, month, day, kSystem);
-    };
-    auto dayCount = [&](double from, double to) {
-        if (basis == 0 || basis == 4) {
-            const auto a = civilFromSerialDay(static_cast<std::int64_t>(from), kSystem);
-            const auto b = civilFromSerialDay(static_cast<std::int64_t>(to), kSystem);
-            return days360(*a, *b, basis == 4);
-        }
-        return to - from;
-    };
+    if (!couponDate(anchor, frequency, 0) || basis < 0 || basis > 4 || start > end) return std::nullopt;
     int k = 0;
-    for (auto c = coupon(k); c && *c > start; c = coupon(--k))
+    for (auto c = couponDate(anchor, frequency, k); c && *c > start; c = couponDate(anchor, frequency, --k))
         if (k < -120000) return std::nullopt;
     double total = 0;
     for (;; ++k) {
-        const auto from = coupon(k), to = coupon(k + 1);
+        const auto from = couponDate(anchor, frequency, k), to = couponDate(anchor, frequency, k + 1);
         if (!from || !to) return std::nullopt;
         if (*from >= end) break;
         const double length = basis == 1 ? *to - *from : basis == 3 ? 365.0 / frequency : 360.0 / frequency;
         // A whole period counts one, whatever its days by the basis (30/360 gives 179 to some).
-        total +=
-            *from >= start && *to <= end ? 1 : dayCount(std::max(*from, start), std::min(*to, end)) / length;
+        total += *from >= start && *to <= end
+                     ? 1
+                     : basisDays(std::max(*from, start), std::min(*to, end), basis) / length;
     }
     return total;
 }

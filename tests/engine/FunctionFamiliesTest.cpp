@@ -681,7 +681,8 @@ TEST_F(FunctionFamiliesTest, Database) {
         {"=DSUM(Q1:T9;\"yield\";Y1:Y3)", num(27)},
         {"=DSUM(Q1:T9;\"Yield\";Z1:Z2)",
          num(37)},  // a criterion text without an operator matches the texts it begins
-        {"=DSUM(Q1:T9;\"Yield\";AA1:AA2)", error(ErrorCode::Value)},
+        {"=DSUM(Q1:T9;\"Yield\";AA1:AA2)",
+         num(0)},  // a condition under a name the list lacks selects no record (the corpus agrees)
         {"=DSUM(Q1:T9;\"Yield\";AB1:AB2)", num(64)},
         {"=DSUM(Q1:T9;\"Yield\";AC1:AD3)", num(42)},
         {"=DSUM(Q1:T9;\"Yield\";AF1:AF2)", num(10)},
@@ -695,10 +696,13 @@ TEST_F(FunctionFamiliesTest, Database) {
         {"=DCOUNTA(Q1:T9;\"Yield\";AB1:AB2)", num(8)},
         {"=DCOUNTA(Q1:T9;\"Age\";AB1:AB2)", num(7)},
         {"=DAVERAGE(Q1:T9;\"Yield\";V1:V2)", num(10)},
-        {"=DAVERAGE(Q1:T9;\"Yield\";AA1:AA2)", error(ErrorCode::Value)},
+        {"=DAVERAGE(Q1:T9;\"Yield\";AA1:AA2)",
+         error(ErrorCode::Div0)},  // a condition under a name the list lacks selects no record (the corpus
+                                   // agrees)
         {"=DMAX(Q1:T9;\"Height\";Y1:Y3)", num(13)},
         {"=DMIN(Q1:T9;\"Height\";V1:V2)", num(8)},
-        {"=DMAX(Q1:T9;\"Height\";AA1:AA2)", error(ErrorCode::Value)},
+        {"=DMAX(Q1:T9;\"Height\";AA1:AA2)",
+         num(0)},  // a condition under a name the list lacks selects no record (the corpus agrees)
         {"=DPRODUCT(Q1:T9;\"Yield\";Y1:Y3)", num(720)},
         {"=DGET(Q1:T9;\"Yield\";AE1:AE2)", num(9)},
         {"=DGET(Q1:T9;\"Yield\";AC1:AD3)",
@@ -714,6 +718,7 @@ TEST_F(FunctionFamiliesTest, Database) {
     });
 }
 
+// Arrays among the arguments give their numbers as ranges do.
 TEST_F(FunctionFamiliesTest, Moments) {
     expectTable({
         {"=KURT(H1:H6)", num(2.99597107438017)},
@@ -733,6 +738,10 @@ TEST_F(FunctionFamiliesTest, Moments) {
                                                         // the common program gives #NUM!
         {"=TRIMMEAN(H1:H6;-0.1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
                                                            // argument; the common program gives #NUM!
+        {"=MEDIAN(H1:H6;{1;2;3})", num(6)},
+        {"=HARMEAN({1;2;4})", num(1.71428571428571)},
+        {"=KURT(H1:H6;{1;2;3})", num(4.06863122624546)},
+        {"=STDEV({1;\"a\";3})", num(1.4142135623731)},
     });
 }
 
@@ -761,6 +770,82 @@ TEST_F(FunctionFamiliesTest, HypothesisTests) {
         {"=FTEST(H1:H4;K1:K4)", num(0.215806876474337)},
         {"=F.TEST(H1;K1:K6)",
          error(ErrorCode::Div0)},  // the common program: too few values for a variance or a test, #DIV/0!
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Securities) {
+    expectTable({
+        {"=COUPDAYBS(39107;39767;2;1)", num(71)},
+        {"=COUPDAYS(39107;39767;2;1)", num(181)},
+        {"=COUPDAYSNC(39107;39767;2;1)", num(110)},
+        {"=COUPNCD(39107;39767;2;1)", num(39217)},
+        {"=COUPNUM(39107;39767;2;1)", num(4)},
+        {"=COUPPCD(39107;39767;2;1)", num(39036)},
+        {"=COUPDAYBS(39107;39767;4;0)", num(70)},
+        {"=COUPDAYSNC(39107;39767;4;0)", num(20)},
+        {"=COUPDAYS(39107;39767;1;3)", num(365)},
+        {"=COUPNUM(39507;40694;2)", num(7)},
+        {"=COUPPCD(39507;40694;4)", num(39507)},
+        {"=COUPNCD(39507;40694;4;4)", num(39599)},
+        {"=COUPDAYSNC(39507;40694;2;4)", num(91)},
+        {"=COUPDAYS(39767;39107;2)", error(ErrorCode::Num)},    // the suite writes #VALUE! for its illegal
+                                                                // argument; the common program gives #NUM!
+        {"=COUPNUM(39107;39767;3)", error(ErrorCode::Num)},     // the suite writes #VALUE! for its illegal
+                                                                // argument; the common program gives #NUM!
+        {"=COUPDAYS(39107;39767;2;5)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                                // argument; the common program gives #NUM!
+        {"=PRICE(39493;43054;0.0575;0.065;100;2;0)", num(94.6343616213221)},
+        {"=PRICE(39493;43054;0.0575;0.065;100;2;1)", num(94.6354492078772)},
+        {"=PRICE(39493;39583;0.05;0.06;100;2)", num(99.74625101184)},
+        {"=PRICE(39493;43054;0.0575;-0.01;100;2)",
+         error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program
+                                  // gives #NUM!
+        {"=YIELD(39493;42689;0.0575;95.04287;100;2;0)", num(0.0650000068807552)},
+        {"=YIELD(39493;39583;0.05;99.9;100;2)",
+         num(0.053386060306474914)},  // the common program's closed form for the last coupon period
+        {"=YIELD(39493;42689;0.0575;95.04287;100;3)",
+         error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program
+                                  // gives #NUM!
+        {"=YIELD(39493;42689;0;80;100;1;3)",
+         num(0.025836226089675722)},  // the common program discounts the rest of a period as its length less
+                                      // the days since the coupon (the corpus's prices agree)
+        {"=DURATION(43282;54058;0.08;0.09;2;1)",
+         num(10.919145281591925)},  // the common program counts the periods of a duration from the coupon
+                                    // schedule (its documented example gives 10.9191453)
+        {"=DURATION(39448;42370;0.08;0.09;2;1)",
+         num(5.993774955545185)},  // the common program counts the periods of a duration from the coupon
+                                   // schedule (its documented example gives 10.9191453)
+        {"=MDURATION(39448;42370;0.08;0.09;2;1)",
+         num(5.735669813918838)},  // the common program counts the periods of a duration from the coupon
+                                   // schedule (its documented example gives 10.9191453)
+        {"=DURATION(39448;42370;0;0.05;1;0)", num(8)},
+        {"=DISC(39479;39583;97.975;100;1)", num(0.0712644230769234)},
+        {"=INTRATE(39479;39583;1000000;1014420;2)", num(0.049915384615385)},
+        {"=PRICEDISC(39479;39583;0.0525;100;2)", num(98.4833333333333)},
+        {"=RECEIVED(39479;39583;1000000;0.0575;2)", num(1016891.70103384)},
+        {"=YIELDDISC(39479;39583;99.795;100;2)", num(0.00711073084438501)},
+        {"=DISC(39583;39479;97;100)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                               // argument; the common program gives #NUM!
+        {"=RECEIVED(39479;39583;1000000;0.0575;0)",
+         num(1016891.70103384)},  // the suite counts the days by another 30/360 rule here than in DISC; the
+                                  // common program uses YEARFRAC's
+        {"=DISC(39479;39583;97.975;100;0)", num(0.0700961538461542)},
+        {"=PRICEMAT(39493;39903;39397;0.061;0.061;0)", num(99.8974786378099)},
+        {"=YIELDMAT(39493;39903;39397;0.0625;100.0123;0)", num(0.0613816712412989)},
+        {"=PRICEMAT(39493;39903;39500;0.061;0.061)", num(99.7704123473026)},
+        {"=TBILLPRICE(39538;39600;0.09)", num(98.45)},
+        {"=TBILLYIELD(39538;39600;98.45)", num(0.0914169629253423)},
+        {"=TBILLEQ(39538;39600;0.0914)", num(0.094151493565943)},
+        {"=TBILLEQ(39538;39813;0.0914)",
+         num(0.09800968466506034)},  // the common program compares a bill of more than half a year with a
+                                     // bond paying one coupon before maturity (the corpus agrees)
+        {"=TBILLPRICE(39538;39938;0.09)",
+         error(
+             ErrorCode::Num)},  // the common program: a bill of more than a year is #NUM! (the corpus agrees)
+        {"=TBILLYIELD(39538;39538;98)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                                 // argument; the common program gives #NUM!
+        {"=ACCRINT(39508;39600;39538;0.1;1000;2;0)", num(8.33333333333333)},
+        {"=ACCRINTM(39508;39782;0.1;1000;3)", num(75.0684931506849)},
     });
 }
 
