@@ -110,6 +110,11 @@ TSSSheet* TSSControlDocument::model(const QString& sheetName) const {
     return FDocument->Sheets().GetSheetByName(sheetName, false);
 }
 
+void TSSControlDocument::checkColumnChange(const QString& sheetName, int oldColumn, int newColumn) const {
+    if (const TSSSheet* sheet = FDocument->Sheets().GetSheetByName(sheetName, false))
+        sheet->checkKeyColumnsStayFirst(oldColumn, newColumn);
+}
+
 void TSSControlDocument::columnChanged(const QString& sheetName, int oldColumn, int newColumn) {
     TSSSheet* sheet = FDocument->Sheets().GetSheetByName(sheetName, false);
     if (!sheet) return;

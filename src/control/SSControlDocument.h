@@ -50,6 +50,10 @@ public:
     virtual int columnCount(const QString& sheetName) const = 0;
     virtual QString columnCaption(const QString& sheetName, int column) const = 0;
     virtual int keyColumnCount(const QString& sheetName) const = 0;
+    // Raises ESSError when the model refuses a column change (old = -1: insert; new = -1: delete)
+    // as it stands; changes nothing.
+    virtual void checkColumnChange(const QString& /*sheetName*/, int /*oldColumn*/, int /*newColumn*/) const {
+    }
     // A column or row of the model moved (new = -1: deleted; old past the model's end: inserted):
     // its structures follow. The book's cells have been shifted already.
     virtual void columnChanged(const QString& sheetName, int oldColumn, int newColumn) = 0;
@@ -86,6 +90,7 @@ public:
     int columnCount(const QString& sheetName) const override;
     QString columnCaption(const QString& sheetName, int column) const override;
     int keyColumnCount(const QString& sheetName) const override;
+    void checkColumnChange(const QString& sheetName, int oldColumn, int newColumn) const override;
     void columnChanged(const QString& sheetName, int oldColumn, int newColumn) override;
     void rowChanged(const QString& sheetName, int oldRow, int newRow) override;
     void rememberModel(const QString& sheetName) override;

@@ -182,6 +182,8 @@ public:
     // colour 14 (main pages, totals pages, extra section); a cell that is no longer read-only loses
     // the shade (palette 57). It never makes a read-only cell writable.
     void CheckReadOnlyCells();
+    // The same for one sheet model's page and its totals page.
+    void CheckReadOnlyCells(TSSSheet& model);
     // Hides the columns the models mark invisible and key columns without any value (in the page
     // and its totals page) and the extra section's rows marked invisible; shows the others.
     void CheckColumnsVisibility();

@@ -63,6 +63,25 @@ public:
         for (const auto& [row, style] : changes) page.setStyle(row, col, style);
     }
 
+    // The columns of a sheet model in its page and its totals page.
+    void markModel(const TSSSheet& model, Sheet* totals) {
+        Sheet* page = model.Sheet();
+        if (!page) return;
+        for (const TSSCaption& caption : model.Captions()) {
+            const int col = caption.ColumnID();
+            if (col < 0) continue;
+            const bool columnReadOnly =
+                model.getProperties().IsReadOnly(col) || model.hasKeyFieldInColumn(col);
+            for (Sheet* p : {page, totals}) {
+                if (!p) continue;
+                if (columnReadOnly)
+                    markColumn(*p, col);
+                else
+                    checkColumn(*p, col, p == page);
+            }
+        }
+    }
+
 private:
     std::uint32_t variant(QHash<std::uint32_t, std::uint32_t>& cache, std::uint32_t style, int shade,
                           bool readOnlyFlag) {
@@ -130,29 +149,18 @@ void TSpreadSheetControl::FOnExtraSectionEditing(Sheet& sender, int col, int row
 
 // --- read-only shades ------------------------------------------------------------------------------
 
+void TSpreadSheetControl::CheckReadOnlyCells(TSSSheet& model) {
+    const engine::UpdateBracket bracket(*FBook);
+    Shades shades(*FBook);
+    shades.markModel(model, totalsPageOf(model.SheetName()));
+}
+
 void TSpreadSheetControl::CheckReadOnlyCells() {
     TSpreadSheet* document = SpreadSheet();
     if (!document) return;
     const engine::UpdateBracket bracket(*FBook);
     Shades shades(*FBook);
-    for (TSSSheet& model : document->Sheets()) {
-        Sheet* page = model.Sheet();
-        if (!page) continue;
-        Sheet* totals = totalsPageOf(model.SheetName());
-        for (const TSSCaption& caption : model.Captions()) {
-            const int col = caption.ColumnID();
-            if (col < 0) continue;
-            const bool columnReadOnly =
-                model.getProperties().IsReadOnly(col) || model.hasKeyFieldInColumn(col);
-            for (Sheet* p : {page, totals}) {
-                if (!p) continue;
-                if (columnReadOnly)
-                    shades.markColumn(*p, col);
-                else
-                    shades.checkColumn(*p, col, p == page);
-            }
-        }
-    }
+    for (TSSSheet& model : document->Sheets()) shades.markModel(model, totalsPageOf(model.SheetName()));
     Sheet* extra = document->getPageByName(kExtraSectionPageName);
     if (!extra) return;
     const QSet<int> readOnlyRows =

@@ -20,12 +20,12 @@ using engine::SheetStructure;
 
 namespace {
 
+// A line from past the used ones is moved all the same: it holds no cells, but its width and
+// hidden flag go with it.
 void shiftLine(Sheet& sheet, Axis axis, int from, int to, bool deleteOnly, bool isInsert) {
-    const int extent = axis == Axis::Rows ? sheet.rowCount() : sheet.columnCount();
     if (deleteOnly)
         SheetStructure::removeLines(sheet, axis, from, 1, !isInsert);
-    else if (isInsert || from >= extent)
-        // Nothing is stored past the used lines: the move brings in an empty line.
+    else if (isInsert)
         SheetStructure::insertLines(sheet, axis, to);
     else
         SheetStructure::moveLines(sheet, axis, from, to);
@@ -99,6 +99,7 @@ void TSpreadSheetControl::checkLineChange(Axis axis, const QString& sheetName, i
         FBookObject->keyColumnCount(sheetName) == 1)
         throw ESSError(
             QStringLiteral("Нельзя удалить единственный ключевой столбец листа «%1»").arg(sheetName));
+    if (columns) FBookObject->checkColumnChange(sheetName, oldID, newID);
 }
 
 void TSpreadSheetControl::changeLine(Axis axis, const QString& sheetName, int oldID, int newID) {
@@ -133,6 +134,8 @@ void TSpreadSheetControl::changeLine(Axis axis, const QString& sheetName, int ol
             FBookObject->columnChanged(sheetName, oldID, newID);
         else
             FBookObject->rowChanged(sheetName, oldID, newID);
+        // A line that comes in is shaded as a load would shade it.
+        if (TSSSheet* model = extraSection ? nullptr : getSheetByName(sheetName)) CheckReadOnlyCells(*model);
         if (FBook->history().isRecording())
             FBook->history().record(std::make_unique<RefreshChange>([this] { refreshStructures(); }));
     }

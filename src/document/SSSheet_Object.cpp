@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <limits>
-
 #include <optional>
+#include <set>
 
 namespace tabulon {
 
@@ -497,9 +497,12 @@ QString TSSSheet::getKeyRows() const {
     TStringList row;
     for (int r = 0; r < rows; ++r) {
         for (int column = byColumn ? 0 : 1; column < GetColumnCount(); ++column) {
-            for (const TSSKeyField* key : FKeyFields.getAllByColumnID(column))
-                row.Add(key->Caption() + u'=' +
-                        (key->Value().isEmpty() ? getKeyValue(column, r) : key->Value()));
+            for (const TSSKeyField* key : FKeyFields.getAllByColumnID(column)) {
+                // The raw values are cached per key field, wherever its column stands.
+                const QString value =
+                    key->Value().isEmpty() ? getKeyValue(static_cast<int>(key->Index()), r) : key->Value();
+                row.Add(key->Caption() + u'=' + value);
+            }
             if (byColumn) continue;
             row.Add(QStringLiteral("COLUMN_ID=") + QString::number(column));
             result.Add(row.CommaText());
@@ -843,11 +846,36 @@ void TSSSheet::syncCoords(const QString& strCoords, bool isTemplate, bool isStdT
 
 // --- identifiers ---------------------------------------------------------------------------------
 
+void TSSSheet::checkKeyColumnsStayFirst(int oldColumnID, int newColumnID) const {
+    if (isIgnoredMove(oldColumnID, newColumnID)) return;
+    std::set<int> before;
+    for (const TSSKeyField& key : FKeyFields) before.insert(key.ColumnID());
+    const auto lead = [](const std::set<int>& columns) {
+        return columns.empty() || (*columns.begin() == 0 && *columns.rbegin() + 1 == int(columns.size()));
+    };
+    if (!lead(before)) return;
+    std::set<int> after;
+    for (int column : before)
+        if (const std::optional<int> moved = movedID(column, oldColumnID, newColumnID)) after.insert(*moved);
+    if (lead(after)) return;
+    if (before.contains(oldColumnID))
+        throw ESSError(QStringLiteral("Ключевой столбец листа «%1» нельзя поставить за столбцы без ключа: "
+                                      "ключевые столбцы стоят первыми")
+                           .arg(FSheetName));
+    throw ESSError(QStringLiteral("Перед ключевыми столбцами листа «%1» нельзя поставить другой столбец")
+                       .arg(FSheetName));
+}
+
 void TSSSheet::changeColumnID(int oldColumnID, int newColumnID) {
     const auto column = [](const auto& item) { return item.ColumnID(); };
     const auto setColumn = [](auto& item, int id) { item.SetColumnID(id); };
     moveIntegerIDs(FCaptions, oldColumnID, newColumnID, column, setColumn);
     moveIntegerIDs(FAmountFields, oldColumnID, newColumnID, column, setColumn);
+    // The raw key values of a key field that goes go with it, so that the cache stays in step
+    // with the key fields it is read by.
+    if (newColumnID == -1 && !isIgnoredMove(oldColumnID, newColumnID))
+        for (qsizetype i = std::min(FKeyFields.Count(), qsizetype(FDataKeyCaptions.size())) - 1; i >= 0; --i)
+            if (FKeyFields[i].ColumnID() == oldColumnID) FDataKeyCaptions.erase(FDataKeyCaptions.begin() + i);
     moveIntegerIDs(FKeyFields, oldColumnID, newColumnID, column, setColumn);
     const auto functionColumn = [](const TSSFunction& f) { return f.ColumnID(); };
     const auto setFunctionColumn = [](TSSFunction& f, const QString& id) { f.SetColumnID(id); };

@@ -133,6 +133,11 @@ public:
 
     // --- identifiers follow moves, inserts (old past the end) and deletes (new = -1) -------------
     void changeColumnID(int oldColumnID, int newColumnID);
+    // Key columns stand first: the synchronizer writes the keys into the leftmost columns, the row
+    // templates hold them there and the header grid keeps them in place. Raises ESSError, changing
+    // nothing, when a column change (old = -1: insert at new; new = -1: delete) would put another
+    // column before a key column; a sheet whose key columns do not lead already is not checked.
+    void checkKeyColumnsStayFirst(int oldColumnID, int newColumnID) const;
     // The raw key values behind the key captions follow the rows too, so that a save puts each
     // back into the row it came from.
     virtual void changeRowID(int oldRowID, int newRowID);

@@ -412,7 +412,11 @@ void Sheet::shiftExtent(const LineShift& shift) {
             if (shift.shrinkExtent) extent -= std::clamp(extent - shift.first, 0, shift.count);
             break;
         case LineShift::Kind::Move:
-            if (shift.first < extent) extent = std::max(extent, shift.to + shift.count);
+            if (shift.first < extent)
+                extent = std::max(extent, shift.to + shift.count);
+            else if (shift.to < extent)
+                // Lines from past the used ones push the used lines after their new place outward.
+                extent += shift.count;
             break;
     }
 }

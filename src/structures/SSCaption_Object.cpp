@@ -44,9 +44,13 @@ void TSSCaptions::Shift(qsizetype fromIndex, qsizetype toIndex) {
 void TSSCaptions::LoadFromSheet(const engine::Sheet& page) {
     if (page.columnCount() == 0) return;
     int lastDescribed = -1;
+    // A caption's cell is written with the text format even when the title is empty: a column
+    // with neither title nor anything else that a save wrote (an inserted one) is kept.
     for (int row : kDescribingRows) {
         page.forEachCell({row, 0, row, page.columnCount() - 1}, [&](int, int col, const engine::Cell&) {
-            if (col > lastDescribed && !GetCellText(page, col, row).isEmpty()) lastDescribed = col;
+            if (col > lastDescribed && (!GetCellText(page, col, row).isEmpty() ||
+                                        (row == kCaptionsRow && HasTextFormat(page, col, row))))
+                lastDescribed = col;
         });
     }
     for (int col = 0; col <= lastDescribed; ++col) {

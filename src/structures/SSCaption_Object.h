@@ -48,8 +48,9 @@ public:
     void Shift(qsizetype fromIndex, qsizetype toIndex);
 
     // Adds one caption per column up to the last column that describes anything (a caption, custom
-    // properties, key fields, an amount field or a column function); empty columns at the right end
-    // do not count. The collection is not emptied first.
+    // properties, key fields, an amount field or a column function; a caption cell that a save
+    // wrote with an empty title counts too); empty columns at the right end do not count. The
+    // collection is not emptied first.
     void LoadFromSheet(const engine::Sheet& page);
     void SaveToSheet(engine::Sheet& page) const;
 };

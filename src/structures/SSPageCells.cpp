@@ -48,6 +48,11 @@ void SetCellTextAsText(engine::Sheet& page, int col, int row, const QString& tex
     SetCellText(page, col, row, text);
 }
 
+bool HasTextFormat(const engine::Sheet& page, int col, int row) {
+    const engine::Cell* cell = page.cell(row, col);
+    return cell && page.book().styles().at(cell->style).numberFormat == kTextNumberFormat;
+}
+
 engine::Sheet* FindPage(const engine::Book& book, const QString& caption) {
     for (int i = 0; i < book.sheetCount(); ++i)
         if (book.sheet(i).caption() == caption) return &book.sheet(i);

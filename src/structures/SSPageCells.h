@@ -45,6 +45,9 @@ void ForEachTextInColumn(const engine::Sheet& page, int col, int fromRow, F&& fn
 void SetCellText(engine::Sheet& page, int col, int row, const QString& text);
 // The same after giving the cell the text number format, for texts a user may later type over.
 void SetCellTextAsText(engine::Sheet& page, int col, int row, const QString& text);
+// Whether the cell is there with the text number format, as SetCellTextAsText leaves it even for
+// an empty text.
+bool HasTextFormat(const engine::Sheet& page, int col, int row);
 
 // The first page with exactly this caption, or nullptr.
 engine::Sheet* FindPage(const engine::Book& book, const QString& caption);

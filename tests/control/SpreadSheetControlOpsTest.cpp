@@ -22,6 +22,17 @@ QString text(const Sheet& sheet, int row, int col) {
     return engine::cellinput::text(sheet, row, col);
 }
 
+bool shaded(const Sheet& sheet, int row, int col, int shade) {
+    const engine::Cell* cell = sheet.cell(row, col);
+    const engine::Style& style = sheet.book().styles().at(cell ? cell->style : 0);
+    return style.fill.pattern == engine::FillPattern::Solid &&
+           style.fill.foreground == engine::Color::indexed(shade);
+}
+bool readOnly(const Sheet& sheet, int row, int col) {
+    const engine::Cell* cell = sheet.cell(row, col);
+    return cell && sheet.book().styles().at(cell->style).readOnly;
+}
+
 // The sample budget document in the control: "Лист" with key columns A and B, amounts C and D,
 // E = C + D (read-only), F hidden; its totals sum C, D and E; "Расчёт" and the extra section read E.
 class ControlOpsTest : public sheetview::test::WidgetTest {
@@ -39,6 +50,14 @@ protected:
     Sheet& totals() { return page("$Лист_Итоги"); }
     Sheet& extra() { return page("$БК"); }
     engine::UndoHistory& history() { return control.Book().history(); }
+    QDomDocument saved() {
+        QDomDocument xml;
+        QDomElement root = xml.createElement("DOCUMENT");
+        xml.appendChild(root);
+        QString messages;
+        control.SaveToXML(root, messages);
+        return xml;
+    }
 
     // Everything that must stay in step: every page's cells, widths, hidden lines and extent, and
     // every model's structures.
@@ -148,6 +167,14 @@ TEST_F(ControlOpsTest, InsertingAColumnOpensAnEmptyOneInThePageAndItsTotals) {
     EXPECT_EQ(control.getColumnCaption("Лист", 3), "План");
     EXPECT_TRUE(model().getProperties().IsReadOnly(5));
     EXPECT_EQ(control.GetColumnCount(), 7);
+
+    // One more at the end, with neither title nor cells, is still there after a save and a load.
+    control.insertColumn(model(), 7);
+    EXPECT_EQ(control.GetColumnCount(), 8);
+    control.LoadFromXML(saved().documentElement());
+    EXPECT_EQ(control.GetColumnCount(), 8);
+    EXPECT_EQ(control.getColumnCaption("Лист", 7), "");
+    EXPECT_EQ(control.getColumnCaption("Лист", 6), "Служебная отметка");
 }
 
 // --- rows -----------------------------------------------------------------------------------------
@@ -161,9 +188,12 @@ TEST_F(ControlOpsTest, RowsMoveInsertAndDeleteWithTheirFormulasAndKeys) {
     EXPECT_DOUBLE_EQ(totals().value(0, 4).number(), total);
 
     control.insertRow(model(), 1);
-    EXPECT_EQ(main().cell(1, 0), nullptr);
+    EXPECT_TRUE(main().value(1, 0).isEmpty());
     EXPECT_EQ(text(main(), 4, 0), firstKey);
     EXPECT_EQ(main().rowCount(), 7);
+    // The new row is shaded as a load shades it: read-only under the keys and Итого.
+    for (int col : {0, 1, 4}) EXPECT_TRUE(shaded(main(), 1, col, 14) && readOnly(main(), 1, col)) << col;
+    EXPECT_FALSE(readOnly(main(), 1, 2));
 
     control.changeRowID(model(), 1, -1);
     EXPECT_EQ(text(main(), 3, 0), firstKey);
@@ -223,7 +253,8 @@ TEST_F(ControlOpsTest, EachOperationIsOneUndoStepOfBookAndModel) {
     const std::vector<std::pair<const char*, std::function<void()>>> operations{
         {"move column", [&] { control.changeColumnID(model(), 4, 2); }},
         {"delete column", [&] { control.changeColumnID(model(), 1, -1); }},
-        {"insert column", [&] { control.insertColumn(model(), 0); }},
+        {"insert column", [&] { control.insertColumn(model(), 2); }},
+        {"swap the key columns", [&] { control.changeColumnID(model(), 1, 0); }},
         {"move row", [&] { control.changeRowID(model(), 5, 0); }},
         {"delete row", [&] { control.changeRowID(model(), 2, -1); }},
         {"insert row", [&] { control.insertRow(model(), 6); }},
@@ -285,6 +316,10 @@ TEST_F(ControlOpsTest, RefusedOperationsChangeNothing) {
         {"index below -1", [&] { control.changeRowID(model(), -2, 1); }, false},
         {"no sheet of that name", [&] { control.changeColumnID("Нет", 2, 3); }, false},
         {"insert into the extra section", [&] { control.changeExtraSectionRowID(-1, 0); }, false},
+        // Key columns stand first: the synchronizer writes the keys there.
+        {"key column behind an amount", [&] { control.changeColumnID(model(), 1, 2); }, true},
+        {"amount among the key columns", [&] { control.changeColumnID(model(), 3, 1); }, true},
+        {"insert before the key columns", [&] { control.insertColumn(model(), 1); }, true},
     };
     for (const Case& c : cases) {
         const QString before = structures();
@@ -388,17 +423,6 @@ TEST_F(ControlOpsTest, TypingAndDeleteLeaveKeyCellsAndALockedControlAlone) {
 
 // --- shades and visibility ------------------------------------------------------------------------
 
-bool shaded(const Sheet& sheet, int row, int col, int shade) {
-    const engine::Cell* cell = sheet.cell(row, col);
-    const engine::Style& style = sheet.book().styles().at(cell ? cell->style : 0);
-    return style.fill.pattern == engine::FillPattern::Solid &&
-           style.fill.foreground == engine::Color::indexed(shade);
-}
-bool readOnly(const Sheet& sheet, int row, int col) {
-    const engine::Cell* cell = sheet.cell(row, col);
-    return cell && sheet.book().styles().at(cell->style).readOnly;
-}
-
 TEST_F(ControlOpsTest, ReadOnlyCellsAreShadedAndThePassNeverUnlocks) {
     // As loaded: key columns and Итого shaded and read-only, also under them in the totals.
     for (int row = 0; row < 6; ++row) {
@@ -432,6 +456,14 @@ TEST_F(ControlOpsTest, HiddenColumnsAndAnEmptyKeyColumnDisappearFromPageAndTotal
     EXPECT_TRUE(main().isColumnHidden(5));
     EXPECT_TRUE(totals().isColumnHidden(5));
     EXPECT_FALSE(control.CaptionsGrid().column(6).visible);
+    // The hidden column goes left and back, in the page and in its totals, which hold fewer columns.
+    for (const auto& [from, to] : {std::pair(5, 2), std::pair(2, 5)}) {
+        control.changeColumnID(model(), from, to);
+        for (int col = 0; col < 7; ++col) {
+            EXPECT_EQ(main().isColumnHidden(col), col == to) << from << "->" << to << " " << col;
+            EXPECT_EQ(totals().isColumnHidden(col), col == to) << from << "->" << to << " " << col;
+        }
+    }
 
     for (int row = 0; row < main().rowCount(); ++row) main().clearCell(row, 1);
     control.CheckColumnsVisibility();

@@ -270,6 +270,29 @@ TEST_F(SSSheetTest, ColumnIdentifiersFollowMovesInsertsAndDeletes) {
     EXPECT_TRUE(sheet.Functions().IsEmpty()) << "a function of the deleted column only goes with it";
 }
 
+TEST_F(SSSheetTest, KeyRowsGiveEachKeyFieldItsOwnValuesWhereverItsColumnGoes) {
+    for (int row = 0; row < 2; ++row) {
+        put("Лист", 0, row, "'10" + QString::number(row + 1));
+        put("Лист", 1, row, "'0" + QString::number(row + 1) + "00");
+    }
+    put("$Лист_Параметры", 0, 4, "COLUMN FUNCTIONS");
+    put("$Лист_Параметры", 0, 2, "\"KD,KD_ID,KD_ID\"");
+    put("$Лист_Параметры", 1, 2, "\"KFSR,KFSR_ID,KFSR_ID\"");
+    TSSSheet& sheet = loadModels()[0];
+    sheet.LoadKeyCaptions();
+    const auto rows = [](const QString& first, const QString& second) {
+        TStringList expected;
+        expected.Add(first);
+        expected.Add(second);
+        return expected.CommaText();
+    };
+    EXPECT_EQ(sheet.getKeyRows(), rows("KD=101,KFSR=0100", "KD=102,KFSR=0200"));
+    sheet.changeColumnID(1, 0);  // the key columns trade places
+    EXPECT_EQ(sheet.getKeyRows(), rows("KFSR=0100,KD=101", "KFSR=0200,KD=102"));
+    sheet.changeColumnID(1, -1);  // KD goes, and its values with it
+    EXPECT_EQ(sheet.getKeyRows(), rows("KFSR=0100", "KFSR=0200"));
+}
+
 TEST_F(SSSheetTest, KeyRowsOfACustomSheetAreEmpty) {
     put("Лист", 0, 0, "1");
     put("$Лист_Параметры", 0, 2, "\"KD,KD_ID,KD_ID\"");

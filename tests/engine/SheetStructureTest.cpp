@@ -73,6 +73,16 @@ TEST_P(SheetStructureTest, ALineMovedForwardEndsAtItsTargetWithItsSize) {
     SheetStructure::moveLines(sheet, axis(), 3, 1);
     EXPECT_EQ(size(1), 123);
     EXPECT_EQ(textOf(1, 0), "1");
+
+    // A line from past the used ones brings its size and pushes the used lines after it outward.
+    setSize(6, 45);
+    SheetStructure::moveLines(sheet, axis(), 6, 2);
+    EXPECT_EQ(size(2), 45);
+    EXPECT_EQ(textOf(2, 0), "");
+    EXPECT_EQ(textOf(5, 0), "4");
+    EXPECT_EQ(extent(), 6);
+    SheetStructure::moveLines(sheet, axis(), 8, 7);  // wholly past them: nothing used moves
+    EXPECT_EQ(extent(), 6);
 }
 
 TEST_P(SheetStructureTest, DeletingAndInsertingLines) {

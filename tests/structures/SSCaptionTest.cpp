@@ -60,7 +60,7 @@ TEST_F(CaptionsPage, ColumnsCountUpToTheLastDescribedOne) {
 
 TEST_F(CaptionsPage, SavedCaptionsAreTextCellsAndLoadBack) {
     TSSCaptions captions;
-    addCaptions(captions, {"Код", "", "1.5", "=A1"});
+    addCaptions(captions, {"Код", "", "1.5", "=A1", ""});  // the last one an inserted column
     captions.SaveToSheet(page);
     EXPECT_EQ(page.value(0, 2), engine::Value(QString("1.5")));
     EXPECT_EQ(page.value(0, 3), engine::Value(QString("=A1")));
