@@ -3,6 +3,7 @@
 #include "engine/Book.h"
 #include "engine/BookStream.h"
 #include "engine/EngineError.h"
+#include "engine/Parallel.h"
 #include "engine/Recalc.h"
 #include "engine/XlsxAddress.h"
 
@@ -105,35 +106,59 @@ void appendValue(const Value& v, std::string& out) {
     }
 }
 
-void appendCellLines(const Book& book, std::string& out) {
+namespace {
+
+// The lines of one band of a page's rows, row by row: the page keeps its cells column by column,
+// so a counting sort by row puts them in order.
+void appendBandLines(const Sheet& sheet, const std::string& prefix, int top, int rows, std::string& out) {
     struct Used {
-        std::uint64_t key;  // row, then column
+        int row;
+        int col;
         const Value* value;
     };
     std::vector<Used> used;
+    std::vector<int> rowStart(static_cast<std::size_t>(rows) + 1, 0);
+    sheet.forEachCell(Area{top, 0, top + rows - 1, kMaxColumns - 1}, [&](int row, int col, const Cell& cell) {
+        if (cell.value.isEmpty()) return;
+        used.push_back({row, col, &cell.value});
+        ++rowStart[row - top + 1];
+    });
+    for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
+    std::vector<const Used*> ordered(used.size());
+    for (const Used& u : used) ordered[rowStart[u.row - top]++] = &u;
+    // Room for typical lines at once: growing a long text by doubling copies it again and again.
+    out.reserve(used.size() * (prefix.size() + 28));
+    for (const Used* u : ordered) {
+        out += prefix;
+        char name[16];
+        out.append(name, formatCellName(u->row, u->col, name));
+        out += '\t';
+        appendValue(*u->value, out);
+        out += '\n';
+    }
+}
+
+}  // namespace
+
+void appendCellLines(const Book& book, std::string& out) {
+    // Bands of rows are written on several threads, a few at a time so that the lines are not held
+    // twice over.
+    constexpr int kBandRows = 1 << 14;
+    constexpr int kBands = (kMaxRows + kBandRows - 1) / kBandRows;
+    const std::size_t wave = 2 * parallelThreads();
     for (int i = 0; i < book.sheetCount(); ++i) {
         const Sheet& sheet = book.sheet(i);
-        used.clear();
-        sheet.forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1}, [&](int row, int col, const Cell& cell) {
-            if (!cell.value.isEmpty())
-                used.push_back(
-                    {(static_cast<std::uint64_t>(row) << 16) | static_cast<std::uint64_t>(col), &cell.value});
-        });
-        // The page keeps its cells column by column; the lines go row by row.
-        std::sort(used.begin(), used.end(), [](const Used& a, const Used& b) { return a.key < b.key; });
         std::string prefix;
         appendEscaped(sheet.caption(), prefix);
         prefix += '!';
-        // Room for typical lines at once: doubling a text of millions of lines holds it twice.
-        out.reserve(out.size() + used.size() * (prefix.size() + 28));
-        for (const Used& u : used) {
-            out += prefix;
-            char name[16];
-            out.append(name,
-                       formatCellName(static_cast<int>(u.key >> 16), static_cast<int>(u.key & 0xFFFF), name));
-            out += '\t';
-            appendValue(*u.value, out);
-            out += '\n';
+        out.reserve(out.size() + static_cast<std::size_t>(sheet.usedCellCount()) * (prefix.size() + 28));
+        for (std::size_t first = 0; first < kBands; first += wave) {
+            std::vector<std::string> bands(std::min<std::size_t>(wave, kBands - first));
+            runInParallel(bands.size(), [&](std::size_t b) {
+                const int top = static_cast<int>(first + b) * kBandRows;
+                appendBandLines(sheet, prefix, top, std::min(kBandRows, kMaxRows - top), bands[b]);
+            });
+            for (const std::string& band : bands) out += band;
         }
     }
 }

@@ -1,17 +1,11 @@
 #include "engine/Deflate.h"
 
 #include "engine/EngineError.h"
-
-#include <QThread>
+#include "engine/Parallel.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace tabulon::engine {
 
@@ -91,32 +85,8 @@ std::vector<Deflated> ParallelDeflater::deflate(const std::vector<QByteArrayView
         } while (from < size);
     }
 
-    std::atomic<std::size_t> next{0};
-    std::mutex failureLock;
-    std::exception_ptr failure;
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < pieces.size();) {
-            try {
-                deflatePiece(texts[pieces[i].text], level_, pieces[i]);
-            } catch (...) {
-                const std::lock_guard lock(failureLock);
-                if (!failure) failure = std::current_exception();
-                next = pieces.size();
-            }
-        }
-    };
-    {
-        const std::size_t threads =
-            std::min(pieces.size(), static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1)));
-        std::vector<std::jthread> helpers;
-        try {
-            for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No more threads to be had: the ones running and this one do the rest.
-        }
-        work();
-    }
-    if (failure) std::rethrow_exception(failure);
+    runInParallel(pieces.size(),
+                  [&](std::size_t i) { deflatePiece(texts[pieces[i].text], level_, pieces[i]); });
 
     std::vector<Deflated> result(texts.size());
     std::vector<qsizetype> sizes(texts.size(), 0);

@@ -117,3 +117,14 @@ TEST_F(TabulonEval, ComputesThePackageFunctions) {
         run.out,
         "Лист!A1\tn\t1.4\nЛист!B1\tn\t2\nЛист!A2\tn\t1.3\nЛист!B2\tn\t1\nЛист!A3\tn\t1.2\nЛист!B3\tn\t1\n");
 }
+
+TEST_F(TabulonEval, CellsFarApartComeRowByRowAcrossTheWholeSheet) {
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    sheet.setValue(kMaxRows - 1, kMaxColumns - 1, 4.0);
+    sheet.setValue(16384, 0, 3.0);
+    sheet.setValue(16383, 2, 2.0);
+    sheet.setValue(16383, 1, 1.0);
+    const ToolRun run = runTool({"eval", save(book)});
+    EXPECT_EQ(run.out, "Лист!B16384\tn\t1\nЛист!C16384\tn\t2\nЛист!A16385\tn\t3\nЛист!XFD1048576\tn\t4\n");
+}
