@@ -73,6 +73,7 @@ int runUi(const QStringList& args, std::string&) {
     QApplication::processEvents();
     UiPlayer player(frame, options.script, std::move(lines));
     player.assignReportingEvents();
+    player.reportEntryFailures();
     try {
         frame.LoadFromXML(dom.documentElement());
     } catch (const std::exception& e) {

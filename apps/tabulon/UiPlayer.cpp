@@ -13,6 +13,7 @@
 #include "sheetview/CellEditor.h"
 #include "sheetview/CellLookCache.h"
 #include "sheetview/CellText.h"
+#include "sheetview/EntryGuard.h"
 #include "sheetview/SheetCanvas.h"
 
 #include <QAbstractButton>
@@ -193,6 +194,20 @@ void UiPlayer::assignReportingEvents() {
                                          QString& value) {
         event(QStringLiteral("OnParamFieldsLoaded"), {name, caption, field, value});
     };
+}
+
+void UiPlayer::reportEntryFailures() {
+    // Nobody could click a message box away here: what the frame's handlers report is a line on
+    // stderr, with the script line that caused it.
+    const QPointer<UiPlayer> player(this);
+    sheetview::setEntryReporter([player](QObject*, const sheetview::EntryFailure& failure) {
+        QString line = QStringLiteral("tabulon: ");
+        if (player && player->failedLine_ > 0)
+            line += QStringLiteral("%1:%2: ").arg(player->scriptPath_).arg(player->failedLine_);
+        if (failure.kind == sheetview::EntryFailure::Kind::Fault) line += QStringLiteral("сбой: ");
+        line += failure.message.simplified();
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    });
 }
 
 void UiPlayer::run() {

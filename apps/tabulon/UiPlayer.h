@@ -59,6 +59,8 @@ public:
 
     // The frame's events as the player prints them.
     void assignReportingEvents();
+    // What the frame's entry points report (refusals, faults) as lines on stderr.
+    void reportEntryFailures();
 
 private:
     void runLines();

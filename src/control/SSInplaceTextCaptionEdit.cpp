@@ -1,5 +1,7 @@
 #include "control/SSInplaceTextCaptionEdit.h"
 
+#include "sheetview/EntryGuard.h"
+
 #include <QFocusEvent>
 
 namespace tabulon {
@@ -38,11 +40,13 @@ void TSSInplaceTextCaptionEdit::textChangedWhileEditing() {
 }
 
 void TSSInplaceTextCaptionEdit::focusOutEvent(QFocusEvent* event) {
-    sheetview::CellEditor::focusOutEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    if (isEditing() && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-                        reason == Qt::BacktabFocusReason))
-        endEdit(true);
+    sheetview::guardEntry(this, [&] {
+        sheetview::CellEditor::focusOutEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (isEditing() && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                            reason == Qt::BacktabFocusReason))
+            endEdit(true);
+    });
 }
 
 }  // namespace tabulon

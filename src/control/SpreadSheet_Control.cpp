@@ -2,10 +2,10 @@
 
 #include "control/Tabulon.h"
 
-#include "engine/EngineError.h"
 #include "engine/SheetStructure.h"
 #include "foundation/SSErrors.h"
 #include "sheetview/CellEditor.h"
+#include "sheetview/EntryGuard.h"
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/SheetLayout.h"
 
@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +31,8 @@ namespace tabulon {
 
 using engine::CellPos;
 using engine::Sheet;
+using sheetview::guarded;
+using sheetview::guardEntry;
 using sheetview::HeaderColumn;
 using sheetview::HeaderGrid;
 using sheetview::SheetCanvas;
@@ -235,7 +236,7 @@ void TSpreadSheetControl::createExtraSectionPane() {
     auto* paneLayout = tightLayout<QHBoxLayout>(FpnlExtraSection);
     FpnlShowExtraSection = new TSSExtraSectionStrip(FpnlExtraSection);
     connect(FpnlShowExtraSection, &TSSExtraSectionStrip::clicked, this,
-            &TSpreadSheetControl::ReverseExtraSectionState);
+            guarded(this, &TSpreadSheetControl::ReverseExtraSectionState));
     paneLayout->addWidget(FpnlShowExtraSection);
     FpnlExtraSectionGrid = plainPanel(FpnlExtraSection);
     paneLayout->addWidget(FpnlExtraSectionGrid);
@@ -266,6 +267,10 @@ void TSpreadSheetControl::createExtraSectionPane() {
     FExtraSectionMoveRowUpAction =
         new QAction(drawnIcon(1), QStringLiteral("Переместить строку вверх"), this);
     FExtraSectionMoveRowUpAction->setToolTip(FExtraSectionMoveRowUpAction->text());
+    connect(FExtraSectionMoveRowDownAction, &QAction::triggered, this,
+            guarded(this, [this] { ExtraSectionMoveRowDownActionExecute(); }));
+    connect(FExtraSectionMoveRowUpAction, &QAction::triggered, this,
+            guarded(this, [this] { ExtraSectionMoveRowUpActionExecute(); }));
     FpnlExtraSectionTopBar->addAction(FExtraSectionMoveRowDownAction);
     FpnlExtraSectionTopBar->addAction(FExtraSectionMoveRowUpAction);
     FpnlExtraSectionTopBar->addSeparator();
@@ -284,12 +289,13 @@ void TSpreadSheetControl::createExtraSectionPane() {
     FESCaptionsGrid->setGridLineWidth(1);
     FESCaptionsGrid->setFixedHeight(static_cast<int>(0.3 * height()));
     bottomLayout->addWidget(FESCaptionsGrid, 0, Qt::AlignTop);
-    connect(FESCaptionsGrid, &HeaderGrid::columnResized, this, &TSpreadSheetControl::onESColWidthsChanged);
+    connect(FESCaptionsGrid, &HeaderGrid::columnResized, this,
+            guarded(this, &TSpreadSheetControl::onESColWidthsChanged));
     // The two columns of the extra section (caption and value) keep their order.
     FESCaptionsGrid->columnDragAllowed = [](int, int) { return false; };
     // The extra section never scrolls sideways, its header grid neither.
     connect(FESCaptionsGrid, &HeaderGrid::scrolled, this,
-            [this] { FESCaptionsGrid->setFirstScrolledColumn(1); });
+            guarded(this, [this] { FESCaptionsGrid->setFirstScrolledColumn(1); }));
 }
 
 void TSpreadSheetControl::createMainPane() {
@@ -316,7 +322,8 @@ void TSpreadSheetControl::createMainPane() {
     tightLayout<QVBoxLayout>(FpnlTotals);
     FTotalsSplitter->addWidget(FpnlTotals);
     FTotalsSplitter->setFixedSize(static_cast<int>(0.3 * height()));
-    connect(FTotalsSplitter, &QSplitter::splitterMoved, this, &TSpreadSheetControl::snapTotalsPanel);
+    connect(FTotalsSplitter, &QSplitter::splitterMoved, this,
+            guarded(this, &TSpreadSheetControl::snapTotalsPanel));
     FTotalsSplitter->handle(1)->installEventFilter(this);
 
     FScrollBarVer = new QScrollBar(Qt::Vertical, FpnlMain);
@@ -336,22 +343,25 @@ void TSpreadSheetControl::createMainPane() {
     mainLayout->addWidget(FScrollBarVer, 0, 1);
     mainLayout->addWidget(barStrip, 1, 0, 1, 2);
 
-    connect(FScrollBarHor, &QScrollBar::valueChanged, this, [this](int column) {
-        FMainBook->setTopLeft({FMainBook->topLeft().row, column});
-    });
-    connect(FScrollBarVer, &QScrollBar::valueChanged, this, [this](int row) {
-        FMainBook->setTopLeft({row, FMainBook->topLeft().col});
-    });
-    connect(FMainBook, &SheetCanvas::wheelTurned, this, &TSpreadSheetControl::onMouseWheel);
-    connect(FMainBook, &SheetCanvas::activeSheetChanged, this, &TSpreadSheetControl::onActiveSheetChanged);
+    connect(FScrollBarHor, &QScrollBar::valueChanged, this, guarded(this, [this](int column) {
+                FMainBook->setTopLeft({FMainBook->topLeft().row, column});
+            }));
+    connect(FScrollBarVer, &QScrollBar::valueChanged, this, guarded(this, [this](int row) {
+                FMainBook->setTopLeft({row, FMainBook->topLeft().col});
+            }));
+    connect(FMainBook, &SheetCanvas::wheelTurned, this, guarded(this, &TSpreadSheetControl::onMouseWheel));
+    connect(FMainBook, &SheetCanvas::activeSheetChanged, this,
+            guarded(this, &TSpreadSheetControl::onActiveSheetChanged));
     attachCanvas(*FMainBook);
 
-    connect(FCaptionsGrid, &HeaderGrid::columnResized, this, &TSpreadSheetControl::onColWidthsChanged);
-    connect(FCaptionsGrid, &HeaderGrid::columnMoved, this, &TSpreadSheetControl::onColumnMoved);
+    connect(FCaptionsGrid, &HeaderGrid::columnResized, this,
+            guarded(this, &TSpreadSheetControl::onColWidthsChanged));
+    connect(FCaptionsGrid, &HeaderGrid::columnMoved, this,
+            guarded(this, &TSpreadSheetControl::onColumnMoved));
     // A wheel over the header grid scrolls the sheet, which the grid then follows.
-    connect(FCaptionsGrid, &HeaderGrid::scrolled, this, [this](int firstScrolled) {
-        if (!FSyncGridCaptionsFlag) FScrollBarHor->setValue(firstScrolled - 1);
-    });
+    connect(FCaptionsGrid, &HeaderGrid::scrolled, this, guarded(this, [this](int firstScrolled) {
+                if (!FSyncGridCaptionsFlag) FScrollBarHor->setValue(firstScrolled - 1);
+            }));
     FCaptionsGrid->columnDragAllowed = [this](int from, int to) { return onEndColumnDrag(from, to); };
 }
 
@@ -370,7 +380,7 @@ void TSpreadSheetControl::attachCanvas(SheetCanvas& canvas) {
     };
     canvas.formatCells = [this](Sheet& sheet, const engine::Area& area) { FOnFormatCells(sheet, area); };
     connect(&canvas, &SheetCanvas::topLeftChanged, this,
-            [this, &canvas](Sheet*, CellPos topLeft) { onTopLeftChanged(canvas, topLeft); });
+            guarded(this, [this, &canvas](Sheet*, CellPos topLeft) { onTopLeftChanged(canvas, topLeft); }));
     // Before the owner's events: an ended editing is back on its page when the owner hears of it.
     attachEditing(canvas);
 
@@ -380,18 +390,20 @@ void TSpreadSheetControl::attachCanvas(SheetCanvas& canvas) {
     canvas.placeCellEditor = [this, &canvas](sheetview::CellEditor& editor) {
         if (OnSetInplaceEditBounds) OnSetInplaceEditBounds(canvas, editor);
     };
-    connect(&canvas, &SheetCanvas::activeCellChanged, this, [this](Sheet* sheet, CellPos cell) {
+    // The owner hears of what happened on a canvas; what its handler raises ends there, so that
+    // the canvas finishes the change (and the next owner's handler hears of it too).
+    connect(&canvas, &SheetCanvas::activeCellChanged, this, guarded(this, [this](Sheet* sheet, CellPos cell) {
         if (OnActiveCellChanged && sheet) OnActiveCellChanged(*sheet, cell);
-    });
-    connect(&canvas, &SheetCanvas::selectionChanged, this, [this, &canvas](Sheet* sheet) {
+    }));
+    connect(&canvas, &SheetCanvas::selectionChanged, this, guarded(this, [this, &canvas](Sheet* sheet) {
         if (OnSetSelectionChanged && sheet) OnSetSelectionChanged(canvas, *sheet);
-    });
-    connect(&canvas, &SheetCanvas::cellEditorChangeBegun, this, [this, &canvas] {
+    }));
+    connect(&canvas, &SheetCanvas::cellEditorChangeBegun, this, guarded(this, [this, &canvas] {
         if (OnBeginChangeCellEditor) OnBeginChangeCellEditor(canvas);
-    });
-    connect(&canvas, &SheetCanvas::cellEditorChangeEnded, this, [this, &canvas] {
+    }));
+    connect(&canvas, &SheetCanvas::cellEditorChangeEnded, this, guarded(this, [this, &canvas] {
         if (OnEndChangeCellEditor) OnEndChangeCellEditor(canvas);
-    });
+    }));
 }
 
 std::vector<SheetCanvas*> TSpreadSheetControl::canvases() const {
@@ -711,11 +723,13 @@ void TSpreadSheetControl::fitTotalsPanel() {
 }
 
 bool TSpreadSheetControl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FTotalsSplitter->handle(1) && event->type() == QEvent::MouseButtonDblClick) {
-        fitTotalsPanel();
-        return true;
-    }
-    return QFrame::eventFilter(watched, event);
+    return guardEntry(this, [&] {
+        if (watched == FTotalsSplitter->handle(1) && event->type() == QEvent::MouseButtonDblClick) {
+            fitTotalsPanel();
+            return true;
+        }
+        return QFrame::eventFilter(watched, event);
+    });
 }
 
 // --- lock -----------------------------------------------------------------------------------------
@@ -901,20 +915,17 @@ bool TSpreadSheetControl::onEndColumnDrag(int from, int to) {
         const int keys = FBookObject->keyColumnCount(name);
         allowed = from <= columns && to <= columns && from > keys && to > keys;
     }
-    QTimer::singleShot(0, this, [this] { syncViewGridCaptions(FMainBook->activeSheet()); });
+    QTimer::singleShot(0, this, guarded(this, [this] { syncViewGridCaptions(FMainBook->activeSheet()); }));
     return allowed;
 }
 
 void TSpreadSheetControl::onColumnMoved(int from, int to) {
     try {
         changeColumnID(activeSheetName(), from - 1, to - 1);
-    } catch (const engine::EngineError& e) {
+    } catch (...) {
         // The grid has moved its title already: it shows the sheet's order again.
-        QMessageBox::warning(this, QStringLiteral("Ошибка"), e.message());
         if (Sheet* page = FMainBook->activeSheet()) refreshSheetCaptions(*page);
-    } catch (const ESSError& e) {
-        QMessageBox::warning(this, QStringLiteral("Ошибка"), e.message());
-        if (Sheet* page = FMainBook->activeSheet()) refreshSheetCaptions(*page);
+        throw;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/FormulaRenderer.h"
 #include "engine/Tokenizer.h"
 #include "formulas/SSInplaceTextExtEdit.h"
+#include "sheetview/EntryGuard.h"
 #include "sheetview/PageCaptionBar.h"
 #include "sheetview/SheetLayout.h"
 
@@ -23,6 +24,7 @@ using engine::Area;
 using engine::CellPos;
 using engine::Sheet;
 using sheetview::CellEditor;
+using sheetview::guarded;
 using sheetview::SheetCanvas;
 
 void TSpreadSheetControl::attachEditing(SheetCanvas& canvas) {
@@ -39,24 +41,24 @@ void TSpreadSheetControl::attachEditing(SheetCanvas& canvas) {
         return editing && editing != &canvas && editing->activeCellEditor()->text().startsWith(u'=');
     };
     connect(&canvas, &SheetCanvas::mousePressed, this,
-            [this, &canvas](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) {
+            guarded(this, [this, &canvas](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) {
                 onEditingMousePress(canvas, pos);
-            });
+            }));
     connect(&canvas, &SheetCanvas::mouseReleased, this,
-            [this, &canvas](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) {
+            guarded(this, [this, &canvas](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) {
                 onEditingMouseRelease(canvas, pos);
-            });
+            }));
     connect(&canvas, &SheetCanvas::cellEditorChangeEnded, this,
-            [this, &canvas] { onCellEditorEnded(canvas); });
+            guarded(this, [this, &canvas] { onCellEditorEnded(canvas); }));
     // The canvas hears its viewport's context menu requests, at the viewport's points.
     canvas.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&canvas, &QWidget::customContextMenuRequested, this, [this, &canvas](QPoint pos) {
+    connect(&canvas, &QWidget::customContextMenuRequested, this, guarded(this, [this, &canvas](QPoint pos) {
         QMenu* menu = &canvas == FMainBook                  ? FActiveSheetPopupMenu.data()
                       : &canvas == FExtraSectionSheet.get() ? FExtraSectionPopupMenu.data()
                       : &canvas == FTotalsSheet.get()       ? FTotalsPopupMenu.data()
                                                             : nullptr;
         if (menu) menu->popup(canvas.viewport()->mapToGlobal(pos));
-    });
+    }));
     if (&canvas == FMainBook) attachCaptionEditing();
 }
 
@@ -237,14 +239,16 @@ void TSpreadSheetControl::attachCaptionEditing() {
     FMainBook->sheetCaptionChanging = [this](Sheet& sheet, QString& caption) {
         renameSheetModel(sheet.caption(), caption);
     };
-    connect(FMainBook, &SheetCanvas::sheetCaptionChanged, this, [this] {
-        if (Sheet* page = FMainBook->activeSheet()) refreshSheetCaptions(*page);
-        FMainBook->setFocus();
-    });
+    connect(FMainBook, &SheetCanvas::sheetCaptionChanged, this, guarded(this, [this] {
+                if (Sheet* page = FMainBook->activeSheet()) refreshSheetCaptions(*page);
+                FMainBook->setFocus();
+            }));
     FMainBook->captionBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FMainBook->captionBar(), &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-        if (FCaptionsBarPopupMenu) FCaptionsBarPopupMenu->popup(FMainBook->captionBar()->mapToGlobal(pos));
-    });
+    connect(FMainBook->captionBar(), &QWidget::customContextMenuRequested, this,
+            guarded(this, [this](QPoint pos) {
+                if (FCaptionsBarPopupMenu)
+                    FCaptionsBarPopupMenu->popup(FMainBook->captionBar()->mapToGlobal(pos));
+            }));
 }
 
 // A sheet's service pages carry names derived from its own, and its model answers to it: a new

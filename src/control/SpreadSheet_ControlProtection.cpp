@@ -7,6 +7,7 @@
 #include "foundation/SSUtils.h"
 #include "sheetview/CellLookCache.h"
 #include "sheetview/CellStyleDialog.h"
+#include "sheetview/EntryGuard.h"
 #include "sheetview/HeaderGrid.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@ namespace tabulon {
 
 using engine::Cell;
 using engine::Sheet;
+using sheetview::guarded;
 
 namespace {
 
@@ -307,13 +309,9 @@ void TSpreadSheetControl::FOnFormatCells(Sheet& sender, const engine::Area& area
 void TSpreadSheetControl::applyModelRules() {
     if (!FBookObject) return;
     FBookObject->modelRestored = [this] { refreshStructures(); };
-    connect(FExtraSectionMoveRowDownAction, &QAction::triggered, this,
-            &TSpreadSheetControl::ExtraSectionMoveRowDownActionExecute, Qt::UniqueConnection);
-    connect(FExtraSectionMoveRowUpAction, &QAction::triggered, this,
-            &TSpreadSheetControl::ExtraSectionMoveRowUpActionExecute, Qt::UniqueConnection);
     if (FExtraSectionSheet)
         connect(FExtraSectionSheet.get(), &sheetview::SheetCanvas::activeCellChanged, this,
-                &TSpreadSheetControl::updateExtraSectionActions);
+                guarded(this, [this] { updateExtraSectionActions(); }));
     updateExtraSectionActions();
     TSpreadSheet* document = SpreadSheet();
     if (!document) return;

@@ -1,6 +1,8 @@
 #include "control/Tabulon.h"
 
 #include "formulas/core/SSUserFunctionCollector.h"
+#include "foundation/SSErrors.h"
+#include "sheetview/EntryGuard.h"
 #include "sync/SSSynchronizer_Object.h"
 
 #include <QCoreApplication>
@@ -33,6 +35,11 @@ void RegisterPackage() {
         EnsureUserFunctionsRegistered();
         TSSSynchronizer::Register();
         installPlatformTranslation();
+        // The package's errors are refusals the user is told of at the widgets' entry points.
+        sheetview::addRefusalReader([](const std::exception& error) -> std::optional<QString> {
+            if (const auto* own = dynamic_cast<const ESSError*>(&error)) return own->message();
+            return std::nullopt;
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "formulas/SSInplaceTextExtEdit.h"
 
+#include "sheetview/EntryGuard.h"
 #include "sheetview/SheetCanvas.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ TSSInplaceTextExtEdit::TSSInplaceTextExtEdit(QWidget* parent, sheetview::SheetCa
     FCurrentText = text();
     // Every caret move counts (keys, clicks, inserted references), not only those of a key
     // release or a mouse press.
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TSSInplaceTextExtEdit::CheckCursorChanges);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this,
+            sheetview::guarded(this, &TSSInplaceTextExtEdit::CheckCursorChanges));
 }
 
 TSSInplaceTextExtEdit::~TSSInplaceTextExtEdit() = default;
@@ -65,22 +67,24 @@ void TSSInplaceTextExtEdit::textChangedWhileEditing() {
 }
 
 void TSSInplaceTextExtEdit::keyPressEvent(QKeyEvent* event) {
-    const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                          event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-    if (confirms && !(event->modifiers() & Qt::AltModifier) && isEditing()) {
-        int code = 0;
-        getFormulaAnalyser().OnEndEdit(code);
-        if (code != TSSStdFormulaAnalyser::kAccepted) {
-            // The base editor never sees the key: the editing goes on with the text as it is.
-            show();
-            setFocus();
-            return;
+    sheetview::guardEntry(this, [&] {
+        const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                              event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        if (confirms && !(event->modifiers() & Qt::AltModifier) && isEditing()) {
+            int code = 0;
+            getFormulaAnalyser().OnEndEdit(code);
+            if (code != TSSStdFormulaAnalyser::kAccepted) {
+                // The base editor never sees the key: the editing goes on with the text as it is.
+                show();
+                setFocus();
+                return;
+            }
         }
-    }
-    sheetview::CellEditor::keyPressEvent(event);
-    int key = event->key();
-    int code = 0;
-    getFormulaAnalyser().OnKeyDown(key, event->modifiers(), code);
+        sheetview::CellEditor::keyPressEvent(event);
+        int key = event->key();
+        int code = 0;
+        getFormulaAnalyser().OnKeyDown(key, event->modifiers(), code);
+    });
 }
 
 void TSSInplaceTextExtEdit::focusInEvent(QFocusEvent* event) {
@@ -90,22 +94,29 @@ void TSSInplaceTextExtEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TSSInplaceTextExtEdit::focusOutEvent(QFocusEvent* event) {
-    sheetview::CellEditor::focusOutEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    const bool toAnotherWidget =
-        reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-    if (!isEditing() || !toAnotherWidget) return;
-    if (isClickedControlPressed && isClickedControlPressed()) return;
-    // A press on a sheet while a formula is edited picks a cell for it: the editing goes on.
-    if (text().startsWith(u'=') && qobject_cast<sheetview::SheetCanvas*>(QApplication::focusWidget())) return;
-    int code = 0;
-    // A refused text stays in editing; the analyser's message would steal the focus back from
-    // where the user just put it, so it is not shown here.
-    const auto quiet = std::move(showMessage);
-    showMessage = [](const QString&) {};
-    getFormulaAnalyser().OnEndEdit(code);
-    showMessage = quiet;
-    if (code == TSSStdFormulaAnalyser::kAccepted) endEdit(true);
+    sheetview::guardEntry(this, [&] {
+        sheetview::CellEditor::focusOutEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        const bool toAnotherWidget = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                                     reason == Qt::BacktabFocusReason;
+        if (!isEditing() || !toAnotherWidget) return;
+        if (isClickedControlPressed && isClickedControlPressed()) return;
+        // A press on a sheet while a formula is edited picks a cell for it: the editing goes on.
+        if (text().startsWith(u'=') && qobject_cast<sheetview::SheetCanvas*>(QApplication::focusWidget()))
+            return;
+        int code = 0;
+        // A refused text stays in editing; the analyser's message would steal the focus back from
+        // where the user just put it, so it is not shown here.
+        const auto shown = std::exchange(showMessage, [](const QString&) {});
+        try {
+            getFormulaAnalyser().OnEndEdit(code);
+        } catch (...) {
+            showMessage = shown;
+            throw;
+        }
+        showMessage = shown;
+        if (code == TSSStdFormulaAnalyser::kAccepted) endEdit(true);
+    });
 }
 
 void TSSInplaceTextExtEdit::setSelectionFrame(const QColor& color) {

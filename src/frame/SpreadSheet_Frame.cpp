@@ -9,6 +9,7 @@
 #include "foundation/SSUtils.h"
 #include "foundation/StringList.h"
 #include "sheetview/CellEditor.h"
+#include "sheetview/EntryGuard.h"
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/SheetCanvas.h"
 
@@ -31,6 +32,7 @@ namespace tabulon {
 using engine::CellPos;
 using engine::Sheet;
 using sheetview::CellEditor;
+using sheetview::guarded;
 using sheetview::SheetCanvas;
 
 namespace {
@@ -95,13 +97,14 @@ TSpreadSheetFrame::TSpreadSheetFrame(QWidget* parent) : QWidget(parent) {
     };
     control.IsClickedControlPressed = [this] { return IsClickedControlPressed(); };
     // A page switch shows the new page's active cell in the bar.
-    connect(&control.MainBook(), &SheetCanvas::activeSheetChanged, this,
-            [this] { SpreadSheetControlSetSelectionChanged(FSpreadSheetControl->MainBook()); });
+    connect(&control.MainBook(), &SheetCanvas::activeSheetChanged, this, guarded(this, [this] {
+        SpreadSheetControlSetSelectionChanged(FSpreadSheetControl->MainBook());
+    }));
     // The button's state is checked whenever the application has nothing else to do, as the
     // host's other actions are.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &TSpreadSheetFrame::actFormulaFunctionsUpdate);
+                guarded(this, &TSpreadSheetFrame::actFormulaFunctionsUpdate));
     actFormulaFunctionsUpdate();
 }
 
@@ -136,7 +139,7 @@ void TSpreadSheetFrame::CreateLayout() {
     FedtCaption->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FedtCaption->setFixedHeight(0);
     FedtCaption->installEventFilter(this);
-    connect(FedtCaption, &QTextEdit::textChanged, this, &TSpreadSheetFrame::edtCaptionChange);
+    connect(FedtCaption, &QTextEdit::textChanged, this, guarded(this, &TSpreadSheetFrame::edtCaptionChange));
     topLayout->addWidget(FedtCaption);
 
     FpnlFormula = new QFrame(FpnlSSTop);
@@ -234,7 +237,10 @@ void TSpreadSheetFrame::SpreadSheetControlBeginChangeCellEditor() {
 }
 
 void TSpreadSheetFrame::SpreadSheetControlEndChangeCellEditor(SheetCanvas& canvas) {
-    if (OnEndChangeCellEditor) OnEndChangeCellEditor(*this);
+    // What the host's handler raises is reported here: the bar and the focus are put right all the same.
+    sheetview::guardEntry(this, [&] {
+        if (OnEndChangeCellEditor) OnEndChangeCellEditor(*this);
+    });
     // As after an edit in the cell itself, the keys go to the sheet again; the bar goes on showing
     // the cell, ready for the next change.
     const QWidget* focus = QApplication::focusWidget();

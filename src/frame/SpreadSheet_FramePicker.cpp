@@ -4,30 +4,25 @@
 
 #include "control/SpreadSheet_Control.h"
 #include "formulas/SSFormulaFunctions_Form.h"
-#include "foundation/SSErrors.h"
 #include "sheetview/CellEditor.h"
+#include "sheetview/EntryGuard.h"
 
-#include <QMessageBox>
 #include <QToolButton>
 
 namespace tabulon {
 
 void TSpreadSheetFrame::actFormulaFunctionsExecute() {
     if (!OnGetFormulaFunctions) return;
-    // A slot of the button: what the host's event raises ends here, shown to the user.
+    // What the host's event raises ends here, reported; the editor gets the focus back either way.
     QString chosen;
-    try {
+    sheetview::guardEntry(this, [&] {
         TSSFormulaFunctionsForm form(this);
         QString functions;
         OnGetFormulaFunctions(*this, functions);
         form.SetFormulaFunctions(functions);
         form.exec();
         chosen = form.ChosenFunction();
-    } catch (const ESSError& e) {
-        QMessageBox::warning(this, QStringLiteral("Ошибка"), e.message());
-    } catch (const std::exception& e) {
-        QMessageBox::warning(this, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
-    }
+    });
     insertFormulaFunction(chosen);
 }
 

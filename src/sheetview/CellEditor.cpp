@@ -1,7 +1,8 @@
 #include "sheetview/CellEditor.h"
 
+#include "sheetview/EntryGuard.h"
+
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QTextBlock>
 
 namespace tabulon::sheetview {
@@ -12,7 +13,7 @@ CellEditor::CellEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(false);
     document()->setDocumentMargin(1);
-    connect(this, &QPlainTextEdit::textChanged, this, &CellEditor::onContentsChange);
+    connect(this, &QPlainTextEdit::textChanged, this, guarded(this, &CellEditor::onContentsChange));
 }
 
 void CellEditor::beginEdit(const QString& text) {
@@ -58,7 +59,7 @@ void CellEditor::showRefusal(const QString& message) {
     if (showMessage)
         showMessage(message);
     else
-        QMessageBox::warning(window(), QStringLiteral("Ошибка"), message);
+        reportRefusal(this, message);
     setFocus();
 }
 
@@ -124,27 +125,29 @@ void CellEditor::onContentsChange() {
 }
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (alt) {
-                insertAtCaret(QStringLiteral("\n"));
+    guardEntry(this, [&] {
+        const bool alt = event->modifiers() & Qt::AltModifier;
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (alt) {
+                    insertAtCaret(QStringLiteral("\n"));
+                    return;
+                }
+                if (endEdit(true)) emit moveRequested(shift ? -1 : 1, 0);
                 return;
-            }
-            if (endEdit(true)) emit moveRequested(shift ? -1 : 1, 0);
-            return;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            if (endEdit(true)) emit moveRequested(0, shift || event->key() == Qt::Key_Backtab ? -1 : 1);
-            return;
-        case Qt::Key_Escape:
-            endEdit(false);
-            return;
-        default:
-            QPlainTextEdit::keyPressEvent(event);
-    }
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                if (endEdit(true)) emit moveRequested(0, shift || event->key() == Qt::Key_Backtab ? -1 : 1);
+                return;
+            case Qt::Key_Escape:
+                endEdit(false);
+                return;
+            default:
+                QPlainTextEdit::keyPressEvent(event);
+        }
+    });
 }
 
 }  // namespace tabulon::sheetview

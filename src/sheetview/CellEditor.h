@@ -36,7 +36,7 @@ public:
     // Replaces the selected text, or inserts at the caret, and puts the caret after the insertion.
     void insertAtCaret(const QString& text);
 
-    // Shows a refusal; by default a warning box over the editor's window.
+    // Shows a refusal; by default as every entry point reports one (EntryGuard.h).
     std::function<void(const QString& message)> showMessage;
     // Shows a refusal through showMessage and gives the editor the focus back.
     void showRefusal(const QString& message);

@@ -6,6 +6,7 @@
 #include "engine/Sheet.h"
 #include "sheetview/CellLookCache.h"
 #include "sheetview/CellText.h"
+#include "sheetview/EntryGuard.h"
 #include "sheetview/SheetPainter.h"
 
 #include <QApplication>
@@ -208,7 +209,7 @@ CellStyleDialog::CellStyleDialog(engine::Sheet& sheet, const engine::Area& area,
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CellStyleDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, guarded(this, [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &CellStyleDialog::reject);
 
     auto* layout = new QVBoxLayout(this);

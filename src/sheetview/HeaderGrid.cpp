@@ -1,5 +1,7 @@
 #include "sheetview/HeaderGrid.h"
 
+#include "sheetview/EntryGuard.h"
+
 #include <QEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -312,69 +314,77 @@ void HeaderGrid::paintEvent(QPaintEvent*) {
 }
 
 void HeaderGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    const int x = event->position().toPoint().x();
-    const int edge = edgeAt(x);
-    if (edge >= 0) {
-        drag_ = Drag::Resize;
-        dragColumn_ = edge;
-        dragOrigin_ = columnRect(edge).left();
-        return;
-    }
-    dragColumn_ = columnAt(x);
-    if (dragColumn_ < 0) return;
-    drag_ = Drag::Pending;
-    dragOrigin_ = x;
+    guardEntry(this, [&] {
+        if (event->button() != Qt::LeftButton) return;
+        const int x = event->position().toPoint().x();
+        const int edge = edgeAt(x);
+        if (edge >= 0) {
+            drag_ = Drag::Resize;
+            dragColumn_ = edge;
+            dragOrigin_ = columnRect(edge).left();
+            return;
+        }
+        dragColumn_ = columnAt(x);
+        if (dragColumn_ < 0) return;
+        drag_ = Drag::Pending;
+        dragOrigin_ = x;
+    });
 }
 
 void HeaderGrid::mouseMoveEvent(QMouseEvent* event) {
-    const int x = event->position().toPoint().x();
-    switch (drag_) {
-        case Drag::None:
-            setCursor(edgeAt(x) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
-            return;
-        case Drag::Resize: {
-            const int width = std::max(0, x - dragOrigin_ - gridLine_);
-            if (width == columns_[dragColumn_].width) return;
-            columns_[dragColumn_].width = width;
-            titlesChanged();
-            emit columnResized(dragColumn_, width);
-            return;
+    guardEntry(this, [&] {
+        const int x = event->position().toPoint().x();
+        switch (drag_) {
+            case Drag::None:
+                setCursor(edgeAt(x) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+                return;
+            case Drag::Resize: {
+                const int width = std::max(0, x - dragOrigin_ - gridLine_);
+                if (width == columns_[dragColumn_].width) return;
+                columns_[dragColumn_].width = width;
+                titlesChanged();
+                emit columnResized(dragColumn_, width);
+                return;
+            }
+            case Drag::Pending:
+                if (std::abs(x - dragOrigin_) < kDragThreshold) return;
+                drag_ = Drag::Move;
+                [[fallthrough]];
+            case Drag::Move:
+                dropColumn_ = columnAt(std::clamp(x, 0, std::max(0, width() - 1)));
+                update();
+                return;
         }
-        case Drag::Pending:
-            if (std::abs(x - dragOrigin_) < kDragThreshold) return;
-            drag_ = Drag::Move;
-            [[fallthrough]];
-        case Drag::Move:
-            dropColumn_ = columnAt(std::clamp(x, 0, std::max(0, width() - 1)));
-            update();
-            return;
-    }
+    });
 }
 
 void HeaderGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    const Drag drag = drag_;
-    drag_ = Drag::None;
-    const int from = dragColumn_;
-    const int to = dropColumn_;
-    dropColumn_ = -1;
-    update();
-    if (drag != Drag::Move || from < 0 || to < 0 || from == to) return;
-    if (columnDragAllowed && !columnDragAllowed(from, to)) return;
-    HeaderColumn moved = columns_[from];
-    columns_.erase(columns_.begin() + from);
-    columns_.insert(columns_.begin() + to, std::move(moved));
-    if (current_ == from) current_ = to;
-    titlesChanged();
-    emit columnMoved(from, to);
+    guardEntry(this, [&] {
+        if (event->button() != Qt::LeftButton) return;
+        const Drag drag = drag_;
+        drag_ = Drag::None;
+        const int from = dragColumn_;
+        const int to = dropColumn_;
+        dropColumn_ = -1;
+        update();
+        if (drag != Drag::Move || from < 0 || to < 0 || from == to) return;
+        if (columnDragAllowed && !columnDragAllowed(from, to)) return;
+        HeaderColumn moved = columns_[from];
+        columns_.erase(columns_.begin() + from);
+        columns_.insert(columns_.begin() + to, std::move(moved));
+        if (current_ == from) current_ = to;
+        titlesChanged();
+        emit columnMoved(from, to);
+    });
 }
 
 void HeaderGrid::wheelEvent(QWheelEvent* event) {
-    const int delta = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
-    if (delta == 0) return;
-    setFirstScrolledColumn(firstScrolled_ + (delta < 0 ? 1 : -1));
-    event->accept();
+    guardEntry(this, [&] {
+        const int delta = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
+        if (delta == 0) return;
+        setFirstScrolledColumn(firstScrolled_ + (delta < 0 ? 1 : -1));
+        event->accept();
+    });
 }
 
 }  // namespace tabulon::sheetview

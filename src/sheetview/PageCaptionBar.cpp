@@ -1,6 +1,7 @@
 #include "sheetview/PageCaptionBar.h"
 
 #include "sheetview/CellEditor.h"
+#include "sheetview/EntryGuard.h"
 
 #include <QMouseEvent>
 
@@ -59,9 +60,11 @@ void PageCaptionBar::placeEditor() {
 }
 
 void PageCaptionBar::mouseDoubleClickEvent(QMouseEvent* event) {
-    const int tab = tabAt(event->position().toPoint());
-    if (tab >= 0 && editCaption(tab)) return;
-    QTabBar::mouseDoubleClickEvent(event);
+    guardEntry(this, [&] {
+        const int tab = tabAt(event->position().toPoint());
+        if (tab >= 0 && editCaption(tab)) return;
+        QTabBar::mouseDoubleClickEvent(event);
+    });
 }
 
 void PageCaptionBar::resizeEvent(QResizeEvent* event) {

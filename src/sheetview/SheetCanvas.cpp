@@ -7,12 +7,12 @@
 #include "sheetview/CellEditor.h"
 #include "sheetview/CellStyleDialog.h"
 #include "sheetview/CellText.h"
+#include "sheetview/EntryGuard.h"
 #include "sheetview/PageCaptionBar.h"
 #include "sheetview/SheetClipboard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -50,13 +50,19 @@ SheetCanvas::SheetCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
         Sheet* sheet = page(tab);
         return sheet && createCaptionEditor ? createCaptionEditor(*sheet, parent) : nullptr;
     };
-    connect(captionBar_, &QTabBar::currentChanged, this, [this](int tab) {
-        if (tab >= 0 && tab != active_ && !setActivePage(tab)) {
-            const QSignalBlocker block(captionBar_);
-            captionBar_->setCurrentIndex(active_);
-        }
-    });
-    connect(captionBar_, &PageCaptionBar::captionAccepted, this, &SheetCanvas::onCaptionAccepted);
+    connect(captionBar_, &QTabBar::currentChanged, this, guarded(this, [this](int tab) {
+                if (tab < 0 || tab == active_) return;
+                // The bar shows the page that is active in the end, also when the switch failed.
+                try {
+                    setActivePage(tab);
+                } catch (...) {
+                    showActiveTab();
+                    throw;
+                }
+                showActiveTab();
+            }));
+    connect(captionBar_, &PageCaptionBar::captionAccepted, this,
+            guarded(this, &SheetCanvas::onCaptionAccepted));
     QFont header = font();
     header.setPixelSize(12);
     setFont(header);
@@ -224,6 +230,11 @@ void SheetCanvas::refreshTabs() {
     captionBar_->setCurrentIndex(active_);
 }
 
+void SheetCanvas::showActiveTab() {
+    const QSignalBlocker block(captionBar_);
+    captionBar_->setCurrentIndex(active_);
+}
+
 void SheetCanvas::placeCaptionBar() {
     const int height = captionBarShown_ ? captionBar_->sizeHint().height() : 0;
     setViewportMargins(0, 0, 0, height);
@@ -253,8 +264,15 @@ void SheetCanvas::updateScrollBars() {
 }
 
 void SheetCanvas::scrollContentsBy(int, int) {
-    if (syncingBars_) return;
-    setTopLeft({verticalScrollBar()->value(), horizontalScrollBar()->value()});
+    guardEntry(this, [&] {
+        if (syncingBars_) return;
+        try {
+            setTopLeft({verticalScrollBar()->value(), horizontalScrollBar()->value()});
+        } catch (...) {
+            updateScrollBars();  // the bars show where the view stayed
+            throw;
+        }
+    });
 }
 
 CellPos SheetCanvas::mergeOrigin(CellPos cell) const {
@@ -411,21 +429,14 @@ bool SheetCanvas::isCellEditable(const Sheet& sheet, CellPos cell) const {
     return !c || !book_->styles().at(c->style).readOnly;
 }
 
-void SheetCanvas::report(const QString& message) {
-    if (reportError)
-        reportError(message);
-    else
-        QMessageBox::warning(window(), QStringLiteral("Ошибка"), message);
+void SheetCanvas::userAction(const QString& name, const std::function<void()>& action) {
+    guardEntry(this, [&] { recordStep(name, action); });
 }
 
-void SheetCanvas::userAction(const QString& name, const std::function<void()>& action) {
+void SheetCanvas::recordStep(const QString& name, const std::function<void()>& action) {
     if (!book_) return;
-    try {
-        const engine::UndoAction step(book_->history(), name);
-        action();
-    } catch (const engine::EngineError& e) {
-        report(e.message());
-    }
+    const engine::UndoAction step(book_->history(), name);
+    action();
 }
 
 void SheetCanvas::undo() {
@@ -438,11 +449,7 @@ void SheetCanvas::redo() {
 
 void SheetCanvas::replay(void (engine::UndoHistory::*step)()) {
     if (!book_ || isEditing()) return;
-    try {
-        (book_->history().*step)();
-    } catch (const engine::EngineError& e) {
-        report(e.message());
-    }
+    guardEntry(this, [&] { (book_->history().*step)(); });
 }
 
 void SheetCanvas::copySelection() const {
@@ -469,94 +476,96 @@ void SheetCanvas::pasteAtSelection() {
 }
 
 void SheetCanvas::keyPressEvent(QKeyEvent* event) {
-    Sheet* s = activeSheet();
-    if (!s) return QAbstractScrollArea::keyPressEvent(event);
-    const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint() &&
-                           !(event->modifiers() & Qt::ControlModifier);
-    if (isEditing() && (editor_->parentWidget() == viewport() || printable)) {
-        // Keys typed faster than the focus moves to the editor belong to it. A key the editor
-        // leaves comes back up here from its parent: it goes no further.
-        if (forwardingKey_) return;
-        forwardingKey_ = true;
-        QApplication::sendEvent(editor_, event);
-        forwardingKey_ = false;
-        return;
-    }
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (event->matches(QKeySequence::Undo)) return undo();
-    if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y)) return redo();
-    if (event->matches(QKeySequence::Copy)) return copySelection();
-    if (event->matches(QKeySequence::Cut)) return cutSelection();
-    if (event->matches(QKeySequence::Paste)) return pasteAtSelection();
-    const int pageRows = std::max(1, currentLayout().fullyVisibleRowCount());
-    const CellPos active = activeCell();
-    switch (event->key()) {
-        case Qt::Key_Up:
-            return ctrl ? (void)moveActive({0, active.col}, shift) : step(-1, 0, shift);
-        case Qt::Key_Down:
-            return ctrl ? (void)moveActive({std::max(s->rowCount() - 1, 0), active.col}, shift)
-                        : step(1, 0, shift);
-        case Qt::Key_Left:
-            return ctrl ? (void)moveActive({active.row, 0}, shift) : step(0, -1, shift);
-        case Qt::Key_Right:
-            return ctrl ? (void)moveActive({active.row, std::max(s->columnCount() - 1, 0)}, shift)
-                        : step(0, 1, shift);
-        case Qt::Key_PageDown:
-        case Qt::Key_PageUp: {
-            const int dir = event->key() == Qt::Key_PageDown ? 1 : -1;
-            const CellPos tl = topLeft();
-            const CellPos from = shift ? extendCorner_ : active;
-            const CellPos target = stepFrom(from, dir * pageRows, 0);
-            setTopLeft({std::max(0, tl.row + (target.row - from.row)), tl.col});
-            moveActive(target, shift);
+    guardEntry(this, [&] {
+        Sheet* s = activeSheet();
+        if (!s) return QAbstractScrollArea::keyPressEvent(event);
+        const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                               !(event->modifiers() & Qt::ControlModifier);
+        if (isEditing() && (editor_->parentWidget() == viewport() || printable)) {
+            // Keys typed faster than the focus moves to the editor belong to it. A key the editor
+            // leaves comes back up here from its parent: it goes no further.
+            if (forwardingKey_) return;
+            forwardingKey_ = true;
+            QApplication::sendEvent(editor_, event);
+            forwardingKey_ = false;
             return;
         }
-        case Qt::Key_Home:
-            return (void)moveActive({ctrl ? 0 : (shift ? extendCorner_.row : active.row), 0}, shift);
-        case Qt::Key_End:
-            if (ctrl)
-                return (void)moveActive({std::max(s->rowCount() - 1, 0), std::max(s->columnCount() - 1, 0)},
-                                        shift);
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return step(shift ? -1 : 1, 0, false);
-        case Qt::Key_Tab:
-            return step(0, 1, false);
-        case Qt::Key_Backtab:
-            return step(0, -1, false);
-        case Qt::Key_F2:
-            startEditing();
-            return;
-        case Qt::Key_Delete:
-            clearSelectedContents();
-            return;
-        case Qt::Key_A:
-            if (ctrl) {
-                selectArea({0, 0, engine::kMaxRows - 1, engine::kMaxColumns - 1});
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        if (event->matches(QKeySequence::Undo)) return undo();
+        if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y)) return redo();
+        if (event->matches(QKeySequence::Copy)) return copySelection();
+        if (event->matches(QKeySequence::Cut)) return cutSelection();
+        if (event->matches(QKeySequence::Paste)) return pasteAtSelection();
+        const int pageRows = std::max(1, currentLayout().fullyVisibleRowCount());
+        const CellPos active = activeCell();
+        switch (event->key()) {
+            case Qt::Key_Up:
+                return ctrl ? (void)moveActive({0, active.col}, shift) : step(-1, 0, shift);
+            case Qt::Key_Down:
+                return ctrl ? (void)moveActive({std::max(s->rowCount() - 1, 0), active.col}, shift)
+                            : step(1, 0, shift);
+            case Qt::Key_Left:
+                return ctrl ? (void)moveActive({active.row, 0}, shift) : step(0, -1, shift);
+            case Qt::Key_Right:
+                return ctrl ? (void)moveActive({active.row, std::max(s->columnCount() - 1, 0)}, shift)
+                            : step(0, 1, shift);
+            case Qt::Key_PageDown:
+            case Qt::Key_PageUp: {
+                const int dir = event->key() == Qt::Key_PageDown ? 1 : -1;
+                const CellPos tl = topLeft();
+                const CellPos from = shift ? extendCorner_ : active;
+                const CellPos target = stepFrom(from, dir * pageRows, 0);
+                setTopLeft({std::max(0, tl.row + (target.row - from.row)), tl.col});
+                moveActive(target, shift);
                 return;
             }
-            break;
-        case Qt::Key_1:
-            if (ctrl) {
-                if (formatCells)
-                    formatCells(*s, selection());
-                else
-                    CellStyleDialog(*s, selection(), this).execute();
+            case Qt::Key_Home:
+                return (void)moveActive({ctrl ? 0 : (shift ? extendCorner_.row : active.row), 0}, shift);
+            case Qt::Key_End:
+                if (ctrl)
+                    return (void)moveActive(
+                        {std::max(s->rowCount() - 1, 0), std::max(s->columnCount() - 1, 0)}, shift);
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                return step(shift ? -1 : 1, 0, false);
+            case Qt::Key_Tab:
+                return step(0, 1, false);
+            case Qt::Key_Backtab:
+                return step(0, -1, false);
+            case Qt::Key_F2:
+                startEditing();
                 return;
-            }
-            break;
-        default:
-            break;
-    }
-    const QString typed = event->text();
-    if (!ctrl && !typed.isEmpty() && typed.at(0).isPrint()) {
-        // The key that starts the editing is its first character: nothing typed is lost.
-        startEditing(typed);
-        return;
-    }
-    QAbstractScrollArea::keyPressEvent(event);
+            case Qt::Key_Delete:
+                clearSelectedContents();
+                return;
+            case Qt::Key_A:
+                if (ctrl) {
+                    selectArea({0, 0, engine::kMaxRows - 1, engine::kMaxColumns - 1});
+                    return;
+                }
+                break;
+            case Qt::Key_1:
+                if (ctrl) {
+                    if (formatCells)
+                        formatCells(*s, selection());
+                    else
+                        CellStyleDialog(*s, selection(), this).execute();
+                    return;
+                }
+                break;
+            default:
+                break;
+        }
+        const QString typed = event->text();
+        if (!ctrl && !typed.isEmpty() && typed.at(0).isPrint()) {
+            // The key that starts the editing is its first character: nothing typed is lost.
+            startEditing(typed);
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+    });
 }
 
 // --- mouse ---------------------------------------------------------------------------------------
@@ -596,34 +605,36 @@ void SheetCanvas::selectFromHit(const HitTest& hit, bool extend) {
 }
 
 void SheetCanvas::mousePressEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    emit mousePressed(event->button(), event->modifiers(), pos);
-    Sheet* s = activeSheet();
-    if (!s) return;
-    const bool picking = (otherEditorActive && otherEditorActive()) ||
-                         (isEditing() && activeCellEditor()->text().startsWith(QLatin1Char('=')));
-    if (!picking) setFocus(Qt::MouseFocusReason);
-    const HitTest hit = currentLayout().hitTest(pos);
-    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
-    if (hit.onColumnEdge || hit.onRowEdge) {
-        drag_ = hit.onColumnEdge ? Drag::ResizeColumn : Drag::ResizeRow;
-        resizeIndex_ = hit.onColumnEdge ? hit.col : hit.row;
-        const SheetLayout layout = currentLayout();
-        resizeStart_ = hit.onColumnEdge ? layout.column(hit.col)->start : layout.row(hit.row)->start;
-        return;
-    }
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    // A right click inside the selection keeps it, for a context menu on it.
-    if (event->button() == Qt::RightButton && hit.zone == HitTest::Zone::Cell &&
-        selection().contains(hit.row, hit.col))
-        return;
-    selectFromHit(hit, extend);
-    if (event->button() == Qt::LeftButton) {
-        drag_ = hit.zone == HitTest::Zone::ColumnHeader ? Drag::Columns
-                : hit.zone == HitTest::Zone::RowHeader  ? Drag::Rows
-                : hit.zone == HitTest::Zone::Cell       ? Drag::Cells
-                                                        : Drag::None;
-    }
+    guardEntry(this, [&] {
+        const QPoint pos = event->position().toPoint();
+        emit mousePressed(event->button(), event->modifiers(), pos);
+        Sheet* s = activeSheet();
+        if (!s) return;
+        const bool picking = (otherEditorActive && otherEditorActive()) ||
+                             (isEditing() && activeCellEditor()->text().startsWith(QLatin1Char('=')));
+        if (!picking) setFocus(Qt::MouseFocusReason);
+        const HitTest hit = currentLayout().hitTest(pos);
+        if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+        if (hit.onColumnEdge || hit.onRowEdge) {
+            drag_ = hit.onColumnEdge ? Drag::ResizeColumn : Drag::ResizeRow;
+            resizeIndex_ = hit.onColumnEdge ? hit.col : hit.row;
+            const SheetLayout layout = currentLayout();
+            resizeStart_ = hit.onColumnEdge ? layout.column(hit.col)->start : layout.row(hit.row)->start;
+            return;
+        }
+        const bool extend = event->modifiers() & Qt::ShiftModifier;
+        // A right click inside the selection keeps it, for a context menu on it.
+        if (event->button() == Qt::RightButton && hit.zone == HitTest::Zone::Cell &&
+            selection().contains(hit.row, hit.col))
+            return;
+        selectFromHit(hit, extend);
+        if (event->button() == Qt::LeftButton) {
+            drag_ = hit.zone == HitTest::Zone::ColumnHeader ? Drag::Columns
+                    : hit.zone == HitTest::Zone::RowHeader  ? Drag::Rows
+                    : hit.zone == HitTest::Zone::Cell       ? Drag::Cells
+                                                            : Drag::None;
+        }
+    });
 }
 
 void SheetCanvas::resizeLine(int index, int size) {
@@ -665,48 +676,56 @@ void SheetCanvas::dragTo(QPoint pos) {
 }
 
 void SheetCanvas::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    switch (drag_) {
-        case Drag::None: {
-            const HitTest hit = currentLayout().hitTest(pos);
-            viewport()->setCursor(hit.onColumnEdge ? Qt::SplitHCursor
-                                  : hit.onRowEdge  ? Qt::SplitVCursor
-                                                   : Qt::ArrowCursor);
-            return;
+    guardEntry(this, [&] {
+        const QPoint pos = event->position().toPoint();
+        switch (drag_) {
+            case Drag::None: {
+                const HitTest hit = currentLayout().hitTest(pos);
+                viewport()->setCursor(hit.onColumnEdge ? Qt::SplitHCursor
+                                      : hit.onRowEdge  ? Qt::SplitVCursor
+                                                       : Qt::ArrowCursor);
+                return;
+            }
+            case Drag::ResizeColumn:
+                return resizeLine(resizeIndex_, pos.x() - resizeStart_);
+            case Drag::ResizeRow:
+                return resizeLine(resizeIndex_, pos.y() - resizeStart_);
+            default:
+                return dragTo(pos);
         }
-        case Drag::ResizeColumn:
-            return resizeLine(resizeIndex_, pos.x() - resizeStart_);
-        case Drag::ResizeRow:
-            return resizeLine(resizeIndex_, pos.y() - resizeStart_);
-        default:
-            return dragTo(pos);
-    }
+    });
 }
 
 void SheetCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    if (drag_ == Drag::ResizeColumn) resizeLine(resizeIndex_, pos.x() - resizeStart_);
-    if (drag_ == Drag::ResizeRow) resizeLine(resizeIndex_, pos.y() - resizeStart_);
-    drag_ = Drag::None;
-    emit mouseReleased(event->button(), event->modifiers(), pos);
+    guardEntry(this, [&] {
+        const QPoint pos = event->position().toPoint();
+        if (drag_ == Drag::ResizeColumn) resizeLine(resizeIndex_, pos.x() - resizeStart_);
+        if (drag_ == Drag::ResizeRow) resizeLine(resizeIndex_, pos.y() - resizeStart_);
+        drag_ = Drag::None;
+        emit mouseReleased(event->button(), event->modifiers(), pos);
+    });
 }
 
 void SheetCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
-    const HitTest hit = currentLayout().hitTest(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && hit.zone == HitTest::Zone::Cell) startEditing();
+    guardEntry(this, [&] {
+        const HitTest hit = currentLayout().hitTest(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && hit.zone == HitTest::Zone::Cell) startEditing();
+    });
 }
 
 void SheetCanvas::wheelEvent(QWheelEvent* event) {
-    const int delta = event->angleDelta().y();
-    emit wheelTurned(delta);
-    if (!wheelScrolls_ || !activeSheet()) return;
-    wheelRemainder_ += delta;
-    const int notches = wheelRemainder_ / kWheelNotch;
-    wheelRemainder_ -= notches * kWheelNotch;
-    if (notches == 0) return;
-    const CellPos tl = topLeft();
-    setTopLeft({std::max(0, tl.row - notches * kRowsPerNotch), tl.col});
-    event->accept();
+    guardEntry(this, [&] {
+        const int delta = event->angleDelta().y();
+        emit wheelTurned(delta);
+        if (!wheelScrolls_ || !activeSheet()) return;
+        wheelRemainder_ += delta;
+        const int notches = wheelRemainder_ / kWheelNotch;
+        wheelRemainder_ -= notches * kWheelNotch;
+        if (notches == 0) return;
+        const CellPos tl = topLeft();
+        setTopLeft({std::max(0, tl.row - notches * kRowsPerNotch), tl.col});
+        event->accept();
+    });
 }
 
 void SheetCanvas::setSelectionShownWithoutFocus(bool shown) {
@@ -715,49 +734,59 @@ void SheetCanvas::setSelectionShownWithoutFocus(bool shown) {
 }
 
 void SheetCanvas::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    if (!selectionWithoutFocus_) viewport()->update();
+    guardEntry(this, [&] {
+        QAbstractScrollArea::focusInEvent(event);
+        if (!selectionWithoutFocus_) viewport()->update();
+    });
 }
 
 void SheetCanvas::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    if (!selectionWithoutFocus_) viewport()->update();
+    guardEntry(this, [&] {
+        QAbstractScrollArea::focusOutEvent(event);
+        if (!selectionWithoutFocus_) viewport()->update();
+    });
 }
 
 bool SheetCanvas::viewportEvent(QEvent* event) {
-    // Tab and Backtab move the active cell instead of the focus.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
+    return guardEntry(this, [&] {
+        // Tab and Backtab move the active cell instead of the focus.
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                keyPressEvent(key);
+                return true;
+            }
         }
-    }
-    return QAbstractScrollArea::viewportEvent(event);
+        return QAbstractScrollArea::viewportEvent(event);
+    });
 }
 
 // --- painting ------------------------------------------------------------------------------------
 
 void SheetCanvas::paintEvent(QPaintEvent*) {
-    QPainter p(viewport());
-    const Sheet* s = activeSheet();
-    if (!s) {
-        p.fillRect(viewport()->rect(), colors_.background);
-        return;
-    }
-    const SheetLayout layout = currentLayout();
-    SheetPainter painter(*s, layout, looks_, colors_, font());
-    painter.setHeaderText(&headerText);
-    painter.setSelection(
-        {s->view().selection, s->view().activeCell, selectionWithoutFocus_ || hasFocus() || isEditing()});
-    painter.paint(p);
+    guardEntry(this, [&] {
+        QPainter p(viewport());
+        const Sheet* s = activeSheet();
+        if (!s) {
+            p.fillRect(viewport()->rect(), colors_.background);
+            return;
+        }
+        const SheetLayout layout = currentLayout();
+        SheetPainter painter(*s, layout, looks_, colors_, font());
+        painter.setHeaderText(&headerText);
+        painter.setSelection(
+            {s->view().selection, s->view().activeCell, selectionWithoutFocus_ || hasFocus() || isEditing()});
+        painter.paint(p);
+    });
 }
 
 void SheetCanvas::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    placeCaptionBar();
-    updateScrollBars();
-    placeEditor();
+    guardEntry(this, [&] {
+        QAbstractScrollArea::resizeEvent(event);
+        placeCaptionBar();
+        updateScrollBars();
+        placeEditor();
+    });
 }
 
 // --- book notifications --------------------------------------------------------------------------
@@ -834,18 +863,18 @@ CellEditor& SheetCanvas::editor() {
         editor_ = createCellEditor ? createCellEditor(parent) : nullptr;
         if (!editor_) editor_ = new CellEditor(parent);
         if (editor_->parentWidget() != parent) editor_->setParent(parent);
-        connect(editor_, &CellEditor::accepted, this, &SheetCanvas::onEditorAccepted);
-        connect(editor_, &CellEditor::cancelled, this, &SheetCanvas::onEditorClosed);
-        connect(editor_, &QPlainTextEdit::textChanged, this, &SheetCanvas::placeEditor);
+        connect(editor_, &CellEditor::accepted, this, guarded(this, &SheetCanvas::onEditorAccepted));
+        connect(editor_, &CellEditor::cancelled, this, guarded(this, &SheetCanvas::onEditorClosed));
+        connect(editor_, &QPlainTextEdit::textChanged, this, guarded(this, &SheetCanvas::placeEditor));
         connect(editor_, &CellEditor::editingStarted, this, &SheetCanvas::cellEditorChangeBegun);
-        connect(editor_, &CellEditor::moveRequested, this, [this](int rows, int cols) {
-            if (isEditing() || !activeSheet()) return;
-            // Cells picked for references while editing moved the selection: the step starts
-            // from the edited cell again.
-            if (activeSheet() == lastEditedSheet_ && !(activeCell() == editedCell_))
-                moveActive(editedCell_, false);
-            step(rows, cols, false);
-        });
+        connect(editor_, &CellEditor::moveRequested, this, guarded(this, [this](int rows, int cols) {
+                    if (isEditing() || !activeSheet()) return;
+                    // Cells picked for references while editing moved the selection: the step
+                    // starts from the edited cell again.
+                    if (activeSheet() == lastEditedSheet_ && !(activeCell() == editedCell_))
+                        moveActive(editedCell_, false);
+                    step(rows, cols, false);
+                }));
         connect(editor_, &QObject::destroyed, this, [this] {
             editor_ = nullptr;
             editedSheet_ = nullptr;
@@ -925,9 +954,16 @@ void SheetCanvas::onEditorAccepted(const QString& text) {
     Sheet* sheet = editedSheet_;
     const CellPos cell = editedCell_;
     // Leaving a cell unchanged writes nothing: no recalculation, no undo step.
-    if (sheet && text != engine::cellinput::text(*sheet, cell.row, cell.col))
-        userAction(QStringLiteral("Ввод"),
-                   [&] { engine::cellinput::setText(*sheet, cell.row, cell.col, text); });
+    if (sheet && text != engine::cellinput::text(*sheet, cell.row, cell.col)) {
+        try {
+            recordStep(QStringLiteral("Ввод"),
+                       [&] { engine::cellinput::setText(*sheet, cell.row, cell.col, text); });
+        } catch (...) {
+            // A value that could not go in stays in the editor, to be corrected or cancelled.
+            if (editor_) editor_->resumeEdit();
+            throw;
+        }
+    }
     onEditorClosed();
 }
 
@@ -948,14 +984,10 @@ void SheetCanvas::onCaptionAccepted(int tab, const QString& typed) {
         book_->checkCaption(caption, sheet);
         if (sheetCaptionChanging) sheetCaptionChanging(*sheet, caption);
         book_->renameSheet(book_->indexOf(*sheet), caption);
-    } catch (const engine::EngineError& e) {
+    } catch (...) {
         // The caption is refused: the editing goes on with what was typed.
-        CellEditor* editor = captionBar_->captionEditor();
-        if (editor) {
-            editor->resumeEdit();
-            editor->showRefusal(e.message());
-        }
-        return;
+        if (CellEditor* editor = captionBar_->captionEditor()) editor->resumeEdit();
+        throw;
     }
     captionBar_->finishCaptionEdit();
     refreshTabs();

@@ -103,8 +103,8 @@ public:
     // --- user actions ------------------------------------------------------------------------
     // Each edit of the user (a typed value, a deletion, a cut, a paste) is one step of the book's
     // undo history. Undo and redo are the book's; they change nothing while a cell is edited.
-    // Refusals (protected cells, an area off the sheet, a step that cannot be applied) are shown
-    // with reportError and change nothing.
+    // Refusals (protected cells, an area off the sheet, a step that cannot be applied) are
+    // reported as at every entry point (EntryGuard.h), and these calls raise nothing.
     void undo();
     void redo();
     void copySelection() const;
@@ -112,8 +112,6 @@ public:
     void pasteAtSelection();
     // Whether the user may change a cell: the owner's editingAllowed and the style's protection.
     bool isCellEditable(const engine::Sheet& sheet, engine::CellPos cell) const;
-    // Shows a refusal; by default a warning box over the canvas's window.
-    std::function<void(const QString& message)> reportError;
 
     // --- hooks -------------------------------------------------------------------------------
     std::function<bool(int page)> activeSheetChanging;
@@ -179,6 +177,8 @@ private:
     void repaintSoon();
     void syncPagesWithBook();
     void refreshTabs();
+    // Puts the bar's current tab back on the active page.
+    void showActiveTab();
     void updateScrollBars();
     void placeCaptionBar();
     void ensureVisible(engine::CellPos cell);
@@ -187,9 +187,10 @@ private:
     engine::CellPos stepFrom(engine::CellPos from, int rowStep, int colStep) const;
     void extendTo(engine::CellPos corner);
     void clearSelectedContents();
-    // Runs a user action as one undo step; an engine refusal is reported.
+    // Runs a user action as one undo step; what it raises is reported.
     void userAction(const QString& name, const std::function<void()>& action);
-    void report(const QString& message);
+    // Runs an action as one undo step, which is closed also when the action raises.
+    void recordStep(const QString& name, const std::function<void()>& action);
     void replay(void (engine::UndoHistory::*step)());
     void selectFromHit(const HitTest& hit, bool extend);
     void dragTo(QPoint pos);

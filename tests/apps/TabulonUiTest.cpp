@@ -145,6 +145,23 @@ TEST_F(TabulonUi, LinesAfterOneThatOpensAModalWindowActInsideIt) {
     EXPECT_TRUE(lines.contains("active main Лист!C2 C2"));
 }
 
+TEST_F(TabulonUi, ARefusalIsALineOnStderrAndThePlayGoesOn) {
+    // Nobody could click a message box away: the refused formula is told on stderr, naming the
+    // line, and the editing goes on.
+    const ToolRun run = play(
+        "click main!C2\n"
+        "type =SUM((1)\n"
+        "key Enter\n"
+        "type )\n"
+        "key Enter\n"
+        "show cell main!C2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(
+        run.err,
+        QStringLiteral("tabulon: %1:3: В формуле неверно расставлены скобки!\n").arg(path("script.txt")));
+    EXPECT_TRUE(run.out.contains("cell\tmain!C2\tn\t1\t=SUM((1))")) << run.out.toStdString();
+}
+
 TEST_F(TabulonUi, ALineThatCannotRunStopsThePlayerNamingTheLine) {
     struct Case {
         const char* line;

@@ -3,6 +3,7 @@
 #include "engine/NumberFormat.h"
 #include "sheetview/CellEditor.h"
 #include "sheetview/CellText.h"
+#include "sheetview/EntryReports.h"
 #include "sheetview/PageCaptionBar.h"
 #include "sheetview/SheetLayout.h"
 #include "sheetview/TestApp.h"
@@ -40,8 +41,6 @@ protected:
         control.show();
         QApplication::setActiveWindow(&control);
         QApplication::processEvents();
-        for (SheetCanvas* canvas : canvases())
-            canvas->reportError = [this](const QString& message) { messages << message; };
     }
     std::vector<SheetCanvas*> canvases() {
         return {&main(), control.ExtraSectionCanvas(), control.TotalsCanvas()};
@@ -64,8 +63,8 @@ protected:
     QString text(const Sheet& sheet, int row, int col) { return engine::cellinput::text(sheet, row, col); }
     Sheet& page(const char* caption) { return *control.Book().findSheet(QString::fromUtf8(caption)); }
 
+    sheetview::test::RecordedEntryFailures reports;
     TSpreadSheetControl control;
-    QStringList messages;
 };
 
 TEST_F(ControlEditingTest, ClicksAndDragsInEveryCanvasInsertReferencesIntoTheFormula) {
@@ -161,7 +160,7 @@ TEST_F(ControlEditingTest, TextFromAnotherProgramPastesIntoCellsAndProtectedCell
     QGuiApplication::clipboard()->setText(QStringLiteral("1\t2,5\r\n3\t\"a\tb\"\r\n"));
     click(main(), 1, 2);
     QTest::keyClick(&main(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(messages, QStringList{});
+    EXPECT_EQ(reports.refusals(), QStringList{});
     EXPECT_EQ(sheet.value(1, 2).number(), 1.0);
     EXPECT_EQ(sheet.value(1, 3).number(), 2.5);
     EXPECT_EQ(sheet.value(2, 2).number(), 3.0);
@@ -174,7 +173,7 @@ TEST_F(ControlEditingTest, TextFromAnotherProgramPastesIntoCellsAndProtectedCell
     // A key column is read-only: nothing of the paste lands.
     click(main(), 0, 0);
     QTest::keyClick(&main(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(messages, QStringList{"Ячейки защищены от изменения."});
+    EXPECT_EQ(reports.refusals(), QStringList{"Ячейки защищены от изменения."});
     EXPECT_EQ(sheet.value(0, 0).text(), "1010201001");
     EXPECT_EQ(sheet.value(0, 1).text(), "0100");
 }
@@ -198,7 +197,7 @@ TEST_F(ControlEditingTest, CopiedCellsPasteInsideTheBookAndOtherProgramsGetTheSh
     QTest::keyClick(&main(), Qt::Key_C, Qt::ControlModifier);
     click(main(), 5, 2);
     QTest::keyClick(&main(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(messages, QStringList{});
+    EXPECT_EQ(reports.refusals(), QStringList{});
     EXPECT_EQ(text(sheet, 5, 2), "15400.5");
     EXPECT_EQ(text(sheet, 5, 3), "120");
     EXPECT_EQ(sheet.value(5, 4).number(), 15520.5);  // the row's own formula follows
@@ -211,7 +210,7 @@ TEST_F(ControlEditingTest, CopiedCellsPasteInsideTheBookAndOtherProgramsGetTheSh
     // Cutting a computed (read-only) column is refused whole.
     main().selectArea({0, 3, 1, 4});
     QTest::keyClick(&main(), Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(messages, QStringList{"Ячейки защищены от изменения."});
+    EXPECT_EQ(reports.refusals(), QStringList{"Ячейки защищены от изменения."});
     EXPECT_EQ(sheet.value(0, 3).number(), 120.0);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/CellInput.h"
 #include "foundation/SSErrors.h"
 #include "foundation/StringList.h"
+#include "sheetview/EntryReports.h"
 #include "sheetview/HeaderGrid.h"
 #include "sheetview/TestApp.h"
 
@@ -395,14 +396,14 @@ TEST_F(ControlOpsTest, TypingAndDeleteLeaveKeyCellsAndALockedControlAlone) {
     EXPECT_EQ(text(main(), 0, 4), "=C1+D1");
 
     // Pasting over a key cell leaves it too; a refusal is reported, not shown in a box here.
-    QStringList refusals;
-    canvas.reportError = [&](const QString& message) { refusals << message; };
+    const sheetview::test::RecordedEntryFailures reports;
     canvas.setActiveCell({1, 3});
     QTest::keyClick(&canvas, Qt::Key_C, Qt::ControlModifier);
     canvas.setActiveCell({2, 0});
     const QString thirdKey = text(main(), 2, 0);
     QTest::keyClick(&canvas, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(text(main(), 2, 0), thirdKey);
+    EXPECT_EQ(reports.refusals(), QStringList{"Ячейки защищены от изменения."});
 
     control.SetLocked(true);
     canvas.setActiveCell({1, 3});

@@ -4,8 +4,8 @@
 #include "formulas/SSFormulaFunctions_Form.h"
 #include "foundation/SSErrors.h"
 #include "sheetview/CellEditor.h"
+#include "sheetview/EntryReports.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -98,15 +98,9 @@ TEST_F(FramePickerTest, AHostsFailureIsShownAndLeavesTheFormulaAsItWas) {
     frame.OnGetFormulaFunctions = [](TSpreadSheetFrame&, QString&) {
         throw TSSException(TErrorType::etError, 1, "Список функций недоступен");
     };
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->reject();
-        }
-    });
+    const sheetview::test::RecordedEntryFailures reports;
     QTest::mouseClick(&frame.FormulaFunctionsButton(), Qt::LeftButton);
-    EXPECT_EQ(shown, "Список функций недоступен");
+    EXPECT_EQ(reports.refusals(), QStringList{"Список функций недоступен"});
     EXPECT_EQ(editor.text(), "=1+");
     EXPECT_TRUE(editor.isEditing());
 }

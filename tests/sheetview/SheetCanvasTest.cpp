@@ -1,5 +1,6 @@
 #include "engine/Book.h"
 #include "engine/CellInput.h"
+#include "engine/EngineError.h"
 #include "engine/Recalc.h"
 #include "sheetview/CellEditor.h"
 #include "sheetview/CellText.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sheetview/EntryReports.h"
 #include "sheetview/TestApp.h"
 
 using namespace tabulon::engine;
@@ -194,6 +196,33 @@ TEST_F(CanvasTest, TypingEditsTheActiveCellWithoutLosingTheFirstKey) {
     EXPECT_EQ(sheet->value(1, 1), Value(12.5));
 }
 
+TEST_F(CanvasTest, AValueThatFailsToGoInStaysInTheEditorAndItsStepIsClosed) {
+    // A listener of the book fails on the next change, as a document behind the view may.
+    struct Failing : BookListener {
+        bool armed = true;
+        void cellsChanged(Sheet&, const Area&) override {
+            if (std::exchange(armed, false)) throw EngineError("Значение не принято");
+        }
+    } failing;
+    const ListenerRegistration listening = book.listen(&failing);
+    const test::RecordedEntryFailures reports;
+    canvas.setActiveCell({1, 1});
+    QTest::keyClicks(&canvas, "5");
+    QTest::keyClick(canvas.activeCellEditor(), Qt::Key_Return);
+    EXPECT_EQ(reports.refusals(), QStringList{"Значение не принято"});
+    ASSERT_TRUE(canvas.isEditing());
+    EXPECT_EQ(canvas.activeCellEditor()->text(), "5");
+    EXPECT_EQ(canvas.activeCell(), (CellPos{1, 1}));
+    EXPECT_FALSE(book.history().isRecording());
+    // The editing goes on as usual: the next Enter ends it and moves on.
+    QTest::keyClicks(canvas.activeCellEditor(), "6");
+    QTest::keyClick(canvas.activeCellEditor(), Qt::Key_Return);
+    EXPECT_FALSE(canvas.isEditing());
+    EXPECT_EQ(sheet->value(1, 1), Value(56.0));
+    EXPECT_EQ(canvas.activeCell(), (CellPos{2, 1}));
+    EXPECT_EQ(reports.failures.size(), 1u);
+}
+
 TEST_F(CanvasTest, EditorCanLiveInAnotherParent) {
     QWidget bar;
     bar.resize(300, 30);
@@ -268,12 +297,9 @@ TEST_F(CanvasTest, PageTabsSwitchPagesAndRenameInPlace) {
 
     // Only pages for which the owner gives an editor can be renamed.
     EXPECT_FALSE(bar->editCaption(0));
-    QStringList messages;
+    const test::RecordedEntryFailures reports;
     canvas.createCaptionEditor = [&](Sheet& s, QWidget* parent) -> CellEditor* {
-        if (&s == sheet) return nullptr;
-        auto* e = new CellEditor(parent);
-        e->showMessage = [&](const QString& m) { messages << m; };
-        return e;
+        return &s == sheet ? nullptr : new CellEditor(parent);
     };
     canvas.sheetCaptionChanging = [](Sheet&, QString& caption) { caption = caption.trimmed(); };
     EXPECT_FALSE(bar->editCaption(0));
@@ -281,7 +307,7 @@ TEST_F(CanvasTest, PageTabsSwitchPagesAndRenameInPlace) {
     CellEditor* editor = bar->captionEditor();
     editor->setText("лист1");
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(reports.refusals().size(), 1);  // the caption is taken
     EXPECT_TRUE(bar->isEditingCaption());
     EXPECT_EQ(book.sheet(1).caption(), "Лист2");
     editor->setText(" План ");

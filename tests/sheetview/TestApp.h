@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheetview/EntryGuard.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -8,12 +10,17 @@
 
 namespace tabulon::sheetview::test {
 
-// Widget tests share one application object, made on first use (gtest_main owns main()).
+// Widget tests share one application object, made on first use (gtest_main owns main()). A report
+// of an entry point that no test expected fails the test instead of waiting in a message box.
 inline void ensureApp() {
     static int argc = 1;
     static char name[] = "test_widgets";
     static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
+    if (qApp) return;
+    new QApplication(argc, argv);
+    setEntryReporter([](QObject*, const EntryFailure& failure) {
+        ADD_FAILURE() << "unexpected report: " << failure.message.toStdString();
+    });
 }
 
 // Types a text key by key as a keyboard would, also letters that QTest has no key code for.
