@@ -46,9 +46,8 @@ int allocate(std::vector<T>& pool, std::vector<int>& freeSlots) {
 
 int Recalc::CellGrid::get(int row, int col) const {
     if (col >= static_cast<int>(columns_.size())) return -1;
-    const auto& pages = columns_[col];
-    const std::size_t p = static_cast<std::size_t>(row / kPageRows);
-    return p < pages.size() && pages[p] ? pages[p]->values[row % kPageRows] : -1;
+    const auto* page = columns_[col].find(row / kPageRows);
+    return page ? (*page)->values[row % kPageRows] : -1;
 }
 
 void Recalc::CellGrid::set(int row, int col, int value) {
@@ -57,35 +56,32 @@ void Recalc::CellGrid::set(int row, int col, int value) {
         columns_.resize(col + 1);
     }
     auto& pages = columns_[col];
-    const std::size_t p = static_cast<std::size_t>(row / kPageRows);
-    if (p >= pages.size()) {
+    auto* found = pages.find(row / kPageRows);
+    if (!found) {
         if (value < 0) return;
-        pages.resize(p + 1);
+        found = &pages.obtain(row / kPageRows);
+        *found = std::make_unique<Page>();
     }
-    if (!pages[p]) {
-        if (value < 0) return;
-        pages[p] = std::make_unique<Page>();
-    }
-    int& slot = pages[p]->values[row % kPageRows];
-    pages[p]->count += (value >= 0) - (slot >= 0);
+    Page& page = **found;
+    int& slot = page.values[row % kPageRows];
+    page.count += (value >= 0) - (slot >= 0);
     slot = value;
-    if (pages[p]->count == 0) pages[p].reset();
+    if (page.count == 0) pages.erase(row / kPageRows);
 }
 
 template <class F>
 void Recalc::CellGrid::forEach(const Area& area, F&& fn) const {
     const int lastCol = std::min(area.right, static_cast<int>(columns_.size()) - 1);
+    const int top = std::max(area.top, 0);
     for (int col = std::max(area.left, 0); col <= lastCol; ++col) {
         const auto& pages = columns_[col];
-        const int lastPage = std::min(area.bottom / kPageRows, static_cast<int>(pages.size()) - 1);
-        for (int p = std::max(area.top, 0) / kPageRows; p <= lastPage; ++p) {
-            const Page* page = pages[p].get();
-            if (!page) continue;
-            const int base = p * kPageRows;
-            const int from = std::max(area.top, base) - base,
+        for (auto it = pages.from(top / kPageRows);
+             it != pages.end() && it->number <= area.bottom / kPageRows; ++it) {
+            const int base = it->number * kPageRows;
+            const int from = std::max(top, base) - base,
                       to = std::min(area.bottom, base + kPageRows - 1) - base;
             for (int i = from; i <= to; ++i)
-                if (page->values[i] >= 0) fn(base + i, col, page->values[i]);
+                if (it->block->values[i] >= 0) fn(base + i, col, it->block->values[i]);
         }
     }
 }

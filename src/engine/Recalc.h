@@ -3,6 +3,7 @@
 #include "engine/Book.h"
 #include "engine/BookContext.h"
 #include "engine/Evaluator.h"
+#include "engine/SheetBlocks.h"
 
 #include <array>
 #include <cstdint>
@@ -54,8 +55,8 @@ public:
     void updateEnded(Book& book) override;
 
 private:
-    // An int per cell (-1 where none), stored in pages of rows so that memory and scans follow the
-    // pages in use.
+    // An int per cell (-1 where none), stored in pages of rows of which only those in use exist,
+    // so that memory and scans follow them however far apart they lie.
     class CellGrid {
     public:
         int get(int row, int col) const;
@@ -70,7 +71,7 @@ private:
             std::array<int, kPageRows> values;
             int count = 0;
         };
-        std::vector<std::vector<std::unique_ptr<Page>>> columns_;
+        std::vector<BlockIndex<std::unique_ptr<Page>>> columns_;
     };
 
     // One per formula cell: its fields ordered so that it takes no padding.

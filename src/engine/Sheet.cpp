@@ -63,12 +63,8 @@ void Sheet::checkPos(int row, int col) {
 
 const Cell* Sheet::cell(int row, int col) const {
     if (col < 0 || col >= static_cast<int>(cells_.size()) || row < 0) return nullptr;
-    const auto& blocks = cells_[col].blocks;
-    const std::size_t b = static_cast<std::size_t>(row / kBlockRows);
-    if (b >= blocks.size() || !blocks[b]) return nullptr;
-    const Block& block = *blocks[b];
-    const int offset = row % kBlockRows;
-    return (block.used[offset / 64] >> (offset % 64)) & 1 ? &block.cells[offset] : nullptr;
+    const CellBlock* block = cells_[col].find(row / kBlockRows);
+    return block ? block->find(row % kBlockRows) : nullptr;
 }
 
 const Value& Sheet::value(int row, int col) const {
@@ -79,29 +75,19 @@ const Value& Sheet::value(int row, int col) const {
 Cell& Sheet::slot(int row, int col) {
     checkPos(row, col);
     if (col >= static_cast<int>(cells_.size())) cells_.resize(col + 1);
-    auto& blocks = cells_[col].blocks;
-    const std::size_t b = static_cast<std::size_t>(row / kBlockRows);
-    if (b >= blocks.size()) blocks.resize(b + 1);
-    if (!blocks[b]) blocks[b] = std::make_unique<Block>();
-    Block& block = *blocks[b];
-    const int offset = row % kBlockRows;
-    markUsed(row, col, block, offset);
-    return block.cells[offset];
-}
-
-void Sheet::markUsed(int row, int col, Block& block, int offset) {
-    std::uint64_t& word = block.used[offset / 64];
-    const std::uint64_t bit = 1ULL << (offset % 64);
-    if (!(word & bit)) {
-        word |= bit;
-        ++block.count;
-        ++usedCells_;
-    }
+    CellBlock& block = cells_[col].obtain(row / kBlockRows);
+    const int before = block.count();
+    Cell& c = block.obtain(row % kBlockRows);
+    usedCells_ += block.count() - before;
     grow(row, col);
+    return c;
 }
 
-void Sheet::releaseIfBlank(int row, int col) {
-    if (cells_[col].blocks[row / kBlockRows]->cells[row % kBlockRows].isBlank()) takeCell(row, col);
+template <class F>
+void Sheet::update(int row, int col, F&& change) {
+    Cell& c = slot(row, col);
+    change(c);
+    if (c.isBlank()) takeCell(row, col);
 }
 
 void Sheet::grow(int row, int col) {
@@ -115,41 +101,36 @@ void Sheet::changed(const Area& area) {
 
 void Sheet::setValue(int row, int col, Value value) {
     recordCell(row, col);
-    Cell& c = slot(row, col);
-    c.value = std::move(value);
-    c.formula.reset();
-    releaseIfBlank(row, col);
+    update(row, col, [&](Cell& c) {
+        c.value = std::move(value);
+        c.formula.reset();
+    });
     changed(Area::cell(row, col));
 }
 
 void Sheet::setFormula(int row, int col, std::shared_ptr<const Formula> formula, Value cached) {
     recordCell(row, col);
-    Cell& c = slot(row, col);
-    c.formula = std::move(formula);
-    c.value = std::move(cached);
-    releaseIfBlank(row, col);
+    update(row, col, [&](Cell& c) {
+        c.formula = std::move(formula);
+        c.value = std::move(cached);
+    });
     changed(Area::cell(row, col));
 }
 
 void Sheet::setStyle(int row, int col, std::uint32_t style) {
     recordCell(row, col);
-    Cell& c = slot(row, col);
-    c.style = style;
-    releaseIfBlank(row, col);
+    update(row, col, [&](Cell& c) { c.style = style; });
     changed(Area::cell(row, col));
 }
 
 void Sheet::setCell(int row, int col, Cell cell) {
     recordCell(row, col);
-    slot(row, col) = std::move(cell);
-    releaseIfBlank(row, col);
+    update(row, col, [&](Cell& c) { c = std::move(cell); });
     changed(Area::cell(row, col));
 }
 
 void Sheet::setCellValueOnly(int row, int col, Value value) {
-    Cell& c = slot(row, col);
-    c.value = std::move(value);
-    releaseIfBlank(row, col);
+    update(row, col, [&](Cell& c) { c.value = std::move(value); });
 }
 
 void Sheet::clearCell(int row, int col) {
@@ -163,9 +144,7 @@ void Sheet::clearArea(const Area& area) {
     if (used.empty()) return;
     for (const CellPos& p : used) {
         recordCell(p.row, p.col);
-        Cell& c = slot(p.row, p.col);
-        c = Cell{};
-        releaseIfBlank(p.row, p.col);
+        takeCell(p.row, p.col);
     }
     changed(area);
 }
@@ -344,13 +323,11 @@ void Sheet::checkShift(const LineShift& shift) const {
 }
 
 Cell Sheet::takeCell(int row, int col) {
-    auto& blocks = cells_[col].blocks;
-    Block& block = *blocks[row / kBlockRows];
-    const int offset = row % kBlockRows;
-    Cell taken = std::exchange(block.cells[offset], Cell{});
-    block.used[offset / 64] &= ~(1ULL << (offset % 64));
+    Column& blocks = cells_[col];
+    CellBlock& block = *blocks.find(row / kBlockRows);
+    Cell taken = block.take(row % kBlockRows);
     --usedCells_;
-    if (--block.count == 0) blocks[row / kBlockRows].reset();
+    if (block.count() == 0) blocks.erase(row / kBlockRows);
     return taken;
 }
 
@@ -466,8 +443,7 @@ void Sheet::unshiftLines(const LineShift& shift, LinesSnapshot snapshot) {
 
 std::shared_ptr<const Formula> Sheet::exchangeFormula(int row, int col,
                                                       std::shared_ptr<const Formula> formula) {
-    std::swap(slot(row, col).formula, formula);
-    releaseIfBlank(row, col);
+    update(row, col, [&](Cell& c) { std::swap(c.formula, formula); });
     return formula;
 }
 

@@ -3,11 +3,10 @@
 #include "engine/Area.h"
 #include "engine/Cell.h"
 #include "engine/LineShift.h"
+#include "engine/SheetBlocks.h"
 
 #include <QString>
 
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,15 +22,15 @@ struct ViewState {
     CellPos topLeft;
 };
 
-// One page of a book. Cells are kept column by column in blocks of rows, so that scanning a column
-// or a huge range costs what its used cells cost, not what the range spans.
+// One page of a book. Cells are kept column by column in blocks of rows, and only the blocks that
+// hold cells exist: memory, scanning a column or a huge range cost what the used cells cost, not
+// what the range or the sheet spans (a cell at the last row costs what one at the first does).
 class Sheet {
 public:
     static constexpr int kDefaultRowHeight = 17;
     static constexpr int kDefaultColumnWidth = 64;
-    // Cells are stored in blocks of this many rows of one column; readers of foreign files bound
-    // the number of blocks they make.
-    static constexpr int kBlockRows = 256;
+    // Cells are stored in blocks of this many rows of one column.
+    static constexpr int kBlockRows = CellBlock::kRows;
 
     Sheet(Book& book, int id, QString caption);
     Sheet(const Sheet&) = delete;
@@ -48,7 +47,7 @@ public:
     const Value& value(int row, int col) const;
 
     // Visits every used cell of the area, column by column and top to bottom inside a column, as
-    // fn(int row, int col, const Cell&).
+    // fn(int row, int col, const Cell&); fn must not change the sheet's cells.
     template <class F>
     void forEachCell(const Area& area, F&& fn) const;
 
@@ -112,22 +111,16 @@ public:
 
 private:
     friend class Book;
-    struct Block {
-        std::array<Cell, kBlockRows> cells;
-        std::array<std::uint64_t, kBlockRows / 64> used{};
-        int count = 0;
-    };
-    struct Column {
-        std::vector<std::unique_ptr<Block>> blocks;
-    };
+    using Column = BlockIndex<CellBlock>;
     struct LineInfo {
         int size = -1;  // -1: the default
         bool hidden = false;
     };
 
     Cell& slot(int row, int col);  // creates the block
-    void markUsed(int row, int col, Block& block, int offset);
-    void releaseIfBlank(int row, int col);
+    // Changes the cell through fn(Cell&); a cell left blank is released.
+    template <class F>
+    void update(int row, int col, F&& change);
     Cell takeCell(int row, int col);  // the cell must be used
     void grow(int row, int col);
     bool recording() const;
@@ -174,27 +167,16 @@ struct Sheet::LinesSnapshot {
 template <class F>
 void Sheet::forEachCell(const Area& area, F&& fn) const {
     const int lastCol = std::min<int>(area.right, static_cast<int>(cells_.size()) - 1);
+    const int top = std::max(area.top, 0);
+    const int bottom = std::min(area.bottom, kMaxRows - 1);
+    if (top > bottom) return;
     for (int col = std::max(area.left, 0); col <= lastCol; ++col) {
-        const auto& blocks = cells_[col].blocks;
-        if (blocks.empty()) continue;
-        const int lastRow = std::min<int>(area.bottom, static_cast<int>(blocks.size()) * kBlockRows - 1);
-        for (int b = std::max(area.top, 0) / kBlockRows; b * kBlockRows <= lastRow; ++b) {
-            const Block* block = blocks[b].get();
-            if (!block) continue;
-            const int base = b * kBlockRows;
-            const int from = std::max(area.top, base) - base;
-            const int to = std::min(lastRow, base + kBlockRows - 1) - base;
-            for (int w = from / 64; w <= to / 64; ++w) {
-                std::uint64_t bits = block->used[w];
-                const int lo = w * 64;
-                if (from > lo) bits &= ~0ULL << (from - lo);
-                if (to < lo + 63) bits &= ~0ULL >> (63 - (to - lo));
-                while (bits) {
-                    const int offset = lo + std::countr_zero(bits);
-                    bits &= bits - 1;
-                    fn(base + offset, col, block->cells[offset]);
-                }
-            }
+        const Column& blocks = cells_[col];
+        for (auto it = blocks.from(top / kBlockRows); it != blocks.end() && it->number <= bottom / kBlockRows;
+             ++it) {
+            const int base = it->number * kBlockRows;
+            it->block.forEach(std::max(top, base) - base, std::min(bottom, base + kBlockRows - 1) - base,
+                              [&](int offset, const Cell& cell) { fn(base + offset, col, cell); });
         }
     }
 }

@@ -21,7 +21,6 @@ namespace tabulon::engine {
 
 namespace {
 
-constexpr std::int64_t kBaseStorageBlocks = 4096;
 constexpr int kMaxMergedAreas = 10000;
 constexpr std::int64_t kMaxColumnSettings = 4 * kMaxColumns;
 // 1904-based serials count from 1904-01-01; the engine's from 1899-12-30.
@@ -126,18 +125,6 @@ void XlsxSheetReader::readRow(XmlScanner& xml, int& row) {
         else
             xml.skipElement();
     }
-}
-
-void XlsxSheetReader::countStorage(int row, int col) {
-    if (col >= static_cast<int>(lastBlock_.size())) lastBlock_.resize(col + 1, -1);
-    const int block = row / Sheet::kBlockRows;
-    ++book_.cells;
-    if (lastBlock_[col] == block) return;
-    lastBlock_[col] = block;
-    if (++book_.storageBlocks > kBaseStorageBlocks + book_.cells / 4)
-        throw EngineError(
-            QStringLiteral("Файл книги не читается: ячейки разбросаны по листу \"%1\" слишком редко")
-                .arg(sheet_.caption()));
 }
 
 bool XlsxSheetReader::isDate(int format) {
@@ -251,7 +238,6 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
         }
     }
     if (cell.isBlank()) return;
-    countStorage(cellRow, col);
     sheet_.setCell(cellRow, col, std::move(cell));
 }
 

@@ -24,10 +24,6 @@ struct XlsxBookContext {
     StyleTable& styleTable;
     const XlsxFormulas& formulas;
     bool date1904 = false;
-    // Cell storage comes in blocks of rows of one column; a foreign file that scatters a few
-    // cells over very many blocks is refused before it takes unbounded memory.
-    std::int64_t storageBlocks = 0;
-    std::int64_t cells = 0;
 };
 
 // The text of a string item (a shared string or an inline one): rich text runs become their plain
@@ -49,7 +45,6 @@ private:
     void readColumns(XmlScanner& xml);
     void readView(XmlScanner& xml);
     void readMerges(XmlScanner& xml);
-    void countStorage(int row, int col);
     bool isDate(int format);
 
     XlsxBookContext& book_;
@@ -59,8 +54,7 @@ private:
     int extentColumns_ = 0;
     std::int64_t columnSettings_ = 0;                                 // columns that <col> ranges have set
     std::unordered_map<int, std::shared_ptr<const Formula>> shared_;  // by si
-    std::vector<int> lastBlock_;           // per column: the block of its last cell
-    std::vector<signed char> dateFormat_;  // per cell format: -1 unknown, 0, 1
+    std::vector<signed char> dateFormat_;                             // per cell format: -1 unknown, 0, 1
 };
 
 }  // namespace tabulon::engine

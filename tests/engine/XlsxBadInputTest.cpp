@@ -25,17 +25,6 @@ QByteArray oneSheet(const QByteArray& sheetData, const QByteArray& after = {}) {
     return packageOf({{"xl/worksheets/sheet1.xml", sheetXml(sheetData, after)}});
 }
 
-QByteArray sparseCells() {
-    QByteArray rows;
-    for (int r = 0; r < kMaxRows; r += Sheet::kBlockRows) {
-        rows += "<row r=\"" + QByteArray::number(r + 1) + "\">";
-        for (const char* col : {"A", "B"})
-            rows += QByteArray("<c r=\"") + col + QByteArray::number(r + 1) + "\"><v>1</v></c>";
-        rows += "</row>";
-    }
-    return oneSheet(rows);
-}
-
 struct BadCase {
     const char* name;
     QByteArray data;
@@ -84,7 +73,6 @@ std::vector<BadCase> badCases() {
         {"overlapping merges",
          oneSheet("", "<mergeCells><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"B2:C3\"/></mergeCells>"),
          "пересекаются"},
-        {"scattered cells", sparseCells(), "редко"},
     };
 }
 

@@ -262,6 +262,27 @@ TEST(XlsxForeign, LoadsWhatOtherReadersTolerate) {
     EXPECT_EQ(backslashed.sheet(0).value(0, 0), Value(3.0));
 }
 
+// Sheets whose few cells lie far apart load whole: a cell in every block of rows of two columns,
+// and one in every column at row 1,000,000.
+TEST(XlsxForeign, LoadsCellsFarApart) {
+    QByteArray rows;
+    for (int r = 0; r < kMaxRows; r += Sheet::kBlockRows) {
+        rows += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (const char* col : {"A", "B"})
+            rows += QByteArray("<c r=\"") + col + QByteArray::number(r + 1) + "\"><v>1</v></c>";
+        rows += "</row>";
+    }
+    rows += "<row r=\"1000000\">" + QByteArray("<c><v>2</v></c>").repeated(kMaxColumns) + "</row>";
+    Book loaded;
+    BookStream::load(loaded, packageOf({{"xl/worksheets/sheet1.xml", sheetXml(rows)}}));
+    const Sheet& s = loaded.sheet(0);
+    EXPECT_EQ(s.usedCellCount(), 2 * kMaxRows / Sheet::kBlockRows + kMaxColumns);
+    EXPECT_EQ(s.value(kMaxRows - Sheet::kBlockRows, 1), Value(1.0));
+    EXPECT_EQ(s.value(999999, kMaxColumns - 1), Value(2.0));
+    EXPECT_EQ(s.rowCount(), kMaxRows - Sheet::kBlockRows + 1);
+    EXPECT_EQ(s.columnCount(), kMaxColumns);
+}
+
 // Formulas over the tables of other programs' books read their structured references as the cells
 // they name: the whole data of a column, the column in the formula's own row, the header and
 // totals rows, a span of columns.
