@@ -223,6 +223,24 @@ TEST_F(CanvasTest, AValueThatFailsToGoInStaysInTheEditorAndItsStepIsClosed) {
     EXPECT_EQ(reports.failures.size(), 1u);
 }
 
+TEST_F(CanvasTest, APageSwitchThatFailsLeavesTheTabOnThePageShown) {
+    const test::RecordedEntryFailures reports;
+    bool failing = true;
+    canvas.activeSheetChanging = [&](int) {
+        if (std::exchange(failing, false)) throw std::runtime_error("сбой владельца");
+        return true;
+    };
+    PageCaptionBar* bar = canvas.captionBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    ASSERT_EQ(reports.failures.size(), 1u);
+    EXPECT_EQ(reports.failures[0].kind, EntryFailure::Kind::Fault);
+    EXPECT_EQ(canvas.activePage(), 0);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(canvas.activePage(), 1);
+    EXPECT_EQ(bar->currentIndex(), 1);
+}
+
 TEST_F(CanvasTest, EditorCanLiveInAnotherParent) {
     QWidget bar;
     bar.resize(300, 30);
