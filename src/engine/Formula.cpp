@@ -6,12 +6,14 @@
 
 #include <bit>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace tabulon::engine {
 
 // The living valid formulas by their parts. It holds them weakly: a formula goes when its last cell
-// lets go, and its entry is swept once entries of gone formulas pile up.
+// lets go; a new formula with the same parts takes over its entry, and entries of gone formulas are
+// swept when the table is rebuilt. The table is open (one probe usually finds the entry); a slot
+// once used stays used until the rebuild, so that probing never stops short of an entry.
 class FormulaPool {
 public:
     static FormulaPool& instance() {
@@ -20,34 +22,36 @@ public:
         return *pool;
     }
 
-    std::shared_ptr<const Formula> intern(std::vector<Token>& tokens, std::vector<QString>& texts,
+    std::shared_ptr<const Formula> intern(const std::vector<Token>& tokens, std::vector<QString>& texts,
                                           std::vector<std::shared_ptr<const ValueMatrix>>& arrays,
                                           int arrayRows, int arrayColumns) {
         const std::size_t key = hash(tokens, texts, arrays, arrayRows, arrayColumns);
         const std::lock_guard lock(mutex_);
-        std::weak_ptr<const Formula>* vacant = nullptr;  // an entry of a gone formula, to reuse
-        for (auto [it, end] = entries_.equal_range(key); it != end; ++it) {
-            const std::shared_ptr<const Formula> f = it->second.lock();
+        Slot* vacant = nullptr;  // the entry of a gone formula with these parts' hash, to reuse
+        std::size_t i = key & (slots_.size() - 1);
+        for (; slots_[i].used; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.key != key) continue;
+            const std::shared_ptr<const Formula> f = slot.formula.lock();
             if (!f)
-                vacant = &it->second;
+                vacant = vacant ? vacant : &slot;
             else if (f->arrayRows_ == arrayRows && f->arrayColumns_ == arrayColumns && f->tokens_ == tokens &&
                      f->texts_ == texts && sameArrays(f->arrays_, arrays))
                 return f;
         }
         std::shared_ptr<Formula> made(new Formula);
-        made->tokens_ = std::move(tokens);
-        made->tokens_.shrink_to_fit();  // parsers build in roomy buffers
+        made->tokens_.assign(tokens.begin(), tokens.end());  // exactly sized: parsers build in roomy buffers
         made->texts_ = std::move(texts);
         made->arrays_ = std::move(arrays);
         made->arrayRows_ = arrayRows;
         made->arrayColumns_ = arrayColumns;
         made->scanTokens();
         if (vacant) {
-            *vacant = made;
-        } else {
-            if (entries_.size() >= sweepAt_) sweep();
-            entries_.emplace(key, made);
+            vacant->formula = made;
+            return made;
         }
+        slots_[i] = {key, made, true};
+        if (++used_ * 4 > slots_.size() * 3) rebuild();
         return made;
     }
 
@@ -75,22 +79,39 @@ private:
             }
         }
         for (const QString& text : texts) mix(qHash(text));
-        return h;
+        // The table indexes by the low bits, which the multiplications above leave poorly mixed.
+        h ^= h >> 32;
+        h *= 0x9e3779b97f4a7c15ULL;
+        return h ^ h >> 29;
     }
     static bool sameArrays(const std::vector<std::shared_ptr<const ValueMatrix>>& a,
                            const std::vector<std::shared_ptr<const ValueMatrix>>& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                           [](const auto& x, const auto& y) { return x == y || (x && y && *x == *y); });
     }
-    void sweep() {
-        std::erase_if(entries_, [](const auto& entry) { return entry.second.expired(); });
-        sweepAt_ = std::max<std::size_t>(kFirstSweep, 2 * entries_.size());
+    // Keeps the entries of living formulas, in a table at least twice their number.
+    void rebuild() {
+        std::vector<Slot> living;
+        for (Slot& slot : slots_)
+            if (slot.used && !slot.formula.expired()) living.push_back(std::move(slot));
+        slots_.assign(std::max(kFirstSlots, std::bit_ceil(2 * living.size())), Slot{});
+        for (Slot& slot : living) {
+            std::size_t i = slot.key & (slots_.size() - 1);
+            while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = std::move(slot);
+        }
+        used_ = living.size();
     }
 
-    static constexpr std::size_t kFirstSweep = 1024;
+    struct Slot {
+        std::size_t key = 0;
+        std::weak_ptr<const Formula> formula;
+        bool used = false;
+    };
+    static constexpr std::size_t kFirstSlots = 1024;
     std::mutex mutex_;
-    std::unordered_multimap<std::size_t, std::weak_ptr<const Formula>> entries_;
-    std::size_t sweepAt_ = kFirstSweep;
+    std::vector<Slot> slots_ = std::vector<Slot>(kFirstSlots);
+    std::size_t used_ = 0;
 };
 
 Area Token::areaAt(CellPos at) const {
@@ -100,12 +121,12 @@ Area Token::areaAt(CellPos at) const {
     return {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
 }
 
-std::shared_ptr<const Formula> Formula::make(std::vector<Token> tokens, std::vector<QString> texts,
+std::shared_ptr<const Formula> Formula::make(const std::vector<Token>& tokens, std::vector<QString> texts,
                                              std::vector<std::shared_ptr<const ValueMatrix>> arrays) {
-    return shared(std::move(tokens), std::move(texts), std::move(arrays), 0, 0);
+    return shared(tokens, std::move(texts), std::move(arrays), 0, 0);
 }
 
-std::shared_ptr<const Formula> Formula::shared(std::vector<Token> tokens, std::vector<QString> texts,
+std::shared_ptr<const Formula> Formula::shared(const std::vector<Token>& tokens, std::vector<QString> texts,
                                                std::vector<std::shared_ptr<const ValueMatrix>> arrays,
                                                int arrayRows, int arrayColumns) {
     return FormulaPool::instance().intern(tokens, texts, arrays, arrayRows, arrayColumns);
@@ -121,7 +142,7 @@ std::shared_ptr<const Formula> Formula::invalid(QString text, QString reason, bo
 }
 
 std::shared_ptr<const Formula> Formula::withTokens(std::vector<Token> tokens) const {
-    return shared(std::move(tokens), texts_, arrays_, arrayRows_, arrayColumns_);
+    return shared(tokens, texts_, arrays_, arrayRows_, arrayColumns_);
 }
 
 std::shared_ptr<const Formula> Formula::asArrayFormula(int rows, int columns) const {

@@ -99,7 +99,8 @@ struct Token {
 // cell's own. The builders may be called from any thread.
 class Formula {
 public:
-    static std::shared_ptr<const Formula> make(std::vector<Token> tokens, std::vector<QString> texts,
+    // The tokens are copied only when no living formula has them, so a parser may keep its buffer.
+    static std::shared_ptr<const Formula> make(const std::vector<Token>& tokens, std::vector<QString> texts,
                                                std::vector<std::shared_ptr<const ValueMatrix>> arrays = {});
     static std::shared_ptr<const Formula> invalid(QString text, QString reason, bool namesOtherBook = false);
 
@@ -133,7 +134,7 @@ private:
     friend class FormulaPool;
     Formula() = default;
     // The living formula with these parts, or a new one.
-    static std::shared_ptr<const Formula> shared(std::vector<Token> tokens, std::vector<QString> texts,
+    static std::shared_ptr<const Formula> shared(const std::vector<Token>& tokens, std::vector<QString> texts,
                                                  std::vector<std::shared_ptr<const ValueMatrix>> arrays,
                                                  int arrayRows, int arrayColumns);
     void scanTokens();  // volatile_ and usesNames_

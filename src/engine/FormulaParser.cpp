@@ -42,6 +42,16 @@ struct Pending {
     std::size_t outputStart = 0;  // Call: where its arguments' tokens begin
 };
 
+// The output and operator buffers of this thread's last parse: kept for the next one, so that a
+// parse allocates only what its formula keeps. A parser started while another runs (a name being
+// resolved) finds them taken and grows buffers of its own.
+struct SpareBuffers {
+    static constexpr std::size_t kKeptTokens = 1024;  // a giant formula's buffers are not kept
+    std::vector<Token> out;
+    std::vector<Pending> stack;
+};
+thread_local SpareBuffers spare;
+
 class Parser {
 public:
     Parser(const QString& text, Dialect dialect, CellPos at, const SheetNames& names)
@@ -49,7 +59,19 @@ public:
           at_(at),
           names_(names),
           tokenizer_(skipEquals(text), dialect),
-          offset_(text.startsWith(u'=') ? 1 : 0) {}
+          offset_(text.startsWith(u'=') ? 1 : 0) {
+        out_.swap(spare.out);
+        stack_.swap(spare.stack);
+    }
+    ~Parser() {
+        if (out_.capacity() > SpareBuffers::kKeptTokens) return;
+        out_.clear();
+        stack_.clear();
+        out_.swap(spare.out);
+        stack_.swap(spare.stack);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     ParseResult run();
 
@@ -188,7 +210,7 @@ ParseResult Parser::run() {
         result.error = error_;
         result.errorPosition = errorPosition_;
     } else {
-        result.formula = Formula::make(std::move(out_), std::move(texts_), std::move(arrays_));
+        result.formula = Formula::make(out_, std::move(texts_), std::move(arrays_));
     }
     return result;
 }

@@ -45,6 +45,26 @@ TEST(FormulaSharing, FormulasAlikeInRelativeFormAreOneObjectHoweverWritten) {
     }
 }
 
+TEST(FormulaSharing, EveryLivingFormulaIsFoundAgainWhileTheSharedOnesComeAndGo) {
+    Book book;
+    book.addSheet("Лист");
+    const BookContext names(book);
+    // Offsets that differ only in their row, far more formulas than the first table holds.
+    const auto parse = [&](int i) {
+        return FormulaParser::parse(QString("=A%1*2").arg(i + 1), Dialect::User, {0, 0}, names).formula;
+    };
+    constexpr int kFormulas = 20000;
+    std::vector<std::shared_ptr<const Formula>> kept;
+    for (int i = 0; i < kFormulas; ++i) kept.push_back(parse(i));
+    for (int i = 0; i < kFormulas; i += 2) kept[i].reset();    // gone: their entries are free
+    for (int i = kFormulas; i < 3 * kFormulas; ++i) parse(i);  // made and gone again at once
+    for (int i = 0; i < kFormulas; ++i) {
+        const auto again = parse(i);
+        ASSERT_EQ(again->tokens()[0].first.row, i);
+        ASSERT_EQ(again, kept[i] ? kept[i] : parse(i)) << i;
+    }
+}
+
 TEST(FormulaSharing, TypedFilledPastedShiftedAndLoadedCellsShareAndAnEditedCellGetsItsOwn) {
     Book book;
     Sheet& sheet = book.addSheet("Лист");
