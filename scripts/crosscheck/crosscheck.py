@@ -197,7 +197,7 @@ def cell_order(cell):
 
 def build_resave(build, work):
     exe = work / "resave"
-    qt = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Core", "libzip"], capture_output=True,
+    qt = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Core", "libzip", "zlib"], capture_output=True,
                         text=True, check=True).stdout.split()
     subprocess.run(["g++", "-std=c++20", "-O1", "-fPIC", f"-I{ROOT / 'src'}", str(HERE / "resave.cpp"),
                     str(build / "libtabulon_engine.a"), *qt, "-o", str(exe)], check=True)

@@ -208,6 +208,17 @@ FAMILIES = {
         "TBILLEQ(39538;39600;0.0914)", "TBILLEQ(39538;39813;0.0914)", "TBILLPRICE(39538;39938;0.09)", "TBILLYIELD(39538;39538;98)",
         "ACCRINT(39508;39600;39538;0.1;1000;2;0)", "ACCRINTM(39508;39782;0.1;1000;3)",
     ],
+    # Fits show their first element: the coefficient of the last variable, the value at the first point.
+    "regression": [
+        "LINEST(K1:K4;H1:H4)", "LINEST(K1:K4)", "LINEST(K1:K4;H1:H4;FALSE)", "LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1})",
+        "LINEST({2;3;4;21;2};{2;1;5;2;4|1;2;3;4;1})", "LINEST({1|2|4};{1;3|1;2|1;5})", "LINEST({1;2;3};{1;1;1})",
+        "LINEST(K1:K4;H1:H4;TRUE;TRUE)", "LINEST(K1:K6;H1:H6)", "LINEST(K1:K4;H1:H3)", "LINEST(I1:I3)", "LINEST({1;2;3};{1;#N/A;3})",
+        "LOGEST(K1:K4;H1:H4)", "LOGEST({3;9;27;81})", "LOGEST(J1:J6)", "LOGEST({1;-2})", "LOGEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1})",
+        "TREND(K1:K4;H1:H4)", "TREND(K1:K4;H1:H4;50)", "TREND({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2})",
+        "TREND({2;3;4;21;2};{2;1;5;2;4|1;2;3;4;1};{3|4})", "TREND(K1:K4;H1:H4;50;FALSE)", "TREND({1;2;3;4};;7)",
+        "TREND({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2;3})", "GROWTH(K1:K4;H1:H4)", "GROWTH(K1:K4;H1:H4;50)",
+        "GROWTH({2;4;8};;{4})", "GROWTH({2;0;8})", "GROWTH({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2})",
+    ],
     "bessel": [
         "BESSELJ(1.9;2)", "BESSELJ(-1.9;1)", "BESSELY(2.5;1)", "BESSELY(0;1)", "BESSELI(1.5;1)", "BESSELI(-1.5;1)",
         "BESSELK(1.5;1)", "BESSELJ(1;-1)",
@@ -288,6 +299,15 @@ COMMON_PROGRAM = {
                      "example gives 10.9191453)") for f, v in [
         ("DURATION(43282;54058;0.08;0.09;2;1)", 10.919145281591925), ("DURATION(39448;42370;0.08;0.09;2;1)", 5.993774955545185),
         ("MDURATION(39448;42370;0.08;0.09;2;1)", 5.735669813918838)]},
+    **{f: (("e", "#REF!"), "the common program: known xs that do not fit the known ys are #REF!") for f in [
+        "LINEST(K1:K4;H1:H3)", "TREND({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2;3})"]},
+    "LINEST({1;2;3};{1;#N/A;3})": (("e", "#VALUE!"), "the common program: a fit of anything but numbers is #VALUE!, "
+                                   "errors included (the corpus agrees)"),
+    **{f: (("e", "#NUM!"), "the common program: a logarithmic fit of a value not above 0 is #NUM!") for f in [
+        "LOGEST({1;-2})", "GROWTH({2;0;8})"]},
+    **{f: (("n", v), "the common program removes a known x that adds nothing (a constant with the intercept): its "
+                     "coefficient is 0") for f, v in [
+        ("LINEST({1|2|4};{1;3|1;2|1;5})", 0.785714285714286), ("LINEST({1;2;3};{1;1;1})", 0.0)]},
     **{f: (("e", "#N/A"), "the common program: samples of different sizes or no sample, #N/A") for f in [
         "T.TEST(H1:H4;K1:K5;2;1)", "Z.TEST(H5;1)", "CHITEST(H1:H4;K1:K3)"]},
 }

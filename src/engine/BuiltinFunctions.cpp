@@ -24,6 +24,7 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerDistributions(registry);
     builtin::registerDatabase(registry);
     builtin::registerSecurities(registry);
+    builtin::registerRegression(registry);
 }
 
 namespace builtin {

@@ -35,6 +35,7 @@ void registerComplex(FunctionRegistry& registry);
 void registerDistributions(FunctionRegistry& registry);
 void registerDatabase(FunctionRegistry& registry);
 void registerSecurities(FunctionRegistry& registry);
+void registerRegression(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;

@@ -849,6 +849,50 @@ TEST_F(FunctionFamiliesTest, Securities) {
     });
 }
 
+// A fit shows its first element: the coefficient of the last variable, the value at the first point.
+TEST_F(FunctionFamiliesTest, Regression) {
+    expectTable({
+        {"=LINEST(K1:K4;H1:H4)", num(2.17721518987342)},
+        {"=LINEST(K1:K4)", num(10)},
+        {"=LINEST(K1:K4;H1:H4;FALSE)", num(2.29946524064171)},
+        {"=LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1})", num(5.23529411764706)},
+        {"=LINEST({2;3;4;21;2};{2;1;5;2;4|1;2;3;4;1})", num(5.2724795640327)},
+        {"=LINEST({1|2|4};{1;3|1;2|1;5})",
+         num(0.785714285714286)},  // the common program removes a known x that adds nothing (a constant with
+                                   // the intercept): its coefficient is 0
+        {"=LINEST({1;2;3};{1;1;1})", num(0)},  // the common program removes a known x that adds nothing (a
+                                               // constant with the intercept): its coefficient is 0
+        {"=LINEST(K1:K4;H1:H4;TRUE;TRUE)", num(2.17721518987342)},
+        {"=LINEST(K1:K6;H1:H6)", error(ErrorCode::Value)},
+        {"=LINEST(K1:K4;H1:H3)",
+         error(ErrorCode::Ref)},  // the common program: known xs that do not fit the known ys are #REF!
+        {"=LINEST(I1:I3)", error(ErrorCode::Value)},
+        {"=LINEST({1;2;3};{1;#N/A;3})",
+         error(ErrorCode::Value)},  // the common program: a fit of anything but numbers is #VALUE!, errors
+                                    // included (the corpus agrees)
+        {"=LOGEST(K1:K4;H1:H4)", num(1.10703020689061)},
+        {"=LOGEST({3;9;27;81})", num(3)},
+        {"=LOGEST(J1:J6)", error(ErrorCode::Value)},
+        {"=LOGEST({1;-2})",
+         error(ErrorCode::Num)},  // the common program: a logarithmic fit of a value not above 0 is #NUM!
+        {"=LOGEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1})", num(1.99779514503824)},
+        {"=TREND(K1:K4;H1:H4)", num(10.3037974683544)},
+        {"=TREND(K1:K4;H1:H4;50)", num(110.455696202532)},
+        {"=TREND({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2})", num(9.35294117647059)},
+        {"=TREND({2;3;4;21;2};{2;1;5;2;4|1;2;3;4;1};{3|4})", num(15.6376021798365)},
+        {"=TREND(K1:K4;H1:H4;50;FALSE)", num(114.973262032086)},
+        {"=TREND({1;2;3;4};;7)", num(7)},
+        {"=TREND({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2;3})",
+         error(ErrorCode::Ref)},  // the common program: known xs that do not fit the known ys are #REF!
+        {"=GROWTH(K1:K4;H1:H4)", num(11.1423392844594)},
+        {"=GROWTH(K1:K4;H1:H4;50)", num(1197.60075786267)},
+        {"=GROWTH({2;4;8};;{4})", num(16)},
+        {"=GROWTH({2;0;8})",
+         error(ErrorCode::Num)},  // the common program: a logarithmic fit of a value not above 0 is #NUM!
+        {"=GROWTH({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2})", num(4.89088056429084)},
+    });
+}
+
 // Numbers equal in their 15 significant digits compare equal; texts of dates, times and
 // parenthesised negatives are numbers where a number is needed.
 TEST_F(FunctionFamiliesTest, ValuesAsTheCommonProgramsCompareAndConvertThem) {
