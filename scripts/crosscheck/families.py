@@ -219,6 +219,23 @@ FAMILIES = {
         "TREND({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2;3})", "GROWTH(K1:K4;H1:H4)", "GROWTH(K1:K4;H1:H4;50)",
         "GROWTH({2;4;8};;{4})", "GROWTH({2;0;8})", "GROWTH({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2})",
     ],
+    "depreciation": [
+        "VDB(2400;300;3650;0;1)", "VDB(2400;300;120;0;1)", "VDB(2400;300;10;0;1)", "VDB(2400;300;10;0;0.875;1.5)",
+        "VDB(2400;300;10;6;10)", "VDB(2400;300;10;6;10;2;TRUE)", "VDB(2400;300;10;2.5;7.25)", "VDB(1000;100;5;0;5;1)",
+        "VDB(2400;300;10;0;11)", "VDB(2400;300;10;5;4)", "VDB(2400;3000;10;0;1)", "DDB(2400;300;10;1.5)", "DDB(2400;300;10;9)",
+        "DDB(1000;0;1E+12;1E+12)", "DDB(1000;900;3;3;5)", "DOLLARDE(1.02;16)", "DOLLARDE(-1.1;32)", "DOLLARDE(1.1;0.5)",
+        "DOLLARDE(1.1;-1)", "DOLLARFR(1.125;16)", "DOLLARFR(1.09375;32)", "DOLLARFR(2.5;10)",
+    ],
+    "pairs": [
+        "SUMX2MY2(H1:H4;K1:K4)", "SUMX2PY2(H1:H6;K1:K6)", "SUMXMY2({1;2;3};{3;2;1})", "SUMXMY2(H1:H4;K1:K3)",
+        "SUMX2MY2(I1:I3;K1:K3)", "CORREL({1;2;3};{2;4;7})", "PROB({1;2;3;4};{0.1;0.2;0.3;0.4};2)",
+        "PROB({1;2;3;4};{0.1;0.2;0.3;0.4};2;3)", "PROB({1;2;3;4};{0.1;0.2;0.3;0.5};2)", "PROB({1;2};{-0.5;1.5};1)",
+        "PROB({1;2;3};{0.5;0.5};1)", "PROB({1;2;3;4};{0.1;0.2;0.3;0.4};5)", "PERCENTRANK(K1:K6;30)",
+        "PERCENTRANK({1;2;3;3;4};3)", "PERCENTRANK({1;2;3;3;4};2.5)", "PERCENTRANK.INC(H1:H6;10;2)", "PERCENTRANK.INC(H1:H6;50)",
+        "PERCENTRANK.EXC(H1:H6;15)", "PERCENTRANK.EXC({1;2;3;4;5;6;7;8;9};7;4)", "PERCENTRANK.INC(H1:H6;8;0)",
+        "PERCENTRANK.INC({1;2;3;4;5;6;7;8;9;10};4)", "PERCENTRANK.INC({5};5)", "MULTINOMIAL(2;3;4)", "MULTINOMIAL(1;-1)",
+        "MULTINOMIAL(H1:H2;1)", "SERIESSUM(2;1;2;{1;2;3})", "SERIESSUM(0.5;0;1;H1:H4)", "SERIESSUM(2;1;1;I1:I2)",
+    ],
     "bessel": [
         "BESSELJ(1.9;2)", "BESSELJ(-1.9;1)", "BESSELY(2.5;1)", "BESSELY(0;1)", "BESSELI(1.5;1)", "BESSELI(-1.5;1)",
         "BESSELK(1.5;1)", "BESSELJ(1;-1)",
@@ -278,6 +295,16 @@ COMMON_PROGRAM = {
     'DGET(Q1:T9;"Yield";AC1:AD3)': (("e", "#NUM!"), "the common program: more than one record is #NUM!"),
     **{f: (("e", "#DIV/0!"), "the common program: too few values for a variance or a test, #DIV/0!") for f in [
         'DVAR(Q1:T9;"Yield";AE1:AE2)', "T.TEST(H1;K1;2;2)", "F.TEST(H1;K1:K6)"]},
+    "DDB(1000;0;1E+12;1E+12)": (("n", 2.706705664732254e-10), "the suite's power of 1 - 2E-12 loses digits: this is "
+                                "1000 e^-2 2E-12 (the engine takes no trillion steps for it)"),
+    **{f: (("e", "#NUM!"), _ILLEGAL) for f in [
+        "PROB({1;2;3;4};{0.1;0.2;0.3;0.5};2)", "PROB({1;2};{-0.5;1.5};1)", "PERCENTRANK.INC(H1:H6;8;0)",
+        "MULTINOMIAL(1;-1)", "DOLLARDE(1.1;-1)"]},
+    **{f: (("e", "#N/A"), "the common program: arrays of different sizes or a value outside the sample, #N/A") for f in [
+        "SUMXMY2(H1:H4;K1:K3)", "PERCENTRANK.INC(H1:H6;50)"]},
+    "SERIESSUM(2;1;1;I1:I2)": (("e", "#VALUE!"), "the common program: a coefficient that is no number is #VALUE!"),
+    "DOLLARDE(1.1;0.5)": (("e", "#DIV/0!"), "the common program: a fraction below 1 divides by zero"),
+    **{f: (("e", "#NUM!"), _ILLEGAL) for f in ["VDB(2400;300;10;0;11)", "VDB(2400;300;10;5;4)", "VDB(2400;3000;10;0;1)"]},
     **{f: (("e", "#NUM!"), _ILLEGAL) for f in ["TRIMMEAN(H1:H6;1)", "TRIMMEAN(H1:H6;-0.1)", "T.TEST(H1:H6;K1:K6;3;1)"]},
     **{f: (v, "a condition under a name the list lacks selects no record (the corpus agrees)") for f, v in [
         ('DSUM(Q1:T9;"Yield";AA1:AA2)', ("n", 0.0)), ('DAVERAGE(Q1:T9;"Yield";AA1:AA2)', ("e", "#DIV/0!")),

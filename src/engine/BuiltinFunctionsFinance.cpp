@@ -259,6 +259,15 @@ void syd(FunctionCall& call) {
     call.setValue(arithmetic::number((cost - salvage) * (life - per + 1) * 2 / (life * (life + 1))));
 }
 
+// The declining-balance depreciation of a period (a part period: as far into the decline): the book
+// value falls by `factor / life` of itself a period until it reaches the salvage.
+double decliningBalance(double cost, double salvage, double life, double period, double factor) {
+    const double rate = std::min(factor / life, 1.0);
+    const double kept = rate < 1 ? std::exp(std::log1p(-rate) * (period - 1)) : period > 1 ? 0 : 1;
+    const double book = std::max(cost * kept, std::min(salvage, cost));
+    return std::max(std::min(book * rate, book - salvage), 0.0);
+}
+
 void ddb(FunctionCall& call) {
     const auto a = numbers<5>(call, {kNone, kNone, kNone, kNone, 2});
     if (!a) return;
@@ -266,12 +275,44 @@ void ddb(FunctionCall& call) {
     if (!call.check(cost >= 0 && salvage >= 0 && life > 0 && period > 0 && period <= life && factor > 0,
                     ErrorCode::Num))
         return;
-    double value = cost, depreciation = 0;
-    for (double p = 1; p <= std::ceil(period); ++p) {
-        depreciation = std::min(value * factor / life, std::max(value - salvage, 0.0));
-        value -= depreciation;
+    call.setValue(arithmetic::number(decliningBalance(cost, salvage, life, period, factor)));
+}
+
+// VDB(cost; salvage; life; start; end; factor; no switch): the depreciation from one time to
+// another, counted in periods (a part of a period pro rata), by declining balance at `factor`,
+// switching to straight line over the rest of the life once that gives more unless told not to.
+void vdb(FunctionCall& call) {
+    const auto a = numbers<7>(call, {kNone, kNone, kNone, kNone, kNone, 2, 0});
+    if (!a) return;
+    const auto [cost, salvage, life, start, end, factor, noSwitch] = *a;
+    // The periods are walked one by one: a schedule of more than a million is refused, not run.
+    if (!call.check(cost >= 0 && salvage >= 0 && salvage <= cost && life > 0 && start >= 0 && start <= end &&
+                        end <= life && factor > 0 && end <= 1e6,
+                    ErrorCode::Num))
+        return;
+    const int periods = static_cast<int>(std::ceil(end));
+    std::vector<double> byPeriod;
+    double book = cost, line = 0;
+    bool straight = false;
+    for (int i = 1; i <= periods; ++i) {
+        if (!straight) {
+            const double declining = std::min(book * factor / life, std::max(book - salvage, 0.0));
+            line = std::max(book - salvage, 0.0) / std::max(life - (i - 1), 1.0);
+            straight = noSwitch == 0 && line > declining;
+            byPeriod.push_back(straight ? line : declining);
+        } else {
+            byPeriod.push_back(line);
+        }
+        book -= byPeriod.back();
     }
-    call.setValue(arithmetic::number(depreciation));
+    auto until = [&](double t) {
+        const auto whole = static_cast<std::size_t>(std::floor(t));
+        double total = 0;
+        for (std::size_t i = 0; i < whole; ++i) total += byPeriod[i];
+        if (whole < byPeriod.size()) total += (t - double(whole)) * byPeriod[whole];
+        return total;
+    };
+    call.setValue(arithmetic::number(until(end) - until(start)));
 }
 
 void db(FunctionCall& call) {
@@ -371,6 +412,19 @@ void accrintm(FunctionCall& call) {
         call.setValue(arithmetic::number(par * rate * *fraction));
 }
 
+// DOLLARDE and DOLLARFR(price; fraction): a price whose digits after the point count parts of
+// `fraction` (1.02 with 16: one and 2/16) as a decimal number, and back.
+template <bool Decimal>
+void fractionalPrice(FunctionCall& call) {
+    const auto a = numbers<2>(call, {kNone, kNone});
+    if (!a) return;
+    const double price = (*a)[0], fraction = std::trunc((*a)[1]);
+    if (!call.check(fraction >= 0, ErrorCode::Num) || !call.check(fraction >= 1, ErrorCode::Div0)) return;
+    const double whole = std::trunc(price), scale = std::pow(10.0, std::ceil(std::log10(fraction)));
+    const double part = price - whole;
+    call.setValue(arithmetic::number(whole + (Decimal ? part * scale / fraction : part * fraction / scale)));
+}
+
 constexpr Entry kFinance[] = {
     {"ACCRINT", ArgumentCount::between(6, 8), accrint},
     {"ACCRINTM", ArgumentCount::between(4, 5), accrintm},
@@ -391,6 +445,7 @@ constexpr Entry kFinance[] = {
     {"SLN", ArgumentCount::exactly(3), sln},
     {"SYD", ArgumentCount::exactly(4), syd},
     {"DDB", ArgumentCount::between(4, 5), ddb},
+    {"VDB", ArgumentCount::between(5, 7), vdb},
     {"DB", ArgumentCount::between(4, 5), db},
     {"EFFECT", ArgumentCount::exactly(2), effect},
     {"NOMINAL", ArgumentCount::exactly(2), nominal},
@@ -398,6 +453,8 @@ constexpr Entry kFinance[] = {
     {"PDURATION", ArgumentCount::exactly(3), pduration, false, true},
     {"RRI", ArgumentCount::exactly(3), rri, false, true},
     {"FVSCHEDULE", ArgumentCount::exactly(2), fvSchedule},
+    {"DOLLARDE", ArgumentCount::exactly(2), fractionalPrice<true>},
+    {"DOLLARFR", ArgumentCount::exactly(2), fractionalPrice<false>},
 };
 
 }  // namespace

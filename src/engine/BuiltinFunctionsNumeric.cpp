@@ -230,8 +230,41 @@ void factDouble(FunctionCall& call) {
 double binomial(double n, double k) {
     k = std::min(k, n - k);
     double c = 1;
-    for (double i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+    // Once past the largest number the loop has nothing more to tell (and k may be huge).
+    for (double i = 1; i <= k && std::isfinite(c); ++i) c = c * (n - k + i) / i;
     return std::round(c);
+}
+
+// MULTINOMIAL: the factorial of the sum over the product of the factorials, as a product of
+// binomial coefficients (exact while it fits).
+void multinomial(FunctionCall& call) {
+    double sum = 0, result = 1;
+    bool bad = false;
+    call.forEachNumber([&](double x) {
+        const double n = std::trunc(x);
+        bad = bad || n < 0;
+        if (bad) return;
+        sum += n;
+        result *= binomial(sum, n);
+    });
+    if (call.check(!bad, ErrorCode::Num)) call.setValue(arithmetic::number(result));
+}
+
+// SERIESSUM(x; n; m; coefficients): the power series sum of a[i] x^(n + i m).
+void seriesSum(FunctionCall& call) {
+    const auto a = numbers<3>(call, {0, 0, 0});
+    if (!a) return;
+    const auto [x, n, m] = *a;
+    double total = 0, i = 0;
+    bool numbersOnly = true;
+    auto add = [&](int, int, const Value& v) {
+        if (v.isError()) return numbersOnly = call.check(false, v.error());
+        if (!v.isNumber()) return numbersOnly = call.check(false, ErrorCode::Value);
+        total += v.number() * std::pow(x, n + i++ * m);
+        return true;
+    };
+    call.forEachValue(call.arguments()[3], add);
+    if (numbersOnly) call.setValue(arithmetic::number(total));
 }
 
 void combin(FunctionCall& call) {
@@ -253,7 +286,7 @@ void permut(FunctionCall& call) {
     const double n = std::trunc(call.takeNumber());
     if (call.failed() || !call.check(n >= 0 && k >= 0 && k <= n, ErrorCode::Num)) return;
     double p = 1;
-    for (double i = 0; i < k; ++i) p *= n - i;
+    for (double i = 0; i < k && std::isfinite(p); ++i) p *= n - i;
     call.setValue(arithmetic::number(p));
 }
 
@@ -558,6 +591,8 @@ constexpr Entry kNumeric[] = {
     {"FACT", kOne, fact},
     {"FACTDOUBLE", kOne, factDouble},
     {"COMBIN", ArgumentCount::exactly(2), combin},
+    {"MULTINOMIAL", kAny, multinomial},
+    {"SERIESSUM", ArgumentCount::exactly(4), seriesSum},
     {"COMBINA", ArgumentCount::exactly(2), combinA, false, true},
     {"PERMUT", ArgumentCount::exactly(2), permut},
     {"PERMUTATIONA", ArgumentCount::exactly(2), permutationA, false, true},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -437,32 +438,88 @@ void rank(FunctionCall& call) {
     call.setNumber(Average ? before + (same + 1) / 2 : before + 1);
 }
 
-// The pairs of numbers at the same places of two ranges (places where both hold numbers).
+// The pairs of numbers at the same places of two ranges or arrays (places where both hold numbers).
 bool pairs(FunctionCall& call, std::vector<double>& xs, std::vector<double>& ys, int xAt, int yAt) {
     const std::span<const Operand> args = call.arguments();
     const Operand& a = args[static_cast<std::size_t>(xAt)];
     const Operand& b = args[static_cast<std::size_t>(yAt)];
-    if (!a.isReference() || !b.isReference()) return call.check(false, ErrorCode::Value);
-    if (!call.check(a.area.rowCount() * static_cast<double>(a.area.columnCount()) ==
-                        b.area.rowCount() * static_cast<double>(b.area.columnCount()),
-                    ErrorCode::NA))
+    for (const Operand* o : {&a, &b})
+        if (!o->isReference() && !o->isArray())
+            return call.check(false, o->value.isError() ? o->value.error() : ErrorCode::Value);
+    if (!call.check(
+            a.rows() * static_cast<double>(a.columns()) == b.rows() * static_cast<double>(b.columns()),
+            ErrorCode::NA))
         return false;
-    const int width = a.area.columnCount(), bWidth = b.area.columnCount();
+    const int width = a.columns(), bWidth = b.columns();
+    const int top = a.isReference() ? a.area.top : 0, left = a.isReference() ? a.area.left : 0;
     bool ok = true;
     auto visit = [&](int row, int col, const Value& v) {
         if (v.isError()) return ok = call.check(false, v.error());
         if (!v.isNumber()) return true;
-        const long long index = static_cast<long long>(row - a.area.top) * width + (col - a.area.left);
-        const Value& w = call.cellValue(b.sheet, b.area.top + static_cast<int>(index / bWidth),
-                                        b.area.left + static_cast<int>(index % bWidth));
+        const long long index = static_cast<long long>(row - top) * width + (col - left);
+        const Value w = call.elementOf(b, static_cast<int>(index / bWidth), static_cast<int>(index % bWidth));
         if (w.isError()) return ok = call.check(false, w.error());
         if (!w.isNumber()) return true;
         xs.push_back(v.number());
         ys.push_back(w.number());
         return true;
     };
-    call.context().forEachValue(a.sheet, a.area, visit);
+    call.forEachValue(a, visit);
     return ok;
+}
+
+// SUMX2MY2, SUMX2PY2, SUMXMY2: sums over the pairs of x² − y², x² + y², (x − y)².
+template <int Kind>
+void pairSums(FunctionCall& call) {
+    std::vector<double> xs, ys;
+    if (!pairs(call, xs, ys, 0, 1)) return;
+    double total = 0;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double x = xs[i], y = ys[i];
+        total += Kind == 0 ? x * x - y * y : Kind == 1 ? x * x + y * y : (x - y) * (x - y);
+    }
+    call.setValue(arithmetic::number(total));
+}
+
+// PROB(values; probabilities; lower; upper): the chance of a value from lower to upper (upper
+// left out: exactly lower); the probabilities must each lie in (0, 1] and add up to 1.
+void prob(FunctionCall& call) {
+    const auto bounds = numbers<2>(call, {0, std::numeric_limits<double>::quiet_NaN()}, 2);
+    if (!bounds) return;
+    const double lower = (*bounds)[0], upper = std::isnan((*bounds)[1]) ? lower : (*bounds)[1];
+    std::vector<double> xs, ps;
+    if (!pairs(call, xs, ps, 0, 1)) return;
+    double total = 0, chance = 0;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (!call.check(ps[i] > 0 && ps[i] <= 1, ErrorCode::Num)) return;
+        total += ps[i];
+        if (xs[i] >= lower && xs[i] <= upper) chance += ps[i];
+    }
+    if (call.check(std::abs(total - 1) < 1e-7, ErrorCode::Num)) call.setNumber(chance);
+}
+
+// PERCENTRANK(.INC, .EXC)(sample; x; significance): the rank of x in the sample as a fraction,
+// between neighbours by linear interpolation, cut (not rounded) to `significance` digits.
+template <bool Exclusive>
+void percentRank(FunctionCall& call) {
+    const auto a = numbers<2>(call, {std::numeric_limits<double>::quiet_NaN(), 3}, 1);
+    if (!a) return;
+    const double x = (*a)[0], digits = std::trunc((*a)[1]);
+    std::vector<double> v;
+    if (!call.check(digits >= 1, ErrorCode::Num) || !gather(call, call.arguments().first(1), {}, v)) return;
+    std::sort(v.begin(), v.end());
+    if (!call.check(!v.empty() && x >= v.front() && x <= v.back(), ErrorCode::NA)) return;
+    const double n = static_cast<double>(v.size());
+    // The rank of the value at `i`, counting the values below its first occurrence.
+    auto rankOf = [&](std::size_t i) {
+        const double below = static_cast<double>(std::lower_bound(v.begin(), v.end(), v[i]) - v.begin());
+        return Exclusive ? (below + 1) / (n + 1) : n == 1 ? 1 : below / (n - 1);
+    };
+    const auto at = static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), x) - v.begin());
+    double r = rankOf(at);
+    if (v[at] != x) r = rankOf(at - 1) + (x - v[at - 1]) / (v[at] - v[at - 1]) * (r - rankOf(at - 1));
+    const double scale = std::pow(10.0, digits);
+    call.setValue(arithmetic::number(std::floor(r * scale * (1 + 1e-13)) / scale));
 }
 
 struct Moments {
@@ -697,6 +754,13 @@ constexpr Entry kStatistics[] = {
     {"COVARIANCE.S", kTwo, paired<7>, false, true},
     {"FORECAST", ArgumentCount::exactly(3), forecast},
     {"FORECAST.LINEAR", ArgumentCount::exactly(3), forecast, false, true},
+    {"SUMX2MY2", kTwo, pairSums<0>},
+    {"SUMX2PY2", kTwo, pairSums<1>},
+    {"SUMXMY2", kTwo, pairSums<2>},
+    {"PROB", ArgumentCount::between(3, 4), prob},
+    {"PERCENTRANK", ArgumentCount::between(2, 3), percentRank<false>},
+    {"PERCENTRANK.INC", ArgumentCount::between(2, 3), percentRank<false>, false, true},
+    {"PERCENTRANK.EXC", ArgumentCount::between(2, 3), percentRank<true>, false, true},
     {"KURT", kAny, sample<13>},
     {"SKEW", kAny, sample<14>},
     {"SKEW.P", kAny, sample<15>, false, true},

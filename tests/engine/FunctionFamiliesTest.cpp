@@ -893,6 +893,91 @@ TEST_F(FunctionFamiliesTest, Regression) {
     });
 }
 
+TEST_F(FunctionFamiliesTest, Depreciation) {
+    expectTable({
+        {"=VDB(2400;300;3650;0;1)", num(1.31506849315065)},
+        {"=VDB(2400;300;120;0;1)", num(40)},
+        {"=VDB(2400;300;10;0;1)", num(480)},
+        {"=VDB(2400;300;10;0;0.875;1.5)", num(315)},
+        {"=VDB(2400;300;10;6;10)", num(329.1456)},
+        {"=VDB(2400;300;10;6;10;2;TRUE)", num(329.1456)},
+        {"=VDB(2400;300;10;2.5;7.25)", num(904.249344)},
+        {"=VDB(1000;100;5;0;5;1)", num(900)},
+        {"=VDB(2400;300;10;0;11)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                            // argument; the common program gives #NUM!
+        {"=VDB(2400;300;10;5;4)", error(ErrorCode::Num)},   // the suite writes #VALUE! for its illegal
+                                                            // argument; the common program gives #NUM!
+        {"=VDB(2400;3000;10;0;1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                            // argument; the common program gives #NUM!
+        {"=DDB(2400;300;10;1.5)", num(429.325051679959)},
+        {"=DDB(2400;300;10;9)", num(80.5306368)},
+        {"=DDB(1000;0;1E+12;1E+12)",
+         num(2.706705664732254e-10)},  // the suite's power of 1 - 2E-12 loses digits: this is 1000 e^-2 2E-12
+                                       // (the engine takes no trillion steps for it)
+        {"=DDB(1000;900;3;3;5)", num(0)},
+        {"=DOLLARDE(1.02;16)", num(1.125)},
+        {"=DOLLARDE(-1.1;32)", num(-1.3125)},
+        {"=DOLLARDE(1.1;0.5)",
+         error(ErrorCode::Div0)},  // the common program: a fraction below 1 divides by zero
+        {"=DOLLARDE(1.1;-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument;
+                                                       // the common program gives #NUM!
+        {"=DOLLARFR(1.125;16)", num(1.02)},
+        {"=DOLLARFR(1.09375;32)", num(1.03)},
+        {"=DOLLARFR(2.5;10)", num(2.5)},
+    });
+}
+
+TEST_F(FunctionFamiliesTest, Pairs) {
+    expectTable({
+        {"=SUMX2MY2(H1:H4;K1:K4)", num(-2439)},
+        {"=SUMX2PY2(H1:H6;K1:K6)", num(8925)},
+        {"=SUMXMY2({1;2;3};{3;2;1})", num(8)},
+        {"=SUMXMY2(H1:H4;K1:K3)", error(ErrorCode::NA)},  // the common program: arrays of different sizes or
+                                                          // a value outside the sample, #N/A
+        {"=SUMX2MY2(I1:I3;K1:K3)", num(0)},
+        {"=CORREL({1;2;3};{2;4;7})", num(0.993399267798783)},
+        {"=PROB({1;2;3;4};{0.1;0.2;0.3;0.4};2)", num(0.2)},
+        {"=PROB({1;2;3;4};{0.1;0.2;0.3;0.4};2;3)", num(0.5)},
+        {"=PROB({1;2;3;4};{0.1;0.2;0.3;0.5};2)",
+         error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program
+                                  // gives #NUM!
+        {"=PROB({1;2};{-0.5;1.5};1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                               // argument; the common program gives #NUM!
+        {"=PROB({1;2;3};{0.5;0.5};1)", error(ErrorCode::NA)},
+        {"=PROB({1;2;3;4};{0.1;0.2;0.3;0.4};5)", num(0)},
+        {"=PERCENTRANK(K1:K6;30)", num(0.4)},
+        {"=PERCENTRANK({1;2;3;3;4};3)", num(0.5)},
+        {"=PERCENTRANK({1;2;3;3;4};2.5)", num(0.375)},
+        {"=PERCENTRANK.INC(H1:H6;10;2)", num(0.32)},
+        {"=PERCENTRANK.INC(H1:H6;50)", error(ErrorCode::NA)},  // the common program: arrays of different
+                                                               // sizes or a value outside the sample, #N/A
+        {"=PERCENTRANK.EXC(H1:H6;15)", num(0.5)},
+        {"=PERCENTRANK.EXC({1;2;3;4;5;6;7;8;9};7;4)", num(0.7)},
+        {"=PERCENTRANK.INC(H1:H6;8;0)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
+                                                                 // argument; the common program gives #NUM!
+        {"=PERCENTRANK.INC({1;2;3;4;5;6;7;8;9;10};4)", num(0.333)},
+        {"=PERCENTRANK.INC({5};5)", num(1)},
+        {"=MULTINOMIAL(2;3;4)", num(1260)},
+        {"=MULTINOMIAL(1;-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument;
+                                                        // the common program gives #NUM!
+        {"=MULTINOMIAL(H1:H2;1)", num(6435)},
+        {"=SERIESSUM(2;1;2;{1;2;3})", num(114)},
+        {"=SERIESSUM(0.5;0;1;H1:H4)", num(13.75)},
+        {"=SERIESSUM(2;1;1;I1:I2)",
+         error(ErrorCode::Value)},  // the common program: a coefficient that is no number is #VALUE!
+    });
+}
+
+// Counts that would take a loop past the largest number end there: no call walks a trillion steps.
+TEST_F(FunctionFamiliesTest, HugeCountsEndWithoutWalkingThem) {
+    expectTable({
+        {"=COMBIN(1E+15;5E+14)", error(ErrorCode::Num)},
+        {"=PERMUT(1E+15;1E+14)", error(ErrorCode::Num)},
+        {"=MULTINOMIAL(1E+15;5E+14)", error(ErrorCode::Num)},
+        {"=VDB(1;0;1E+12;0;1E+12)", error(ErrorCode::Num)},
+    });
+}
+
 // Numbers equal in their 15 significant digits compare equal; texts of dates, times and
 // parenthesised negatives are numbers where a number is needed.
 TEST_F(FunctionFamiliesTest, ValuesAsTheCommonProgramsCompareAndConvertThem) {
