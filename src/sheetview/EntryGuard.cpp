@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <new>
@@ -20,7 +21,12 @@ QWidget* windowOf(QObject* where) {
 }
 
 void defaultReport(QObject* where, const EntryFailure& failure) {
-    if (failure.kind == EntryFailure::Kind::Refusal) {
+    // One box at a time: a failure that repeats while the box is up (a repaint under it, say) is
+    // logged instead of stacking boxes.
+    static bool boxShown = false;
+    if (failure.kind == EntryFailure::Kind::Refusal && !boxShown) {
+        boxShown = true;
+        const auto hidden = qScopeGuard([] { boxShown = false; });
         QMessageBox::warning(windowOf(where), QStringLiteral("Ошибка"), failure.message);
         return;
     }

@@ -28,7 +28,8 @@ using EntryReporter = std::function<void(QObject* where, const EntryFailure& fai
 
 // Puts a reporter in place for every entry point of the application and answers the one it
 // replaces. An empty reporter restores the default, which shows a refusal in a warning box over
-// the window of `where` and logs a fault with qCritical. Call from the GUI thread only.
+// the window of `where` (one box at a time; a refusal while it is up is logged) and logs a fault
+// with qCritical. Call from the GUI thread only.
 EntryReporter setEntryReporter(EntryReporter reporter);
 
 // Reads the message of an error the user caused, or answers nothing for other errors. The

@@ -2,6 +2,10 @@
 
 #include "engine/EngineError.h"
 #include "sheetview/EntryReports.h"
+#include "sheetview/TestApp.h"
+
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,4 +37,27 @@ TEST(EntryGuard, AReporterThatFailsItselfDoesNotTakeTheApplicationDown) {
     guardEntry(nullptr, [] { throw std::runtime_error("handler failed"); });
     setEntryReporter(previous);
     SUCCEED();  // guardEntry is noexcept: a report that escaped would have ended the process
+}
+
+TEST(EntryGuard, TheDefaultBoxShowsOneRefusalAtATime) {
+    test::ensureApp();
+    const EntryReporter previous = setEntryReporter({});
+    QStringList shown;
+    const auto closeTopBox = [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->accept();
+        }
+    };
+    QTimer::singleShot(0, [&] {
+        // A second refusal while the first box is up: a second box would be closed by the next
+        // timer and counted.
+        QTimer::singleShot(0, closeTopBox);
+        reportRefusal(nullptr, "второй");
+        closeTopBox();
+    });
+    reportRefusal(nullptr, "первый");
+    QApplication::processEvents();
+    setEntryReporter(previous);
+    EXPECT_EQ(shown, QStringList{"первый"});
 }
