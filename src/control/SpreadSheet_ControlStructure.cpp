@@ -120,6 +120,9 @@ void TSpreadSheetControl::changeLine(Axis axis, const QString& sheetName, int ol
 
     const bool isDelete = newID == -1;
     const bool isInsert = oldID == -1;
+    // Cells and styles travel with their lines; an inserted row has none, and is shaded as a load
+    // would shade it.
+    const bool shadeInsertedRow = axis == Axis::Rows && isInsert && !extraSection;
     // An insert moves an empty line from past the used ones, for the model's renumbering too.
     if (isInsert)
         oldID = (axis == Axis::Rows ? page->rowCount()
@@ -134,8 +137,8 @@ void TSpreadSheetControl::changeLine(Axis axis, const QString& sheetName, int ol
             FBookObject->columnChanged(sheetName, oldID, newID);
         else
             FBookObject->rowChanged(sheetName, oldID, newID);
-        // A line that comes in is shaded as a load would shade it.
-        if (TSSSheet* model = extraSection ? nullptr : getSheetByName(sheetName)) CheckReadOnlyCells(*model);
+        if (TSSSheet* model = shadeInsertedRow ? getSheetByName(sheetName) : nullptr)
+            CheckReadOnlyCells(*model);
         if (FBook->history().isRecording())
             FBook->history().record(std::make_unique<RefreshChange>([this] { refreshStructures(); }));
     }
