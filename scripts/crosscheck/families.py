@@ -236,6 +236,20 @@ FAMILIES = {
         "PERCENTRANK.INC({1;2;3;4;5;6;7;8;9;10};4)", "PERCENTRANK.INC({5};5)", "MULTINOMIAL(2;3;4)", "MULTINOMIAL(1;-1)",
         "MULTINOMIAL(H1:H2;1)", "SERIESSUM(2;1;2;{1;2;3})", "SERIESSUM(0.5;0;1;H1:H4)", "SERIESSUM(2;1;1;I1:I2)",
     ],
+    "patterns": [
+        'LENB("abc")', 'LEFTB("abcdef";2)', 'RIGHTB("abcdef";2)', 'MIDB("abcdef";2;3)', 'FINDB("c";"abcabc";4)',
+        'SEARCHB("B";"abc")', 'REPLACEB("abcdef";2;3;"XY")', 'NUMBERVALUE("2.500,27";",";".")', 'NUMBERVALUE("3.5%")',
+        'NUMBERVALUE(" 1 234.5 ")', 'NUMBERVALUE("1,2,3")', 'NUMBERVALUE("1.2.3")', 'NUMBERVALUE("")', 'NUMBERVALUE("12x")',
+        'NUMBERVALUE("1,5";",";",")', 'NUMBERVALUE("1.5";",";".")', 'NUMBERVALUE("50%%")', 'NUMBERVALUE("(2,500.27%)%";".";",.,")', 'NUMBERVALUE("1";"")',
+        'ASC("ＡＢＣ１２３")', 'ASC("abc")', 'VALUETOTEXT("a""b";1)', 'VALUETOTEXT(1.5)', 'VALUETOTEXT(TRUE;1)',
+        'VALUETOTEXT("x";2)', 'VALUETOTEXT("x";1.9)', 'ARRAYTOTEXT(H1:I2)', 'ARRAYTOTEXT(H1:I2;1)', 'ARRAYTOTEXT({1;"a"|TRUE;2.5};1)',
+        'REGEXEXTRACT("abc123def";"[0-9]+")', 'REGEXEXTRACT("abc";"[0-9]+")', 'REGEXEXTRACT("ab12cd34";"([a-z]+)(\\d+)";2)',
+        'REGEXEXTRACT("ab12cd34";"\\d+";1)', 'REGEXEXTRACT("ABC";"b";0;1)', 'REGEXEXTRACT("abc";"(")', 'REGEXEXTRACT("abc";"b";3)',
+        'REGEXREPLACE("a1b22c333";"[0-9]+";"#")', 'REGEXREPLACE("a1b22c333";"[0-9]+";"#";2)',
+        'REGEXREPLACE("a1b22c333";"[0-9]+";"#";-1)', 'REGEXREPLACE("John Smith";"(\\w+) (\\w+)";"$2, $1 $$")',
+        'REGEXREPLACE("aaa";"A";"b";0;1)', 'REGEXREPLACE(REPT("a";20000);"a";"bb")', 'REGEXTEST(REPT("a";32766)&"!";"(a+)+$")',
+        'LEN(REGEXREPLACE(REPT("a";32767);"a(?=(a+)+b)|a";"b"))', 'REGEXEXTRACT(REPT("a";32766)&"!";"(a|aa)+$")',
+    ],
     "bessel": [
         "BESSELJ(1.9;2)", "BESSELJ(-1.9;1)", "BESSELY(2.5;1)", "BESSELY(0;1)", "BESSELI(1.5;1)", "BESSELI(-1.5;1)",
         "BESSELK(1.5;1)", "BESSELJ(1;-1)",
@@ -304,6 +318,12 @@ COMMON_PROGRAM = {
         "SUMXMY2(H1:H4;K1:K3)", "PERCENTRANK.INC(H1:H6;50)"]},
     "SERIESSUM(2;1;1;I1:I2)": (("e", "#VALUE!"), "the common program: a coefficient that is no number is #VALUE!"),
     "DOLLARDE(1.1;0.5)": (("e", "#DIV/0!"), "the common program: a fraction below 1 divides by zero"),
+    **{f: (("n", v), "the common program's NUMBERVALUE drops blanks and group separators anywhere before the decimal "
+                     "one, divides by 100 for each % and reads nothing as 0") for f, v in [
+        ('NUMBERVALUE("3.5%")', 0.035), ('NUMBERVALUE(" 1 234.5 ")', 1234.5), ('NUMBERVALUE("1,2,3")', 123.0),
+        ('NUMBERVALUE("")', 0.0), ('NUMBERVALUE("(2,500.27%)%";".";",.,")', -0.250027)]},
+    'LEN(REGEXREPLACE(REPT("a";32767);"a(?=(a+)+b)|a";"b"))': (("n", 32767.0), "not in the suite: a pattern that "
+                                                               "backtracks without end gives up, the text stays"),
     **{f: (("e", "#NUM!"), _ILLEGAL) for f in ["VDB(2400;300;10;0;11)", "VDB(2400;300;10;5;4)", "VDB(2400;3000;10;0;1)"]},
     **{f: (("e", "#NUM!"), _ILLEGAL) for f in ["TRIMMEAN(H1:H6;1)", "TRIMMEAN(H1:H6;-0.1)", "T.TEST(H1:H6;K1:K6;3;1)"]},
     **{f: (v, "a condition under a name the list lacks selects no record (the corpus agrees)") for f, v in [
@@ -341,4 +361,5 @@ COMMON_PROGRAM = {
 
 # Functions the suite does not have: their rows hold the engine's values, which the files written
 # by the common program (the corpus the engine is measured on) agree with.
-SUITE_LACKS = ("XLOOKUP", "XMATCH", "TEXTBEFORE", "TEXTAFTER", "REGEXTEST", "BINOM.DIST.RANGE")
+SUITE_LACKS = ("XLOOKUP", "XMATCH", "TEXTBEFORE", "TEXTAFTER", "REGEXTEST", "BINOM.DIST.RANGE", "REGEXEXTRACT",
+               "REGEXREPLACE", "VALUETOTEXT", "ARRAYTOTEXT")

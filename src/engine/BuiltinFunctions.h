@@ -145,6 +145,20 @@ std::optional<std::array<double, N>> numbers(FunctionCall& call, const std::arra
     return out;
 }
 
+// The texts of N arguments from `first` on, in the written order (an argument left out or not given
+// is empty); nothing, with the error recorded, when one is an error.
+template <std::size_t N>
+std::optional<std::array<QString, N>> texts(FunctionCall& call, std::size_t first = 0) {
+    std::array<QString, N> out;
+    const std::span<const Operand> args = call.arguments();
+    for (std::size_t i = 0; i < N && first + i < args.size(); ++i) {
+        const Value v = call.valueOf(args[first + i]);
+        if (v.isError()) return call.setError(v.error()), std::nullopt;
+        out[i] = convert::toText(v);
+    }
+    return out;
+}
+
 // Text matching with * and ? (and ~ before either to mean itself), ignoring case; with `prefix`
 // the pattern only has to match the start of the text.
 bool wildcardMatch(QStringView pattern, QStringView text, bool prefix = false);

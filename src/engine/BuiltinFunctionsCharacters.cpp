@@ -1,6 +1,8 @@
 #include "engine/BuiltinFunctions.h"
 #include "engine/Conversion.h"
+#include "engine/Evaluator.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -199,15 +201,226 @@ void textAround(FunctionCall& call) {
     call.setText(Before ? text.left(at) : text.mid(at + length));
 }
 
+// --- regular expressions ----------------------------------------------------------------------
+
+// A formula's pattern, compiled so that matching stays bounded whatever the pattern: one match may
+// backtrack only so far (PCRE2's own step limit, lowered in the pattern; a match that reaches it
+// counts as none), and the functions that match again and again stop after a while with #VALUE!.
+// Patterns come with the files a user opens.
+constexpr int kMatchSteps = 1000000;
+constexpr qint64 kMatchingMilliseconds = 500;
+
+std::optional<QRegularExpression> expression(FunctionCall& call, const QString& pattern,
+                                             double caseInsensitive) {
+    caseInsensitive = std::trunc(caseInsensitive);
+    if (!call.check(caseInsensitive == 0 || caseInsensitive == 1, ErrorCode::Value)) return std::nullopt;
+    QRegularExpression re(QStringLiteral("(*LIMIT_MATCH=%1)").arg(kMatchSteps) + pattern,
+                          caseInsensitive != 0 ? QRegularExpression::CaseInsensitiveOption
+                                               : QRegularExpression::NoPatternOption);
+    if (!call.check(re.isValid(), ErrorCode::Value)) return std::nullopt;
+    return re;
+}
+
+// Every match of a pattern in order; false with #VALUE! recorded when matching took too long.
+template <class Visit>
+bool forEachMatch(FunctionCall& call, const QRegularExpression& re, const QString& text, Visit visit) {
+    QElapsedTimer clock;
+    clock.start();
+    for (QRegularExpressionMatchIterator it = re.globalMatch(text); it.hasNext();) {
+        if (!call.check(clock.elapsed() < kMatchingMilliseconds, ErrorCode::Value)) return false;
+        if (!visit(it.next())) break;
+    }
+    return true;
+}
+
+// REGEXTEST(text; pattern; case insensitive).
 void regexTest(FunctionCall& call) {
-    const bool caseInsensitive = call.argumentCount() > 2 ? call.takeNumber() != 0 : false;
-    const QString pattern = call.takeText();
-    const QString text = call.takeText();
-    if (call.failed()) return;
-    const QRegularExpression re(pattern, caseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                                         : QRegularExpression::NoPatternOption);
-    if (!call.check(re.isValid(), ErrorCode::Value)) return;
-    call.setBoolean(re.match(text).hasMatch());
+    const auto t = texts<2>(call);
+    const auto mode = t ? numbers<1>(call, {0}, 2) : std::nullopt;
+    if (!mode) return;
+    if (const auto re = expression(call, (*t)[1], (*mode)[0])) call.setBoolean(re->match((*t)[0]).hasMatch());
+}
+
+// REGEXEXTRACT(text; pattern; what; case insensitive): the first match (what 0), every match (1)
+// or the groups of the first match (2); a cell shows the first of them.
+void regexExtract(FunctionCall& call) {
+    const auto t = texts<2>(call);
+    const auto a = t ? numbers<2>(call, {0, 0}, 2) : std::nullopt;
+    if (!a) return;
+    const double what = std::trunc((*a)[0]);
+    if (!call.check(what == 0 || what == 1 || what == 2, ErrorCode::Value)) return;
+    const auto re = expression(call, (*t)[1], (*a)[1]);
+    if (!re) return;
+    const QRegularExpressionMatch m = re->match((*t)[0]);
+    if (!call.check(m.hasMatch(), ErrorCode::NA)) return;
+    if (what == 2 && !call.check(re->captureCount() > 0, ErrorCode::Value)) return;
+    call.setText(m.captured(what == 2 ? 1 : 0));
+}
+
+// The replacement of a match: $n and ${n} are its groups, ${name} a named one, $$ a dollar sign.
+QString substitution(const QString& replacement, const QRegularExpressionMatch& m) {
+    QString out;
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement[i];
+        if (c != u'$' || i + 1 == replacement.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = replacement[i + 1];
+        if (next == u'$') {
+            out += u'$';
+            ++i;
+        } else if (next.isDigit()) {
+            qsizetype end = i + 1;
+            while (end < replacement.size() && end < i + 3 && replacement[end].isDigit()) ++end;
+            out += m.captured(replacement.mid(i + 1, end - i - 1).toInt());
+            i = end - 1;
+        } else if (const qsizetype close = replacement.indexOf(u'}', i + 2); next == u'{' && close > 0) {
+            const QString name = replacement.mid(i + 2, close - i - 2);
+            bool number = false;
+            const int group = name.toInt(&number);
+            out += number ? m.captured(group) : m.captured(name);
+            i = close;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// REGEXREPLACE(text; pattern; replacement; occurrence; case insensitive): every match replaced
+// (occurrence 0), or only the n-th (from the end when negative).
+void regexReplace(FunctionCall& call) {
+    const auto t = texts<3>(call);
+    const auto a = t ? numbers<2>(call, {0, 0}, 3) : std::nullopt;
+    if (!a) return;
+    const auto& [text, pattern, replacement] = *t;
+    const double occurrence = std::trunc((*a)[0]);
+    const auto re = expression(call, pattern, (*a)[1]);
+    if (!re) return;
+    std::vector<QRegularExpressionMatch> matches;
+    if (!forEachMatch(call, *re, text, [&](const QRegularExpressionMatch& m) {
+            matches.push_back(m);
+            return true;
+        }))
+        return;
+    const double count = static_cast<double>(matches.size());
+    const double chosen = occurrence > 0 ? occurrence - 1 : count + occurrence;  // from 0
+    QString out;
+    qsizetype from = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (occurrence != 0 && double(i) != chosen) continue;
+        const QRegularExpressionMatch& m = matches[i];
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += substitution(replacement, m);
+        from = m.capturedEnd();
+        if (!call.check(out.size() <= kMaxTextLength, ErrorCode::Value)) return;
+    }
+    out += QStringView(text).mid(from);
+    if (call.check(out.size() <= kMaxTextLength, ErrorCode::Value)) call.setText(out);
+}
+
+// --- numbers and values as texts ---------------------------------------------------------------
+
+// NUMBERVALUE(text; decimal separator; group separator): a number written with the given
+// separators (the first character of each, "." and "," when left out): blanks anywhere, group
+// separators before the decimal one, a sign or brackets for a negative, an exponent, and % signs
+// after the number or inside the brackets each dividing by 100.
+void numberValue(FunctionCall& call) {
+    const auto t = texts<3>(call);
+    if (!t) return;
+    const QString& text = (*t)[0];
+    const std::span<const Operand> args = call.arguments();
+    auto separator = [&](std::size_t i, QChar fallback) {
+        return i >= args.size() || args[i].isMissing() ? fallback : (*t)[i].isEmpty() ? QChar() : (*t)[i][0];
+    };
+    const QChar decimal = separator(1, u'.'), group = separator(2, u',');
+    if (!call.check(!decimal.isNull() && !group.isNull() && decimal != group, ErrorCode::Value)) return;
+    QString digits;
+    bool pointSeen = false;
+    for (const QChar c : text) {
+        if (c.isSpace()) continue;
+        if (c == decimal) {
+            if (!call.check(!pointSeen, ErrorCode::Value)) return;
+            pointSeen = true;
+            digits += u'.';
+        } else if (c == group) {
+            if (!call.check(!pointSeen, ErrorCode::Value)) return;
+        } else {
+            digits += c;
+        }
+    }
+    double scale = 1;
+    bool negative = false;
+    for (bool more = true; more;) {
+        more = false;
+        while (digits.endsWith(u'%')) {
+            digits.chop(1);
+            scale /= 100;
+        }
+        if (!negative && digits.size() >= 2 && digits.front() == u'(' && digits.back() == u')') {
+            negative = more = true;
+            digits = digits.mid(1, digits.size() - 2);
+        }
+    }
+    if (digits.isEmpty()) return call.setNumber(0);
+    // Digits, a point, a sign first and an exponent, as numbers are written in a formula.
+    static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    if (!call.check(plain.match(digits).hasMatch(), ErrorCode::Value)) return;
+    const double n = digits.toDouble() * scale;
+    call.setValue(arithmetic::number(negative ? -n : n));
+}
+
+// A value as VALUETOTEXT and ARRAYTOTEXT write it: concise (texts as they are) or strict (texts in
+// quotes, inner quotes doubled, so that the text reads back as the value).
+QString valueText(const Value& v, bool strict) {
+    if (!strict || !v.isText()) return convert::toText(v);
+    QString quoted = v.text();
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+std::optional<bool> strictFormat(FunctionCall& call, std::size_t at) {
+    const auto f = numbers<1>(call, {0}, at);
+    const double format = f ? std::trunc((*f)[0]) : -1;
+    if (!f || !call.check(format == 0 || format == 1, ErrorCode::Value)) return std::nullopt;
+    return format == 1;
+}
+
+void valueToText(FunctionCall& call) {
+    const Value v = call.valueOf(call.arguments()[0]);
+    if (const auto strict = strictFormat(call, 1)) call.setText(valueText(v, *strict));
+}
+
+// ARRAYTOTEXT(values; format): concise "1, a, 2", or strict "{1,"a";2,3}" with ";" between rows.
+void arrayToText(FunctionCall& call) {
+    const Operand& values = call.arguments()[0];
+    const auto strict = strictFormat(call, 1);
+    if (!strict) return;
+    QString out = *strict ? QStringLiteral("{") : QString();
+    for (int r = 0; r < values.rows(); ++r)
+        for (int c = 0; c < values.columns(); ++c) {
+            if (r > 0 || c > 0)
+                out += !*strict ? QStringLiteral(", ") : c == 0 ? QStringLiteral(";") : QStringLiteral(",");
+            out += valueText(call.elementOf(values, r, c), *strict);
+            if (!call.check(out.size() <= kMaxTextLength, ErrorCode::Value)) return;
+        }
+    if (*strict) out += u'}';
+    if (call.check(out.size() <= kMaxTextLength, ErrorCode::Value)) call.setText(out);
+}
+
+// ASC: the full-width forms of Latin letters, digits, signs and the blank as their usual ones.
+void asc(FunctionCall& call) {
+    const auto t = texts<1>(call);
+    if (!t) return;
+    QString out = (*t)[0];
+    for (QChar& c : out) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(static_cast<char16_t>(c.unicode() - 0xFF01 + 0x21));
+        else if (c.unicode() == 0x3000)
+            c = QChar(u' ');
+    }
+    call.setText(out);
 }
 
 constexpr ArgumentCount kOne = ArgumentCount::exactly(1);
@@ -224,6 +437,13 @@ constexpr Entry kCharacters[] = {
     {"TEXTBEFORE", ArgumentCount::between(2, 6), textAround<true>, false, true},
     {"TEXTAFTER", ArgumentCount::between(2, 6), textAround<false>, false, true},
     {"REGEXTEST", ArgumentCount::between(2, 3), regexTest, false, true},
+    {"REGEXEXTRACT", ArgumentCount::between(2, 4), regexExtract, false, true},
+    {"REGEXREPLACE", ArgumentCount::between(3, 5), regexReplace, false, true},
+    {"NUMBERVALUE", ArgumentCount::between(1, 3), numberValue, false, true},
+    {"VALUETOTEXT", ArgumentCount::between(1, 2), valueToText, false, true},
+    {"ARRAYTOTEXT", ArgumentCount::between(1, 2), arrayToText, false, true},
+    {"ASC", kOne, asc},
+    {"REPLACEB", ArgumentCount::exactly(4), replace},
 };
 
 }  // namespace

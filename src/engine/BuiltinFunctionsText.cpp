@@ -200,6 +200,13 @@ constexpr Entry kText[] = {
     {"FIND", ArgumentCount::between(2, 3), find<false>},
     {"SEARCH", ArgumentCount::between(2, 3), find<true>},
     {"EXACT", ArgumentCount::exactly(2), exact},
+    // Texts count characters, not bytes: the byte functions are those of a single-byte code page.
+    {"LENB", ArgumentCount::exactly(1), len},
+    {"LEFTB", ArgumentCount::between(1, 2), left},
+    {"RIGHTB", ArgumentCount::between(1, 2), right},
+    {"MIDB", ArgumentCount::exactly(3), mid},
+    {"FINDB", ArgumentCount::between(2, 3), find<false>},
+    {"SEARCHB", ArgumentCount::between(2, 3), find<true>},
 };
 
 }  // namespace

@@ -978,6 +978,77 @@ TEST_F(FunctionFamiliesTest, HugeCountsEndWithoutWalkingThem) {
     });
 }
 
+// Byte functions count characters (a single-byte code page); patterns that backtrack without end give up.
+TEST_F(FunctionFamiliesTest, Patterns) {
+    expectTable({
+        {"=LENB(\"abc\")", num(3)},
+        {"=LEFTB(\"abcdef\";2)", text("ab")},
+        {"=RIGHTB(\"abcdef\";2)", text("ef")},
+        {"=MIDB(\"abcdef\";2;3)", text("bcd")},
+        {"=FINDB(\"c\";\"abcabc\";4)", num(6)},
+        {"=SEARCHB(\"B\";\"abc\")", num(2)},
+        {"=REPLACEB(\"abcdef\";2;3;\"XY\")", text("aXYef")},
+        {"=NUMBERVALUE(\"2.500,27\";\",\";\".\")", num(2500.27)},
+        {"=NUMBERVALUE(\"3.5%\")",
+         num(0.035)},  // the common program's NUMBERVALUE drops blanks and group separators anywhere before
+                       // the decimal one, divides by 100 for each % and reads nothing as 0
+        {"=NUMBERVALUE(\" 1 234.5 \")",
+         num(1234.5)},  // the common program's NUMBERVALUE drops blanks and group separators anywhere before
+                        // the decimal one, divides by 100 for each % and reads nothing as 0
+        {"=NUMBERVALUE(\"1,2,3\")",
+         num(123)},  // the common program's NUMBERVALUE drops blanks and group separators anywhere before the
+                     // decimal one, divides by 100 for each % and reads nothing as 0
+        {"=NUMBERVALUE(\"1.2.3\")", error(ErrorCode::Value)},
+        {"=NUMBERVALUE(\"\")",
+         num(0)},  // the common program's NUMBERVALUE drops blanks and group separators anywhere before the
+                   // decimal one, divides by 100 for each % and reads nothing as 0
+        {"=NUMBERVALUE(\"12x\")", error(ErrorCode::Value)},
+        {"=NUMBERVALUE(\"1,5\";\",\";\",\")", error(ErrorCode::Value)},
+        {"=NUMBERVALUE(\"1.5\";\",\";\".\")", num(15)},
+        {"=NUMBERVALUE(\"50%%\")", num(0.005)},
+        {"=NUMBERVALUE(\"(2,500.27%)%\";\".\";\",.,\")",
+         num(-0.250027)},  // the common program's NUMBERVALUE drops blanks and group separators anywhere
+                           // before the decimal one, divides by 100 for each % and reads nothing as 0
+        {"=NUMBERVALUE(\"1\";\"\")", error(ErrorCode::Value)},
+        {"=ASC(\"ＡＢＣ１２３\")", text("ABC123")},
+        {"=ASC(\"abc\")", text("abc")},
+        {"=VALUETOTEXT(\"a\"\"b\";1)", text("\"a\"\"b\"")},           // not in the suite: the engine's value
+        {"=VALUETOTEXT(1.5)", text("1.5")},                           // not in the suite: the engine's value
+        {"=VALUETOTEXT(TRUE;1)", text("TRUE")},                       // not in the suite: the engine's value
+        {"=VALUETOTEXT(\"x\";2)", error(ErrorCode::Value)},           // not in the suite: the engine's value
+        {"=VALUETOTEXT(\"x\";1.9)", text("\"x\"")},                   // not in the suite: the engine's value
+        {"=ARRAYTOTEXT(H1:I2)", text("4, apple, 8, pear")},           // not in the suite: the engine's value
+        {"=ARRAYTOTEXT(H1:I2;1)", text("{4,\"apple\";8,\"pear\"}")},  // not in the suite: the engine's value
+        {"=ARRAYTOTEXT({1;\"a\"|TRUE;2.5};1)",
+         text("{1,\"a\";TRUE,2.5}")},                                 // not in the suite: the engine's value
+        {"=REGEXEXTRACT(\"abc123def\";\"[0-9]+\")", text("123")},     // not in the suite: the engine's value
+        {"=REGEXEXTRACT(\"abc\";\"[0-9]+\")", error(ErrorCode::NA)},  // not in the suite: the engine's value
+        {"=REGEXEXTRACT(\"ab12cd34\";\"([a-z]+)(\\d+)\";2)",
+         text("ab")},                                                 // not in the suite: the engine's value
+        {"=REGEXEXTRACT(\"ab12cd34\";\"\\d+\";1)", text("12")},       // not in the suite: the engine's value
+        {"=REGEXEXTRACT(\"ABC\";\"b\";0;1)", text("B")},              // not in the suite: the engine's value
+        {"=REGEXEXTRACT(\"abc\";\"(\")", error(ErrorCode::Value)},    // not in the suite: the engine's value
+        {"=REGEXEXTRACT(\"abc\";\"b\";3)", error(ErrorCode::Value)},  // not in the suite: the engine's value
+        {"=REGEXREPLACE(\"a1b22c333\";\"[0-9]+\";\"#\")",
+         text("a#b#c#")},  // not in the suite: the engine's value
+        {"=REGEXREPLACE(\"a1b22c333\";\"[0-9]+\";\"#\";2)",
+         text("a1b#c333")},  // not in the suite: the engine's value
+        {"=REGEXREPLACE(\"a1b22c333\";\"[0-9]+\";\"#\";-1)",
+         text("a1b22c#")},  // not in the suite: the engine's value
+        {"=REGEXREPLACE(\"John Smith\";\"(\\w+) (\\w+)\";\"$2, $1 $$\")",
+         text("Smith, John $")},                                  // not in the suite: the engine's value
+        {"=REGEXREPLACE(\"aaa\";\"A\";\"b\";0;1)", text("bbb")},  // not in the suite: the engine's value
+        {"=REGEXREPLACE(REPT(\"a\";20000);\"a\";\"bb\")",
+         error(ErrorCode::Value)},  // not in the suite: the engine's value
+        {"=REGEXTEST(REPT(\"a\";32766)&\"!\";\"(a+)+$\")",
+         boolean(false)},  // not in the suite: the engine's value
+        {"=LEN(REGEXREPLACE(REPT(\"a\";32767);\"a(?=(a+)+b)|a\";\"b\"))",
+         num(32767)},  // not in the suite: a pattern that backtracks without end gives up, the text stays
+        {"=REGEXEXTRACT(REPT(\"a\";32766)&\"!\";\"(a|aa)+$\")",
+         error(ErrorCode::NA)},  // not in the suite: the engine's value
+    });
+}
+
 // Numbers equal in their 15 significant digits compare equal; texts of dates, times and
 // parenthesised negatives are numbers where a number is needed.
 TEST_F(FunctionFamiliesTest, ValuesAsTheCommonProgramsCompareAndConvertThem) {
