@@ -12,15 +12,8 @@ namespace tabulon::engine {
 namespace {
 
 constexpr qsizetype kWindowBytes = qsizetype{1} << MAX_WBITS;
-
-struct Piece {
-    int text;
-    qsizetype from;
-    qsizetype size;
-    bool last;  // of its text: ends the stream
-    QByteArray out;
-    std::uint32_t crc32 = 0;
-};
+// What one call of the compressor takes at most (its counters are 32 bits wide).
+constexpr qsizetype kMaxCallBytes = qsizetype{1} << 30;
 
 [[noreturn]] void refuse() {
     throw EngineError(QStringLiteral("Книга не записывается: часть архива не сжимается"));
@@ -41,70 +34,98 @@ private:
     z_stream z_{};
 };
 
-void deflatePiece(QByteArrayView text, int level, Piece& piece) {
-    Stream z(level);
-    const auto* bytes = reinterpret_cast<const Bytef*>(text.data());
-    if (piece.from > 0) {
-        const qsizetype primed = std::min(piece.from, kWindowBytes);
-        if (deflateSetDictionary(z.get(), bytes + piece.from - primed, static_cast<uInt>(primed)) != Z_OK)
-            refuse();
-    }
-    z->next_in = const_cast<Bytef*>(bytes + piece.from);
-    z->avail_in = static_cast<uInt>(piece.size);
-    // The bound covers a stream finished in one call; a piece ended by a flush adds a few bytes,
-    // and the loop grows the room should that ever not suffice.
-    piece.out.resize(static_cast<qsizetype>(deflateBound(z.get(), static_cast<uLong>(piece.size))) + 64);
-    const int flush = piece.last ? Z_FINISH : Z_SYNC_FLUSH;
-    for (;;) {
-        z->next_out = reinterpret_cast<Bytef*>(piece.out.data()) + z->total_out;
-        z->avail_out = static_cast<uInt>(piece.out.size() - static_cast<qsizetype>(z->total_out));
-        const int rc = ::deflate(z.get(), flush);
-        if (rc == Z_STREAM_ERROR) refuse();
-        if (piece.last ? rc == Z_STREAM_END : z->avail_in == 0 && z->avail_out > 0) break;
-        piece.out.resize(piece.out.size() * 2);
-    }
-    piece.out.resize(static_cast<qsizetype>(z->total_out));
-    piece.crc32 =
-        static_cast<std::uint32_t>(crc32_z(0, bytes + piece.from, static_cast<z_size_t>(piece.size)));
+const Bytef* bytesOf(QByteArrayView text) {
+    return reinterpret_cast<const Bytef*>(text.data());
 }
 
 }  // namespace
+
+Deflated deflatePiece(QByteArrayView piece, QByteArrayView primer, bool last, int level) {
+    Stream z(level);
+    primer = primer.last(std::min(primer.size(), kWindowBytes));
+    if (!primer.isEmpty() &&
+        deflateSetDictionary(z.get(), bytesOf(primer), static_cast<uInt>(primer.size())) != Z_OK)
+        refuse();
+    Deflated out;
+    out.size = piece.size();
+    // The bound covers a stream finished in one call; a piece ended by a flush adds a few bytes,
+    // and the loop grows the room should that ever not suffice.
+    out.data.resize(static_cast<qsizetype>(
+                        deflateBound(z.get(), static_cast<uLong>(std::min(piece.size(), kMaxCallBytes)))) +
+                    piece.size() / 16 + 64);
+    qsizetype written = 0;
+    for (qsizetype from = 0;;) {
+        const qsizetype take = std::min(piece.size() - from, kMaxCallBytes);
+        const bool end = from + take == piece.size();
+        const int flush = !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        z->next_in = const_cast<Bytef*>(bytesOf(piece) + from);
+        z->avail_in = static_cast<uInt>(take);
+        for (;;) {
+            if (written == out.data.size()) out.data.resize(out.data.size() * 2);
+            const qsizetype room = std::min(out.data.size() - written, kMaxCallBytes);
+            z->next_out = reinterpret_cast<Bytef*>(out.data.data()) + written;
+            z->avail_out = static_cast<uInt>(room);
+            const int rc = ::deflate(z.get(), flush);
+            if (rc == Z_STREAM_ERROR) refuse();
+            written += room - static_cast<qsizetype>(z->avail_out);
+            if (flush == Z_FINISH ? rc == Z_STREAM_END : z->avail_in == 0 && z->avail_out > 0) break;
+        }
+        from += take;
+        if (end) break;
+    }
+    out.data.resize(written);
+    out.crc32 = static_cast<std::uint32_t>(crc32_z(0, bytesOf(piece), static_cast<z_size_t>(piece.size())));
+    return out;
+}
+
+Deflated joinPieces(std::vector<Deflated> pieces) {
+    if (pieces.size() == 1) return std::move(pieces.front());
+    Deflated text;
+    qsizetype bytes = 0;
+    for (const Deflated& p : pieces) bytes += p.data.size();
+    text.data.reserve(bytes);
+    for (Deflated& p : pieces) {
+        text.data += p.data;
+        p.data = QByteArray();
+        text.crc32 =
+            static_cast<std::uint32_t>(crc32_combine(text.crc32, p.crc32, static_cast<z_off_t>(p.size)));
+        text.size += p.size;
+    }
+    return text;
+}
 
 ParallelDeflater::ParallelDeflater(int level, qsizetype pieceBytes)
     : level_(level), pieceBytes_(std::max(pieceBytes, qsizetype{1})) {}
 
 std::vector<Deflated> ParallelDeflater::deflate(const std::vector<QByteArrayView>& texts) const {
+    struct Piece {
+        std::size_t text;
+        qsizetype from;
+        qsizetype size;
+    };
     std::vector<Piece> pieces;
-    for (int t = 0; t < static_cast<int>(texts.size()); ++t) {
-        const qsizetype size = texts[t].size();
+    std::vector<std::size_t> firstPiece;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        firstPiece.push_back(pieces.size());
         qsizetype from = 0;
         do {
-            const qsizetype n = std::min(pieceBytes_, size - from);
-            pieces.push_back({t, from, n, from + n == size, {}});
+            const qsizetype n = std::min(pieceBytes_, texts[t].size() - from);
+            pieces.push_back({t, from, n});
             from += n;
-        } while (from < size);
+        } while (from < texts[t].size());
     }
-
-    runInParallel(pieces.size(),
-                  [&](std::size_t i) { deflatePiece(texts[pieces[i].text], level_, pieces[i]); });
-
-    std::vector<Deflated> result(texts.size());
-    std::vector<qsizetype> sizes(texts.size(), 0);
-    for (const Piece& p : pieces) sizes[p.text] += p.out.size();
-    for (Piece& p : pieces) {
-        Deflated& d = result[p.text];
-        if (p.from == 0 && p.last) {
-            d.data = std::move(p.out);
-            d.crc32 = p.crc32;
-            continue;
-        }
-        if (p.from == 0) d.data.reserve(sizes[p.text]);
-        d.data += p.out;
-        d.crc32 =
-            p.from == 0
-                ? p.crc32
-                : static_cast<std::uint32_t>(crc32_combine(d.crc32, p.crc32, static_cast<z_off_t>(p.size)));
-    }
+    firstPiece.push_back(pieces.size());
+    std::vector<Deflated> deflated(pieces.size());
+    runInParallel(pieces.size(), [&](std::size_t i) {
+        const Piece& p = pieces[i];
+        const QByteArrayView text = texts[p.text];
+        deflated[i] = deflatePiece(text.sliced(p.from, p.size), text.first(p.from),
+                                   p.from + p.size == text.size(), level_);
+    });
+    std::vector<Deflated> result;
+    for (std::size_t t = 0; t < texts.size(); ++t)
+        result.push_back(joinPieces({std::make_move_iterator(deflated.begin() + firstPiece[t]),
+                                     std::make_move_iterator(deflated.begin() + firstPiece[t + 1])}));
     return result;
 }
 

@@ -1,7 +1,9 @@
 #include "engine/XlsxWriter.h"
 
 #include "engine/Book.h"
+#include "engine/Deflate.h"
 #include "engine/Formula.h"
+#include "engine/Parallel.h"
 #include "engine/XlsxFormulas.h"
 #include "engine/XlsxGeometry.h"
 #include "engine/XlsxStyles.h"
@@ -60,7 +62,12 @@ struct Entry {
     const Cell* cell;
     int sharedGroup = -1;
     int sharedLastRow = -1;  // the master of a run: its last row
+    int format = 0;
+    int sharedString = -1;  // a text value that is no formula's
 };
+
+// Rows are written in bands of this many on several threads.
+constexpr int kBandRows = 4096;
 
 class SheetWriter {
 public:
@@ -68,10 +75,14 @@ public:
                 const XlsxFormulas& formulas)
         : sheet_(sheet), active_(active), styles_(styles), strings_(strings), formulas_(formulas) {}
 
-    QByteArray write() {
+    // The part deflated: each band of rows is written and deflated on its own thread, so the
+    // whole text is never held at once.
+    Deflated write(int deflateLevel) {
         collectCells();
-        XmlWriter xml(entries_.size() * 48 + 1024);
-        xml_ = &xml;
+        numberCells();
+        XmlWriter head;
+        xml_ = &head;
+        XmlWriter& xml = head;
         xml.raw(kXmlHeader)
             .raw("<worksheet")
             .attribute("xmlns", kMainNs)
@@ -86,11 +97,29 @@ public:
             .attributeNumber("defaultRowHeight", rowPointsFromPixels(Sheet::kDefaultRowHeight));
         xml.raw("/>");
         writeColumns();
-        writeRows();
-        if (readOnlyCells_) xml.raw("<sheetProtection sheet=\"1\"/>");
+        xml.raw("<sheetData>");
+        XmlWriter tail;
+        xml_ = &tail;
+        tail.raw("</sheetData>");
+        if (readOnlyCells_) tail.raw("<sheetProtection sheet=\"1\"/>");
         writeMerges();
-        xml.raw("</worksheet>");
-        return xml.take();
+        tail.raw("</worksheet>");
+        xml_ = nullptr;
+
+        const int lastRow = std::max(static_cast<int>(rowStart_.size()) - 2, sheet_.rowInfoCount() - 1);
+        const std::size_t bands =
+            std::max(static_cast<std::size_t>(lastRow + kBandRows) / kBandRows, std::size_t{1});
+        std::vector<Deflated> pieces(bands);
+        runInParallel(bands, [&](std::size_t b) {
+            const int top = static_cast<int>(b) * kBandRows;
+            XmlWriter band(static_cast<std::size_t>(cellsInRows(top, top + kBandRows - 1)) * 56 + 1024);
+            if (b == 0) band.raw(head.view());
+            writeRows(band, top, std::min(lastRow, top + kBandRows - 1));
+            if (b + 1 == bands) band.raw(tail.view());
+            // The text before a band is being written meanwhile: its pieces start unprimed.
+            pieces[b] = deflatePiece(band.view(), {}, b + 1 == bands, deflateLevel);
+        });
+        return joinPieces(std::move(pieces));
     }
 
 private:
@@ -124,6 +153,19 @@ private:
         std::vector<int> fill(rowStart_.begin(), rowStart_.end() - 1);
         for (std::size_t i = 0; i < entries_.size(); ++i)
             order_[fill[entries_[i].row]++] = static_cast<int>(i);
+    }
+
+    // Style formats and shared strings are numbered in the order the cells are written, row by
+    // row, before the rows are written on several threads.
+    void numberCells() {
+        const StyleTable& styles = sheet_.book().styles();
+        for (const int i : order_) {
+            Entry& e = entries_[i];
+            const Cell& cell = *e.cell;
+            if (cell.style != 0) e.format = styles_.formatOf(cell.style);
+            readOnlyCells_ |= styles.at(cell.style).readOnly;
+            if (!cell.formula && cell.value.isText()) e.sharedString = strings_.indexOf(cell.value.text());
+        }
     }
 
     void writeView() {
@@ -179,11 +221,13 @@ private:
         if (open) xml.raw("</cols>");
     }
 
-    void writeRows() {
-        XmlWriter& xml = *xml_;
-        xml.raw("<sheetData>");
-        const int lastRow = std::max(static_cast<int>(rowStart_.size()) - 2, sheet_.rowInfoCount() - 1);
-        for (int row = 0; row <= lastRow; ++row) {
+    int cellsInRows(int top, int bottom) const {
+        const int rows = static_cast<int>(rowStart_.size()) - 1;
+        return rowStart_[std::min(bottom + 1, rows)] - rowStart_[std::min(top, rows)];
+    }
+
+    void writeRows(XmlWriter& xml, int top, int bottom) const {
+        for (int row = top; row <= bottom; ++row) {
             const bool hasCells =
                 row + 1 < static_cast<int>(rowStart_.size()) && rowStart_[row] < rowStart_[row + 1];
             const bool sized = sheet_.isRowHeightSet(row);
@@ -199,21 +243,15 @@ private:
                 continue;
             }
             xml.raw(">");
-            for (int i = rowStart_[row]; i < rowStart_[row + 1]; ++i) writeCell(entries_[order_[i]]);
+            for (int i = rowStart_[row]; i < rowStart_[row + 1]; ++i) writeCell(xml, entries_[order_[i]]);
             xml.raw("</row>");
         }
-        xml.raw("</sheetData>");
     }
 
-    void writeCell(const Entry& e) {
-        XmlWriter& xml = *xml_;
+    void writeCell(XmlWriter& xml, const Entry& e) const {
         const Cell& cell = *e.cell;
         xml.raw("<c r=\"").cellName(e.row, e.col).raw("\"");
-        if (cell.style != 0) {
-            const int format = styles_.formatOf(cell.style);
-            if (format != 0) xml.attribute("s", format);
-        }
-        readOnlyCells_ |= sheet_.book().styles().at(cell.style).readOnly;
+        if (e.format != 0) xml.attribute("s", e.format);
         const Value& v = cell.value;
         const bool finite = !v.isNumber() || std::isfinite(v.number());
         if (!finite)
@@ -229,7 +267,7 @@ private:
             return;
         }
         xml.raw(">");
-        if (cell.formula) writeFormula(e);
+        if (cell.formula) writeFormula(xml, e);
         if (!finite)
             xml.raw("<v>#NUM!</v>");
         else if (v.isNumber())
@@ -241,12 +279,11 @@ private:
         else if (v.isText() && cell.formula)
             xml.raw("<v>").text(v.text()).raw("</v>");
         else if (v.isText())
-            xml.raw("<v>").integer(strings_.indexOf(v.text())).raw("</v>");
+            xml.raw("<v>").integer(e.sharedString).raw("</v>");
         xml.raw("</c>");
     }
 
-    void writeFormula(const Entry& e) {
-        XmlWriter& xml = *xml_;
+    void writeFormula(XmlWriter& xml, const Entry& e) const {
         if (e.sharedGroup >= 0 && e.sharedLastRow < 0) {
             xml.raw("<f t=\"shared\"").attribute("si", e.sharedGroup).raw("/>");
             return;
@@ -386,10 +423,11 @@ QByteArray XlsxWriter::write(const Book& book) const {
     SharedStrings strings;
     const XlsxFormulas formulas(book);
     ZipWriter zip(deflateLevel_);
-    std::vector<QByteArray> sheets;
+    std::vector<Deflated> sheets;
     const int active = book.sheetCount() > 0 ? std::clamp(book.activeSheet(), 0, book.sheetCount() - 1) : 0;
     for (int i = 0; i < book.sheetCount(); ++i)
-        sheets.push_back(SheetWriter(book.sheet(i), i == active, styles, strings, formulas).write());
+        sheets.push_back(
+            SheetWriter(book.sheet(i), i == active, styles, strings, formulas).write(deflateLevel_));
     zip.add(QStringLiteral("[Content_Types].xml"), contentTypes(book.sheetCount(), !strings.isEmpty()));
     zip.add(QStringLiteral("_rels/.rels"), packageRelationships());
     zip.add(QStringLiteral("xl/workbook.xml"), workbook(book, active, formulas));
@@ -398,7 +436,7 @@ QByteArray XlsxWriter::write(const Book& book) const {
     zip.add(QStringLiteral("xl/styles.xml"), styles.part());
     if (!strings.isEmpty()) zip.add(QStringLiteral("xl/sharedStrings.xml"), strings.part());
     for (std::size_t i = 0; i < sheets.size(); ++i)
-        zip.add(sheetPart(static_cast<int>(i)), std::move(sheets[i]));
+        zip.addDeflated(sheetPart(static_cast<int>(i)), std::move(sheets[i]));
     return zip.finish();
 }
 

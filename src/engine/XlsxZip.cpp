@@ -106,7 +106,11 @@ QByteArray ZipReader::read(const QString& name) {
 }
 
 void ZipWriter::add(const QString& name, QByteArray content) {
-    parts_.push_back({name.toUtf8(), std::move(content)});
+    parts_.push_back({name.toUtf8(), std::move(content), {}, false});
+}
+
+void ZipWriter::addDeflated(const QString& name, Deflated content) {
+    parts_.push_back({name.toUtf8(), {}, std::move(content), true});
 }
 
 namespace {
@@ -151,9 +155,12 @@ QByteArray ZipWriter::finish() const {
     };
     if (parts_.size() > 0xFFFF) throw refuse(QStringLiteral("слишком много частей"));
     std::vector<QByteArrayView> texts;
-    texts.reserve(parts_.size());
-    for (const Part& part : parts_) texts.emplace_back(part.content);
-    const std::vector<Deflated> deflated = ParallelDeflater(level_, pieceBytes_).deflate(texts);
+    for (const Part& part : parts_)
+        if (!part.isDeflated) texts.emplace_back(part.content);
+    const std::vector<Deflated> streams = ParallelDeflater(level_, pieceBytes_).deflate(texts);
+    std::vector<const Deflated*> deflated;
+    for (auto stream = streams.begin(); const Part& part : parts_)
+        deflated.push_back(part.isDeflated ? &part.deflated : &*stream++);
 
     // The deflate option bits say how hard the compressor tried, as readers list it.
     const std::uint32_t effort = level_ >= 8 ? 2 : level_ >= 1 && level_ <= 2 ? 4 : 0;
@@ -163,32 +170,32 @@ QByteArray ZipWriter::finish() const {
     };
     qsizetype total = 22;
     for (std::size_t i = 0; i < parts_.size(); ++i)
-        total += 30 + 46 + 2 * parts_[i].name.size() + deflated[i].data.size();
+        total += 30 + 46 + 2 * parts_[i].name.size() + deflated[i]->data.size();
     QByteArray out;
     out.reserve(total);
     std::vector<qint64> offsets;
     Record record(out);
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         const Part& part = parts_[i];
-        if (part.content.size() > kMaxField || deflated[i].data.size() > kMaxField || out.size() > kMaxField)
+        if (deflated[i]->size > kMaxField || deflated[i]->data.size() > kMaxField || out.size() > kMaxField)
             throw refuse(QStringLiteral("часть %1 больше 4 ГиБ").arg(QString::fromUtf8(part.name)));
         offsets.push_back(out.size());
         record.u32(kLocalHeader).u16(kVersion).u16(flagsOf(part)).u16(kDeflated);
-        record.u16(kDosTime).u16(kDosDate).u32(deflated[i].crc32);
-        record.u32(static_cast<std::uint32_t>(deflated[i].data.size()))
-            .u32(static_cast<std::uint32_t>(part.content.size()));
+        record.u16(kDosTime).u16(kDosDate).u32(deflated[i]->crc32);
+        record.u32(static_cast<std::uint32_t>(deflated[i]->data.size()))
+            .u32(static_cast<std::uint32_t>(deflated[i]->size));
         record.u16(static_cast<std::uint32_t>(part.name.size()))
             .u16(0)
             .bytes(part.name)
-            .bytes(deflated[i].data);
+            .bytes(deflated[i]->data);
     }
     const qint64 directory = out.size();
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         const Part& part = parts_[i];
         record.u32(kCentralHeader).u16(kMadeByUnix).u16(kVersion).u16(flagsOf(part));
-        record.u16(kDeflated).u16(kDosTime).u16(kDosDate).u32(deflated[i].crc32);
-        record.u32(static_cast<std::uint32_t>(deflated[i].data.size()))
-            .u32(static_cast<std::uint32_t>(part.content.size()));
+        record.u16(kDeflated).u16(kDosTime).u16(kDosDate).u32(deflated[i]->crc32);
+        record.u32(static_cast<std::uint32_t>(deflated[i]->data.size()))
+            .u32(static_cast<std::uint32_t>(deflated[i]->size));
         record.u16(static_cast<std::uint32_t>(part.name.size()))
             .u16(0)
             .u16(0)

@@ -56,12 +56,16 @@ public:
     explicit ZipWriter(int deflateLevel = 1, qsizetype pieceBytes = ParallelDeflater::kDefaultPieceBytes)
         : level_(deflateLevel), pieceBytes_(pieceBytes) {}
     void add(const QString& name, QByteArray content);
+    // A part its writer deflated already (see deflatePiece), stored as it is.
+    void addDeflated(const QString& name, Deflated content);
     QByteArray finish() const;
 
 private:
     struct Part {
-        QByteArray name;  // UTF-8
-        QByteArray content;
+        QByteArray name;     // UTF-8
+        QByteArray content;  // to be deflated
+        Deflated deflated;   // or deflated already
+        bool isDeflated = false;
     };
     int level_;
     qsizetype pieceBytes_;

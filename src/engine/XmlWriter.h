@@ -35,6 +35,7 @@ public:
     XmlWriter& areaName(int top, int left, int bottom, int right);
 
     std::size_t size() const { return buffer_.size(); }
+    std::string_view view() const { return buffer_; }
     QByteArray take() const { return QByteArray(buffer_.data(), static_cast<qsizetype>(buffer_.size())); }
 
 private:

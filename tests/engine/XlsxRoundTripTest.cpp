@@ -175,6 +175,41 @@ TEST(XlsxRoundTrip, KeepsStylesAndReadOnlyCellsOnlyWhereTheyWere) {
     EXPECT_EQ(loaded.styles().at(loaded.sheet(1).cell(0, 0)->style), percent);
 }
 
+TEST(XlsxRoundTrip, PagesOfManyRowsComeBackWhole) {
+    // More rows than the writer puts in one band, with texts, styles, formulas and sized rows
+    // around the bands' edges and beyond the last cell.
+    Book book;
+    Sheet& s = book.addSheet("Лист");
+    Style bold;
+    bold.font.bold = true;
+    const std::uint32_t boldStyle = book.styles().intern(bold);
+    constexpr int kRows = 10000;
+    for (int r = 0; r < kRows; ++r) {
+        if (r % 3 == 0) s.setValue(r, 0, QString("статья %1").arg(r % 11));
+        s.setValue(r, 1, r * 0.5);
+        if (r % 5 == 0) s.setStyle(r, 1, boldStyle);
+        s.setFormula(r, 2, userFormula(book, QString("=B%1*2").arg(r + 1), r, 2), Value(r * 1.0));
+    }
+    for (const int r : {4095, 4096, 8191, kRows + 100}) s.setRowHeight(r, 30);
+
+    Book loaded;
+    saveAndLoad(book, loaded);
+    const Sheet& l = loaded.sheet(0);
+    ASSERT_EQ(l.usedCellCount(), s.usedCellCount());
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < 3; ++c) {
+            ASSERT_EQ(l.value(r, c), s.value(r, c)) << r << ", " << c;
+            ASSERT_EQ(l.cell(r, c) != nullptr, s.cell(r, c) != nullptr) << r << ", " << c;
+            if (s.cell(r, c)) {
+                ASSERT_EQ(loaded.styles().at(l.cell(r, c)->style), book.styles().at(s.cell(r, c)->style))
+                    << r;
+            }
+        }
+    EXPECT_EQ(userText(loaded, *l.cell(kRows - 1, 2), kRows - 1, 2), QString("=B%1*2").arg(kRows));
+    for (const int r : {4095, 4096, 8191, kRows + 100}) EXPECT_EQ(l.rowHeight(r), 30) << r;
+    EXPECT_FALSE(l.isRowHeightSet(4097));
+}
+
 TEST(XlsxRoundTrip, KeepsGeometryFrozenColumnsMergesExtentAndView) {
     Book book;
     Sheet& s = book.addSheet("Лист");
