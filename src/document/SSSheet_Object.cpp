@@ -361,21 +361,31 @@ QString TSSSheet::getKeyCaption(const QString& funcParam, const QString& value) 
 
 void TSSSheet::LoadKeyCaptions() {
     FDataKeyCaptions.clear();
+    const int rows = GetRowCount();
     for (const TSSKeyField& key : FKeyFields) {
         KeyCaptionColumn& column = FDataKeyCaptions.emplace_back();
         column.caption = key.Caption();
-        const int rows = GetRowCount();
-        column.rows.reserve(rows);
         // Key columns repeat few values over many rows; the host is asked once per value.
         QHash<QString, QString> known;
-        for (int row = 0; row < rows; ++row) {
-            const QString value = GetCellText(*FSheet, key.ColumnID(), row);
+        const auto captionOf = [&](const QString& value) {
             auto found = known.constFind(value);
             if (found == known.constEnd()) found = known.insert(value, getKeyCaption(key.Caption(), value));
-            const engine::Cell* cell = FSheet->cell(row, key.ColumnID());
-            column.rows.push_back(
-                {cell ? cell->value : engine::Value(), cell ? cell->formula : nullptr, value, *found});
-        }
+            return *found;
+        };
+        const engine::Area keys{0, key.ColumnID(), rows - 1, key.ColumnID()};
+        std::size_t cells = 0;
+        if (FSheet) FSheet->forEachCell(keys, [&](int, int, const engine::Cell&) { ++cells; });
+        column.rows = TSSKeyCaptionRows(rows, cells);
+        int held = 0;
+        if (FSheet)
+            FSheet->forEachCell(keys, [&](int row, int, const engine::Cell& cell) {
+                QString value = GetCellText(*FSheet, key.ColumnID(), row);
+                if (value.isEmpty()) return;
+                QString caption = captionOf(value);
+                column.rows.addHeld(row, {cell.value, cell.formula, std::move(value), std::move(caption)});
+                ++held;
+            });
+        if (held < rows) column.emptyCaption = captionOf(QString());
     }
 }
 
@@ -396,32 +406,36 @@ void TSSSheet::writeKeyColumns(bool captions) {
                     ? &FKeyFields[index]
                     : FKeyFields.getByCaption(column.caption);
             if (!key) continue;
-            for (int row = 0; row < static_cast<int>(column.rows.size()); ++row) {
-                const KeyCaptionRow& cached = column.rows[row];
-                if (!cached.known) continue;
-                const QString shown = GetCellText(*FSheet, key->ColumnID(), row);
+            const int col = key->ColumnID();
+            // A loaded row without a key text puts back the empty key where a cell stands now; a row
+            // without a cell gets none, so that a page with one far cell gets no million cells.
+            const auto restore = [&](int row, const TSSKeyCaptionRow* cached) {
+                const QString shown = GetCellText(*FSheet, col, row);
                 if (!captions) {
-                    if (shown == cached.value) continue;
-                    if (cached.formula)
-                        FSheet->setFormula(row, key->ColumnID(), cached.formula, cached.content);
+                    if (shown == (cached ? cached->value : QString())) return;
+                    if (cached && cached->formula)
+                        FSheet->setFormula(row, col, cached->formula, cached->content);
                     else
-                        FSheet->setValue(row, key->ColumnID(), cached.content);
-                    continue;
+                        FSheet->setValue(row, col, cached ? cached->content : engine::Value());
+                    return;
                 }
-                if (shown != cached.caption) SetCellText(*FSheet, key->ColumnID(), row, cached.caption);
-                const engine::Cell* cell = FSheet->cell(row, key->ColumnID());
-                // A row without a key cell gets none: a page with one far cell must not fill its
-                // key columns with a million styled cells.
-                if (!cell) continue;
-                const std::uint32_t style = cell ? cell->style : 0;
-                auto readOnly = readOnlyStyles.constFind(style);
+                const QString& caption = cached ? cached->caption : column.emptyCaption;
+                if (shown != caption) SetCellText(*FSheet, col, row, caption);
+                const engine::Cell* cell = FSheet->cell(row, col);
+                if (!cell) return;
+                auto readOnly = readOnlyStyles.constFind(cell->style);
                 if (readOnly == readOnlyStyles.constEnd()) {
-                    engine::Style marked = book.styles().at(style);
+                    engine::Style marked = book.styles().at(cell->style);
                     marked.readOnly = true;
-                    readOnly = readOnlyStyles.insert(style, book.styles().intern(marked));
+                    readOnly = readOnlyStyles.insert(cell->style, book.styles().intern(marked));
                 }
-                if (*readOnly != style) FSheet->setStyle(row, key->ColumnID(), *readOnly);
-            }
+                if (*readOnly != cell->style) FSheet->setStyle(row, col, *readOnly);
+            };
+            // Collected first: the restores add and change cells of the column.
+            std::vector<int> withCell;
+            FSheet->forEachCell(engine::Area::columns(col, col),
+                                [&](int row, int, const engine::Cell&) { withCell.push_back(row); });
+            column.rows.forEachKnown(withCell, restore);
         }
     } catch (...) {
         book.setAutoRecalc(autoRecalc);
@@ -440,9 +454,8 @@ void TSSSheet::RestoreKeyValues() {
 
 QString TSSSheet::getKeyValue(int column, int row) const {
     if (column < 0 || column >= static_cast<int>(FDataKeyCaptions.size())) return {};
-    const auto& rows = FDataKeyCaptions[column].rows;
-    if (row < 0 || row >= static_cast<int>(rows.size())) return {};
-    return rows[row].value;
+    const TSSKeyCaptionRow* held = FDataKeyCaptions[column].rows.held(row);
+    return held ? held->value : QString();
 }
 
 // --- fields and keys -----------------------------------------------------------------------------
@@ -491,8 +504,7 @@ QString TSSSheet::getKeyRows() const {
     const TSSFunctionsType kind = FFunctions->FunctionsType();
     const bool byColumn = kind == TSSFunctionsType::ftByColumn;
     int rows = kind == TSSFunctionsType::ftByRow ? 1 : 0;
-    if (byColumn)
-        rows = FDataKeyCaptions.empty() ? 0 : static_cast<int>(FDataKeyCaptions.front().rows.size());
+    if (byColumn) rows = FDataKeyCaptions.empty() ? 0 : FDataKeyCaptions.front().rows.size();
     TStringList result;
     TStringList row;
     for (int r = 0; r < rows; ++r) {
@@ -899,22 +911,7 @@ void TSSSheet::changeRowID(int oldRowID, int newRowID) {
 }
 
 void TSSSheet::changeKeyCaptionRow(int oldRowID, int newRowID) {
-    if (oldRowID == newRowID || oldRowID < -1 || newRowID < -1) return;
-    for (KeyCaptionColumn& column : FDataKeyCaptions) {
-        std::vector<KeyCaptionRow>& rows = column.rows;
-        const int size = static_cast<int>(rows.size());
-        if (newRowID == -1) {
-            if (oldRowID < size) rows.erase(rows.begin() + oldRowID);
-            continue;
-        }
-        if (oldRowID >= size && newRowID >= size) continue;
-        // A row from past the loaded ones (or a new one) brings no key values of the load.
-        rows.resize(std::max({size, oldRowID + 1, newRowID + 1}), KeyCaptionRow{{}, nullptr, {}, {}, false});
-        KeyCaptionRow moved = std::move(rows[oldRowID]);
-        rows.erase(rows.begin() + oldRowID);
-        rows.insert(rows.begin() + newRowID, std::move(moved));
-        while (!rows.empty() && !rows.back().known) rows.pop_back();
-    }
+    for (KeyCaptionColumn& column : FDataKeyCaptions) column.rows.move(oldRowID, newRowID);
 }
 
 std::unique_ptr<TSSSheet::Structures> TSSSheet::saveStructures() const {

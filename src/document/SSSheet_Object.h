@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/SSCustomProperty_Object.h"
-#include "engine/Value.h"
+#include "document/SSKeyCaptionRows.h"
 #include "foundation/Collection.h"
 #include "foundation/StringList.h"
 #include "structures/SSCaption_Object.h"
@@ -18,7 +18,6 @@
 
 namespace tabulon::engine {
 class Book;
-class Formula;
 class Sheet;
 }  // namespace tabulon::engine
 
@@ -193,21 +192,12 @@ private:
     // The property found by a column's PROPERTY_ID (or the column itself when it has none).
     TSSStdCustomProperty* propertyOfColumn(int column) const;
     class CoordsApplier;
-    // One key field's column as loaded. Each row keeps the cell's content as it was, so that the
-    // raw value goes back exactly (a code "0400" stays a text, a formula stays a formula), its text
-    // and its caption.
-    struct KeyCaptionRow {
-        engine::Value content;
-        std::shared_ptr<const engine::Formula> formula;
-        QString value;
-        QString caption;
-        // A row that came after the load (inserted or moved in from past the loaded rows): its
-        // cells hold what they show, and the key columns leave them alone.
-        bool known = true;
-    };
+    // One key field's column as loaded, and the caption of an empty key (asked of the host only
+    // when a loaded row held no key text).
     struct KeyCaptionColumn {
         QString caption;
-        std::vector<KeyCaptionRow> rows;
+        QString emptyCaption;
+        TSSKeyCaptionRows rows;
     };
     void writeKeyColumns(bool captions);
     void changeKeyCaptionRow(int oldRowID, int newRowID);

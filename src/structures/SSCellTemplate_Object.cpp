@@ -4,6 +4,9 @@
 #include "foundation/StringList.h"
 #include "structures/SSPageCells.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tabulon {
 
 void TSSCellTemplate::LoadFromSheet(const engine::Sheet& page, int row, int keyFieldsCount) {
@@ -16,7 +19,13 @@ void TSSCellTemplate::LoadFromSheet(const engine::Sheet& page, int row, int keyF
 void TSSCellTemplates::LoadFromSheet(const engine::Sheet* page, int keyFieldsCount) {
     if (!page) return;
     Clear();
-    for (int row = 0; row < page->rowCount(); ++row) Add().LoadFromSheet(*page, row, keyFieldsCount);
+    if (page->rowCount() < 1) return;
+    std::vector<int> rows{0};
+    page->forEachCell(engine::Area{0, 0, engine::kMaxRows - 1, engine::kMaxColumns - 1},
+                      [&](int row, int, const engine::Cell&) { rows.push_back(row); });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows) Add().LoadFromSheet(*page, row, keyFieldsCount);
 }
 
 }  // namespace tabulon

@@ -29,7 +29,9 @@ private:
 // The row templates of a sheet; row 0 of the templates page is the default row template.
 class TSSCellTemplates : public TCollection<TSSCellTemplate> {
 public:
-    // One template per row of the page; without a page nothing changes.
+    // One template for row 0, the default row template, and one for every other row that holds a
+    // cell: a row of the page that holds nothing is no template, so that a page with one far cell
+    // costs what its cells cost. Without a page nothing changes.
     void LoadFromSheet(const engine::Sheet* page, int keyFieldsCount);
 };
 

@@ -452,15 +452,18 @@ public:
         sheet.forEachCell({0, 0, rows_ - 1, columns - 1}, [&](int row, int col, const engine::Cell& cell) {
             if (const QString text = heldText(cell); !text.isEmpty()) texts_.insert({row, col}, text);
             if (cell.style == 0) return;
+            // Each column reaches about to its last styled cell: one far cell must not give every
+            // column a million rows.
             std::vector<std::uint32_t>& column = styles_[col];
-            if (column.empty()) column.resize(static_cast<std::size_t>(rows_), 0);
+            if (static_cast<std::size_t>(row) >= column.size())
+                column.resize(std::max<std::size_t>(static_cast<std::size_t>(row) + 1, column.size() * 2), 0);
             column[row] = cell.style;
         });
     }
     std::uint32_t style(int row, int col) const {
         if (row < 0 || row >= rows_ || col < 0 || col >= static_cast<int>(styles_.size())) return 0;
         const std::vector<std::uint32_t>& column = styles_[col];
-        return column.empty() ? 0 : column[row];
+        return static_cast<std::size_t>(row) < column.size() ? column[row] : 0;
     }
     QString text(int row, int col) const { return texts_.value({row, col}); }
 

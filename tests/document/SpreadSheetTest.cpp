@@ -213,15 +213,22 @@ TEST_F(SpreadSheetTest, AnEngineRefusalReachesTheHostAsAPackageError) {
 // writes no cell for the million rows in between.
 TEST_F(SpreadSheetTest, AFarCellCostsWhatANearOneCosts) {
     buildBudgetBook();
-    put("$Лист_Шаблоны", engine::kMaxColumns - 1, engine::kMaxRows - 1, "далеко");
-    put("Лист", engine::kMaxColumns - 1, engine::kMaxRows - 1, "далеко");
+    constexpr int kLastRow = engine::kMaxRows - 1;
+    put("$Лист_Шаблоны", engine::kMaxColumns - 1, kLastRow, "далеко");
+    put("Лист", engine::kMaxColumns - 1, kLastRow, "далеко");
+    put("Лист", 0, kLastRow, "'999");
     const int mainCells = page("Лист").usedCellCount();
     const auto loaded = reload(saveElement(document));
-    EXPECT_EQ(GetCellText(*loaded->getPageByName("Лист"), engine::kMaxColumns - 1, engine::kMaxRows - 1),
-              "далеко");
+    EXPECT_EQ(GetCellText(*loaded->getPageByName("Лист"), engine::kMaxColumns - 1, kLastRow), "далеко");
+    const TSSSheet& sheet = loaded->Sheets()[0];
+    EXPECT_EQ(sheet.CellTemplates().Count(), 2) << "the default row and the far row";
+    EXPECT_EQ(sheet.getKeyValue(0, kLastRow), "999");
+    EXPECT_EQ(sheet.getKeyValue(0, 500000), "");
     const QDomElement again = saveElement(*loaded);
     EXPECT_LE(loaded->getPageByName("Лист")->usedCellCount(), mainCells + 1);
-    EXPECT_EQ(GetCellText(*reload(again)->getPageByName("Лист"), 1, 1), "20");
+    const auto reloaded = reload(again);
+    EXPECT_EQ(GetCellText(*reloaded->getPageByName("Лист"), 1, 1), "20");
+    EXPECT_EQ(GetCellText(*reloaded->getPageByName("Лист"), 0, kLastRow), "999");
 }
 
 TEST_F(SpreadSheetTest, ARecordThatCannotBeStoredStopsTheSaveBeforeAnythingIsWritten) {

@@ -99,7 +99,7 @@ TEST(Captions, ExchangeSwapsTheWholeItems) {
 
 using TemplatesPage = ServicePageFixture;
 
-TEST_F(TemplatesPage, EachRowIsATemplateKnownByItsKeyColumns) {
+TEST_F(TemplatesPage, EachRowThatHoldsACellIsATemplateKnownByItsKeyColumns) {
     put(0, 0, "");
     put(2, 0, "=B1*2");
     put(0, 1, "KD 1");
@@ -107,15 +107,24 @@ TEST_F(TemplatesPage, EachRowIsATemplateKnownByItsKeyColumns) {
     page.setValue(2, 0, 100.0);
     page.setValue(2, 1, 1.5);
     put(2, 2, "ignored");
+    put(4, engine::kMaxRows - 1, "far");
     TSSCellTemplates templates;
     templates.LoadFromSheet(&page, 2);
-    ASSERT_EQ(templates.Count(), 3);
+    ASSERT_EQ(templates.Count(), 4) << "rows that hold nothing are no templates";
     EXPECT_EQ(templates[0].RowID(), 0);
     EXPECT_EQ(templates[0].KeyValues(), ",");
     EXPECT_EQ(templates[1].KeyValues(), "\"KD 1\",10");
     EXPECT_EQ(templates[2].KeyValues(), "100,1.5");
     EXPECT_EQ(templates[2].RowID(), 2);
+    EXPECT_EQ(templates[3].RowID(), engine::kMaxRows - 1);
+    EXPECT_EQ(templates[3].KeyValues(), ",");
 
     templates.LoadFromSheet(nullptr, 2);
-    EXPECT_EQ(templates.Count(), 3);
+    EXPECT_EQ(templates.Count(), 4);
+
+    engine::Sheet& defaultOnly = book.addSheet("$Другой_Шаблоны");
+    defaultOnly.setExtent(3, 2);
+    templates.LoadFromSheet(&defaultOnly, 2);
+    ASSERT_EQ(templates.Count(), 1) << "row 0, the default row template, even without a cell";
+    EXPECT_EQ(templates[0].KeyValues(), ",");
 }
