@@ -42,7 +42,9 @@ public:
     bool isVisible() const { return visible_; }
 
     // --- cells -----------------------------------------------------------------------------
-    // The cell at a position, or nullptr where nothing was ever written.
+    // The cell at a position, or nullptr where nothing was ever written. The pointer lasts until a
+    // cell of the sheet is made or released (cells move as their neighbours come and go); a write
+    // into a used cell that leaves it used keeps it.
     const Cell* cell(int row, int col) const;
     const Value& value(int row, int col) const;
 
@@ -117,7 +119,7 @@ private:
         bool hidden = false;
     };
 
-    Cell& slot(int row, int col);  // creates the block
+    Cell& slot(int row, int col);  // the cell, made (with its block) where there is none
     // Changes the cell through fn(Cell&); a cell left blank is released.
     template <class F>
     void update(int row, int col, F&& change);

@@ -2,7 +2,7 @@
 
 namespace tabulon::engine {
 
-// Out of line: only packed blocks count, and a look-up in a full block stays short without them.
+// Out of line: only packed blocks count their rows, and a look-up in a full block stays short.
 int CellBlock::rank(int offset) const {
     const int w = offset / 64;
     int r = std::popcount(used_[w] & (bit(offset) - 1));
@@ -13,7 +13,7 @@ int CellBlock::rank(int offset) const {
 void CellBlock::spread() {
     std::vector<Cell> all(kRows);
     int index = 0;
-    forEach(0, kRows - 1, [&](int offset, const Cell&) { all[offset] = std::move(cells_[index++]); });
+    forEachUsed(0, kRows - 1, [&](int offset) { all[offset] = std::move(cells_[index++]); });
     cells_ = std::move(all);
     dense_ = true;
 }
@@ -21,7 +21,7 @@ void CellBlock::spread() {
 void CellBlock::gather() {
     std::vector<Cell> packed;
     packed.reserve(static_cast<std::size_t>(count_));
-    forEach(0, kRows - 1, [&](int offset, const Cell&) { packed.push_back(std::move(cells_[offset])); });
+    forEachUsed(0, kRows - 1, [&](int offset) { packed.push_back(std::move(cells_[offset])); });
     cells_ = std::move(packed);
     dense_ = false;
 }

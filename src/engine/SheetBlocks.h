@@ -38,14 +38,17 @@ public:
     T& obtain(int number) {
         const std::size_t at = position(number);
         if (at < entries_.size() && entries_[at].number == number) return entries_[at].block;
-        return entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), Entry{number, T{}})->block;
+        entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), Entry{number, T{}});
+        first_ = entries_.front().number;
+        return entries_[at].block;
     }
 
     // Removes the block with this number, if there is one.
     void erase(int number) {
         const std::size_t at = position(number);
-        if (at < entries_.size() && entries_[at].number == number)
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+        if (at >= entries_.size() || entries_[at].number != number) return;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+        first_ = entries_.empty() ? 0 : entries_.front().number;
     }
 
     // The blocks from the first whose number is at least `number`, in the order of their numbers.
@@ -57,18 +60,16 @@ public:
 private:
     // The place of the first block whose number is at least `number`.
     std::size_t position(int number) const {
-        const std::size_t size = entries_.size();
-        if (size == 0) return 0;
-        const auto guess = static_cast<std::size_t>(static_cast<unsigned>(number - entries_.front().number));
-        if (guess < size && entries_[guess].number == number) return guess;
-        if (number <= entries_.front().number) return 0;
-        if (number > entries_.back().number) return size;
+        const auto guess = static_cast<std::size_t>(static_cast<unsigned>(number - first_));
+        if (guess < entries_.size() && entries_[guess].number == number) return guess;
+        if (entries_.empty() || number > entries_.back().number) return entries_.size();
         return static_cast<std::size_t>(std::lower_bound(entries_.begin(), entries_.end(), number,
                                                          [](const Entry& e, int n) { return e.number < n; }) -
                                         entries_.begin());
     }
 
     std::vector<Entry> entries_;
+    int first_ = 0;  // the number of the first block, for the direct look-up
 };
 
 // The cells of one block of rows of a column. While few of its rows are used it holds just their
@@ -115,17 +116,11 @@ public:
     // Calls fn(offset, cell) for the used rows from `first` to `last`, top to bottom.
     template <class F>
     void forEach(int first, int last, F&& fn) const {
-        int index = dense_ ? 0 : rank(first);
-        for (int w = first / 64; w <= last / 64; ++w) {
-            std::uint64_t bits = used_[w];
-            const int lo = w * 64;
-            if (first > lo) bits &= ~0ULL << (first - lo);
-            if (last < lo + 63) bits &= ~0ULL >> (63 - (last - lo));
-            while (bits) {
-                const int offset = lo + std::countr_zero(bits);
-                bits &= bits - 1;
-                fn(offset, cells_[dense_ ? offset : index++]);
-            }
+        if (dense_) {
+            forEachUsed(first, last, [&](int offset) { fn(offset, cells_[offset]); });
+        } else {
+            int index = rank(first);
+            forEachUsed(first, last, [&](int offset) { fn(offset, cells_[index++]); });
         }
     }
 
@@ -137,6 +132,18 @@ private:
 
     static std::uint64_t bit(int offset) { return 1ULL << (offset % 64); }
     bool isUsed(int offset) const { return used_[offset / 64] & bit(offset); }
+
+    // Calls fn(offset) for the used rows from `first` to `last`, top to bottom.
+    template <class F>
+    void forEachUsed(int first, int last, F&& fn) const {
+        for (int w = first / 64; w <= last / 64; ++w) {
+            std::uint64_t bits = used_[w];
+            const int lo = w * 64;
+            if (first > lo) bits &= ~0ULL << (first - lo);
+            if (last < lo + 63) bits &= ~0ULL >> (63 - (last - lo));
+            for (; bits; bits &= bits - 1) fn(lo + std::countr_zero(bits));
+        }
+    }
 
     // The number of used rows above the offset.
     int rank(int offset) const;
