@@ -1,5 +1,7 @@
 #include "control/SSClickedControls.h"
 
+#include "sheetview/EntryGuard.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -65,27 +67,29 @@ bool TClickedControls::PressControl(const QWidget* pressed) {
 }
 
 bool TClickedControls::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::FocusOut:
-            // Qt moves the focus before it delivers the press that moved it; the widget taking the
-            // focus is already the application's focus widget.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
-                (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-                PressControl(QApplication::focusWidget());
-            }
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (watched->isWidgetType() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                PressControl(static_cast<QWidget*>(watched));
-            break;
-        case QEvent::MouseButtonRelease:
-            FControlPressed = false;
-            break;
-        default:
-            break;
-    }
-    return false;
+    return sheetview::guardEntry(this, [&] {
+        switch (event->type()) {
+            case QEvent::FocusOut:
+                // Qt moves the focus before it delivers the press that moved it; the widget taking the
+                // focus is already the application's focus widget.
+                if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
+                    (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+                    PressControl(QApplication::focusWidget());
+                }
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (watched->isWidgetType() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                    PressControl(static_cast<QWidget*>(watched));
+                break;
+            case QEvent::MouseButtonRelease:
+                FControlPressed = false;
+                break;
+            default:
+                break;
+        }
+        return false;
+    });
 }
 
 }  // namespace tabulon

@@ -3,6 +3,7 @@
 #include "foundation/SSErrors.h"
 #include "foundation/StringList.h"
 #include "sheetview/CellEditor.h"
+#include "sheetview/EntryGuard.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -258,25 +259,28 @@ void TSSFormulaFunctionsForm::showEvent(QShowEvent* event) {
 }
 
 bool TSSFormulaFunctionsForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lstFunctions->viewport()) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton &&
-                lstFunctions->indexAt(mouse->position().toPoint()).isValid() && selectedRow() >= 0) {
-                FDblClicked = true;
+    return sheetview::guardEntry(this, [&] {
+        if (watched == lstFunctions->viewport()) {
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() == Qt::LeftButton &&
+                    lstFunctions->indexAt(mouse->position().toPoint()).isValid() && selectedRow() >= 0) {
+                    FDblClicked = true;
+                }
+            } else if (event->type() == QEvent::MouseButtonRelease) {
+                // The release that ends a double click chooses, so that it cannot reach a window under this
+                // one.
+                if (FDblClicked && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                    FDblClicked = false;
+                    btnOKClick();
+                    return true;
+                }
             }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            // The release that ends a double click chooses, so that it cannot reach a window under this one.
-            if (FDblClicked && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                FDblClicked = false;
-                btnOKClick();
-                return true;
-            }
+        } else if (watched == lstFunctions && event->type() == QEvent::FocusOut) {
+            FDblClicked = false;
         }
-    } else if (watched == lstFunctions && event->type() == QEvent::FocusOut) {
-        FDblClicked = false;
-    }
-    return QDialog::eventFilter(watched, event);
+        return QDialog::eventFilter(watched, event);
+    });
 }
 
 int TSSFormulaFunctionsForm::selectedRow() const {

@@ -33,6 +33,7 @@ using engine::CellPos;
 using engine::Sheet;
 using sheetview::CellEditor;
 using sheetview::guarded;
+using sheetview::guardEntry;
 using sheetview::SheetCanvas;
 
 namespace {
@@ -182,19 +183,21 @@ void TSpreadSheetFrame::CreateLayout() {
 }
 
 bool TSpreadSheetFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
-        if (watched == FpnlFormula) {
-            // The editors in the bar are anchored left, top and right.
-            for (QObject* child : FpnlFormula->children())
-                if (isEditControl(child)) {
-                    auto* edit = static_cast<QWidget*>(child);
-                    edit->resize(FpnlFormula->width() - kEditorLeft - kEditorRightMargin, kEditorHeight);
-                }
-        } else if (watched == FedtCaption) {
-            edtCaptionChange();
+    return guardEntry(this, [&] {
+        if (event->type() == QEvent::Resize) {
+            if (watched == FpnlFormula) {
+                // The editors in the bar are anchored left, top and right.
+                for (QObject* child : FpnlFormula->children())
+                    if (isEditControl(child)) {
+                        auto* edit = static_cast<QWidget*>(child);
+                        edit->resize(FpnlFormula->width() - kEditorLeft - kEditorRightMargin, kEditorHeight);
+                    }
+            } else if (watched == FedtCaption) {
+                edtCaptionChange();
+            }
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 // The strip grows until the whole caption fits, and keeps its height afterwards.
@@ -238,7 +241,7 @@ void TSpreadSheetFrame::SpreadSheetControlBeginChangeCellEditor() {
 
 void TSpreadSheetFrame::SpreadSheetControlEndChangeCellEditor(SheetCanvas& canvas) {
     // What the host's handler raises is reported here: the bar and the focus are put right all the same.
-    sheetview::guardEntry(this, [&] {
+    guardEntry(this, [&] {
         if (OnEndChangeCellEditor) OnEndChangeCellEditor(*this);
     });
     // As after an edit in the cell itself, the keys go to the sheet again; the bar goes on showing

@@ -258,59 +258,63 @@ int HeaderGrid::edgeAt(int x) const {
 }
 
 void HeaderGrid::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), palette().window());
-    const std::vector<int> lefts = columnLefts();
-    int frozenWidth = 0;
-    for (int c = 0; c < frozen_; ++c) frozenWidth += span(c);
-    const int lh = levelHeight();
-    for (const TitleCell& cell : titleCells()) {
-        const bool frozen = cell.firstColumn < frozen_;
-        if (!frozen && cell.lastColumn < firstScrolled_) continue;
-        const int left = lefts[cell.firstColumn];
-        const int right = lefts[cell.lastColumn] + span(cell.lastColumn);
-        if (left >= width()) continue;
-        const QRect r(left, cell.level * lh, right - left, cell.levelSpan * lh);
-        p.save();
-        p.setClipRect(frozen ? QRect(0, 0, frozenWidth, height()) : QRect(frozenWidth, 0, width(), height()));
-        const bool current = current_ >= cell.firstColumn && current_ <= cell.lastColumn &&
-                             cell.level + cell.levelSpan == levelCount();
-        if (current) {
-            p.fillRect(r, kCurrent);
-        } else {
-            QLinearGradient g(r.topLeft(), r.bottomLeft());
-            g.setColorAt(0, kTop);
-            g.setColorAt(1, kBottom);
-            p.fillRect(r, g);
+    guardEntry(this, [&] {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        const std::vector<int> lefts = columnLefts();
+        int frozenWidth = 0;
+        for (int c = 0; c < frozen_; ++c) frozenWidth += span(c);
+        const int lh = levelHeight();
+        for (const TitleCell& cell : titleCells()) {
+            const bool frozen = cell.firstColumn < frozen_;
+            if (!frozen && cell.lastColumn < firstScrolled_) continue;
+            const int left = lefts[cell.firstColumn];
+            const int right = lefts[cell.lastColumn] + span(cell.lastColumn);
+            if (left >= width()) continue;
+            const QRect r(left, cell.level * lh, right - left, cell.levelSpan * lh);
+            p.save();
+            p.setClipRect(frozen ? QRect(0, 0, frozenWidth, height())
+                                 : QRect(frozenWidth, 0, width(), height()));
+            const bool current = current_ >= cell.firstColumn && current_ <= cell.lastColumn &&
+                                 cell.level + cell.levelSpan == levelCount();
+            if (current) {
+                p.fillRect(r, kCurrent);
+            } else {
+                QLinearGradient g(r.topLeft(), r.bottomLeft());
+                g.setColorAt(0, kTop);
+                g.setColorAt(1, kBottom);
+                p.fillRect(r, g);
+            }
+            p.setPen(kBorder);
+            p.drawLine(r.topRight(), r.bottomRight());
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.setPen(kText);
+            const QRect text =
+                r.adjusted(kTextMargin, 0, -kTextMargin, 0)
+                    .intersected(frozen ? QRect(0, 0, frozenWidth, height())
+                                        : QRect(frozenWidth, 0, width() - frozenWidth, height()));
+            // A title that does not fit even wrapped ends in an ellipsis rather than being cut at both sides.
+            const QRect needed =
+                p.fontMetrics().boundingRect(text, Qt::AlignCenter | Qt::TextWordWrap, cell.text);
+            if (needed.width() > text.width() || needed.height() > text.height())
+                p.drawText(text, Qt::AlignCenter,
+                           p.fontMetrics().elidedText(cell.text, Qt::ElideRight, text.width()));
+            else
+                p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, cell.text);
+            p.restore();
         }
-        p.setPen(kBorder);
-        p.drawLine(r.topRight(), r.bottomRight());
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.setPen(kText);
-        const QRect text = r.adjusted(kTextMargin, 0, -kTextMargin, 0)
-                               .intersected(frozen ? QRect(0, 0, frozenWidth, height())
-                                                   : QRect(frozenWidth, 0, width() - frozenWidth, height()));
-        // A title that does not fit even wrapped ends in an ellipsis rather than being cut at both sides.
-        const QRect needed =
-            p.fontMetrics().boundingRect(text, Qt::AlignCenter | Qt::TextWordWrap, cell.text);
-        if (needed.width() > text.width() || needed.height() > text.height())
-            p.drawText(text, Qt::AlignCenter,
-                       p.fontMetrics().elidedText(cell.text, Qt::ElideRight, text.width()));
-        else
-            p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, cell.text);
-        p.restore();
-    }
-    if (frozen_ > 0 && frozenWidth > 0) {
-        p.setPen(kBorder.darker(130));
-        p.drawLine(frozenWidth - 1, 0, frozenWidth - 1, height());
-    }
-    if (drag_ == Drag::Move && dropColumn_ >= 0) {
-        const QRect r = columnRect(dropColumn_);
-        if (!r.isEmpty()) {
-            const int x = dropColumn_ > dragColumn_ ? r.right() : r.left();
-            p.fillRect(QRect(x - 1, 0, 3, height()), kAccent);
+        if (frozen_ > 0 && frozenWidth > 0) {
+            p.setPen(kBorder.darker(130));
+            p.drawLine(frozenWidth - 1, 0, frozenWidth - 1, height());
         }
-    }
+        if (drag_ == Drag::Move && dropColumn_ >= 0) {
+            const QRect r = columnRect(dropColumn_);
+            if (!r.isEmpty()) {
+                const int x = dropColumn_ > dragColumn_ ? r.right() : r.left();
+                p.fillRect(QRect(x - 1, 0, 3, height()), kAccent);
+            }
+        }
+    });
 }
 
 void HeaderGrid::mousePressEvent(QMouseEvent* event) {
