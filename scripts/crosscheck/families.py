@@ -227,6 +227,7 @@ FAMILIES = {
         "DOLLARDE(1.1;-1)", "DOLLARFR(1.125;16)", "DOLLARFR(1.09375;32)", "DOLLARFR(2.5;10)",
     ],
     "pairs": [
+        "PERCENTOF(H1:H2;H1:H6)", "PERCENTOF(5;H1:H6)", "PERCENTOF(H1;H5)", "PERCENTOF(H1:H2;{1;#N/A})", "AREAS(H1:K6)", "AREAS(H1)",
         "SUMX2MY2(H1:H4;K1:K4)", "SUMX2PY2(H1:H6;K1:K6)", "SUMXMY2({1;2;3};{3;2;1})", "SUMXMY2(H1:H4;K1:K3)",
         "SUMX2MY2(I1:I3;K1:K3)", "CORREL({1;2;3};{2;4;7})", "PROB({1;2;3;4};{0.1;0.2;0.3;0.4};2)",
         "PROB({1;2;3;4};{0.1;0.2;0.3;0.4};2;3)", "PROB({1;2;3;4};{0.1;0.2;0.3;0.5};2)", "PROB({1;2};{-0.5;1.5};1)",
@@ -249,6 +250,12 @@ FAMILIES = {
         'REGEXREPLACE("a1b22c333";"[0-9]+";"#";-1)', 'REGEXREPLACE("John Smith";"(\\w+) (\\w+)";"$2, $1 $$")',
         'REGEXREPLACE("aaa";"A";"b";0;1)', 'REGEXREPLACE(REPT("a";20000);"a";"bb")', 'REGEXTEST(REPT("a";32766)&"!";"(a+)+$")',
         'LEN(REGEXREPLACE(REPT("a";32767);"a(?=(a+)+b)|a";"b"))', 'REGEXEXTRACT(REPT("a";32766)&"!";"(a|aa)+$")',
+    ],
+    # Names LET binds (the suite has no LET: the engine's values; the corpus's LET cells agree).
+    "let": [
+        "LET(x;2;x*3)", "LET(x;2;y;x+1;x*y)", "LET(x;H1:H4;SUM(x))", "LET(x;1;LET(x;2;x)+x)", "LET(a;5;b;a*2;c;b+a;c)",
+        "LET(x;1;x)", "LET(X;3;x+1)", "LET(rate;0.1;PV(rate;10;-100))", "LET(x;K1:K6;ROWS(x))", "LET(x;1/0;IFERROR(x;7))",
+        "LET(x;NA();1)", "LET(s;\"ab\";s&s)",
     ],
     "bessel": [
         "BESSELJ(1.9;2)", "BESSELJ(-1.9;1)", "BESSELY(2.5;1)", "BESSELY(0;1)", "BESSELI(1.5;1)", "BESSELI(-1.5;1)",
@@ -316,6 +323,8 @@ COMMON_PROGRAM = {
         "MULTINOMIAL(1;-1)", "DOLLARDE(1.1;-1)"]},
     **{f: (("e", "#N/A"), "the common program: arrays of different sizes or a value outside the sample, #N/A") for f in [
         "SUMXMY2(H1:H4;K1:K3)", "PERCENTRANK.INC(H1:H6;50)"]},
+    "PERCENTOF(H1:H2;{1;#N/A})": (("e", "#NUM!"), "not in the suite: the common program's PERCENTOF of anything holding an "
+                                  "error is #NUM! (the corpus agrees)"),
     "SERIESSUM(2;1;1;I1:I2)": (("e", "#VALUE!"), "the common program: a coefficient that is no number is #VALUE!"),
     "DOLLARDE(1.1;0.5)": (("e", "#DIV/0!"), "the common program: a fraction below 1 divides by zero"),
     **{f: (("n", v), "the common program's NUMBERVALUE drops blanks and group separators anywhere before the decimal "
@@ -362,4 +371,4 @@ COMMON_PROGRAM = {
 # Functions the suite does not have: their rows hold the engine's values, which the files written
 # by the common program (the corpus the engine is measured on) agree with.
 SUITE_LACKS = ("XLOOKUP", "XMATCH", "TEXTBEFORE", "TEXTAFTER", "REGEXTEST", "BINOM.DIST.RANGE", "REGEXEXTRACT",
-               "REGEXREPLACE", "VALUETOTEXT", "ARRAYTOTEXT")
+               "REGEXREPLACE", "VALUETOTEXT", "ARRAYTOTEXT", "LET", "PERCENTOF")

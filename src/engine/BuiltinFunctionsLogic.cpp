@@ -113,6 +113,15 @@ void choose(FunctionCall& call) {
         handOn(call, args[static_cast<std::size_t>(i)]);
 }
 
+// LET(name; value; …; result): the result, where each name stands for its value in the arguments
+// after it. The evaluator binds the names (their own arguments carry nothing); the parser sees to
+// names and pairs.
+void let(FunctionCall& call) {
+    const Operand& result = call.arguments().back();
+    if (result.isReference()) return call.setReference(result);
+    call.setValue(call.valueOf(result));
+}
+
 constexpr Entry kLogic[] = {
     {"IF", ArgumentCount::between(1, 3), ifFunction},
     {"AND", ArgumentCount{1, ArgumentCount::kMaxArguments}, allOrAny<true>},
@@ -128,6 +137,7 @@ constexpr Entry kLogic[] = {
     {"ISNA", ArgumentCount::exactly(1), is<isNa>},
     {"NA", ArgumentCount::none(), na},
     {"CHOOSE", ArgumentCount{2, ArgumentCount::kMaxArguments}, choose},
+    {"LET", ArgumentCount{3, ArgumentCount::kMaxArguments}, let, false, true},
 };
 
 }  // namespace

@@ -366,6 +366,13 @@ void isRef(FunctionCall& call) {
     call.setBoolean(call.takeOperand().isReference());
 }
 
+// AREAS(reference): how many rectangles a reference joins; formulas write no unions here, so one.
+void areas(FunctionCall& call) {
+    const Operand& o = call.arguments()[0];
+    if (!o.isReference()) return call.setError(o.value.isError() ? o.value.error() : ErrorCode::Value);
+    call.setNumber(1);
+}
+
 constexpr Entry kReference[] = {
     {"ROW", ArgumentCount::between(0, 1), rowOrColumn<true>},
     {"COLUMN", ArgumentCount::between(0, 1), rowOrColumn<false>},
@@ -380,6 +387,7 @@ constexpr Entry kReference[] = {
     {"FORMULATEXT", ArgumentCount::exactly(1), formulaOf<true>, false, true},
     {"ISFORMULA", ArgumentCount::exactly(1), formulaOf<false>, false, true},
     {"ISREF", ArgumentCount::exactly(1), isRef},
+    {"AREAS", ArgumentCount::exactly(1), areas},
 };
 
 }  // namespace

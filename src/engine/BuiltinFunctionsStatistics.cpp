@@ -589,6 +589,23 @@ void forecast(FunctionCall& call) {
     if (call.check(m.sxx > 0, ErrorCode::Div0)) call.setNumber(m.meanY + m.sxy / m.sxx * (at - m.meanX));
 }
 
+// PERCENTOF(part; whole): the sum of the part's numbers over the sum of the whole's; an error among
+// them makes #NUM!, whichever it is.
+void percentOf(FunctionCall& call) {
+    for (const Operand& o : call.arguments()) {
+        bool error = false;
+        auto look = [&](int, int, const Value& v) { return !(error = v.isError()); };
+        call.forEachValue(o, look);
+        if (error) return call.setError(ErrorCode::Num);
+    }
+    std::vector<double> part, whole;
+    if (!gather(call, call.arguments().first(1), {}, part) ||
+        !gather(call, call.arguments().subspan(1), {}, whole))
+        return;
+    const double total = sumOf(whole);
+    if (call.check(total != 0, ErrorCode::Div0)) call.setValue(arithmetic::number(sumOf(part) / total));
+}
+
 // --- SUBTOTAL and AGGREGATE -------------------------------------------------------------------
 
 // The function numbers of SUBTOTAL 1..11 and AGGREGATE 1..19.
@@ -761,6 +778,7 @@ constexpr Entry kStatistics[] = {
     {"PERCENTRANK", ArgumentCount::between(2, 3), percentRank<false>},
     {"PERCENTRANK.INC", ArgumentCount::between(2, 3), percentRank<false>, false, true},
     {"PERCENTRANK.EXC", ArgumentCount::between(2, 3), percentRank<true>, false, true},
+    {"PERCENTOF", kTwo, percentOf, false, true},
     {"KURT", kAny, sample<13>},
     {"SKEW", kAny, sample<14>},
     {"SKEW.P", kAny, sample<15>, false, true},

@@ -3,6 +3,7 @@
 #include "engine/Conversion.h"
 #include "engine/FunctionRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tabulon::engine {
@@ -89,7 +90,48 @@ void Evaluator::pushReference(int sheet, const Area& area) {
     o.area = area;
 }
 
+std::vector<Evaluator::LocalStep> Evaluator::localSteps(const std::vector<Token>& tokens) {
+    // How many values a token leaves on the stack less those it takes.
+    auto effect = [](const Token& t) {
+        if (t.op == OpCode::Function) return 1 - int(t.argCount);
+        if (t.op >= OpCode::Add && t.op <= OpCode::GreaterEqual) return -1;
+        return t.op >= OpCode::Negate ? 0 : 1;
+    };
+    static const FunctionDefinition* let = FunctionRegistry::instance().findBuiltin(QStringLiteral("LET"));
+    std::vector<LocalStep> steps;
+    for (int f = 0; f < int(tokens.size()); ++f) {
+        const Token& call = tokens[std::size_t(f)];
+        if (call.op != OpCode::Function || !let || call.function != let->token) continue;
+        // Where each argument starts, walking back from the call.
+        std::vector<int> starts(call.argCount);
+        for (int k = int(call.argCount) - 1, j = f - 1; k >= 0; --k, --j) {
+            for (int produced = 0; j >= 0 && (produced += effect(tokens[std::size_t(j)])) != 1;) --j;
+            starts[std::size_t(k)] = j;
+        }
+        if (starts.empty() || starts.front() < 0) continue;  // not as the parser writes a LET
+        for (std::size_t k = 0; k + 2 < starts.size(); k += 2)
+            if (const Token& name = tokens[std::size_t(starts[k])]; name.op == OpCode::Name)
+                steps.push_back({starts[k + 2] - 1, name.text, 0});
+        steps.push_back({f, -1, int(call.argCount) / 2});
+    }
+    // A release at a token comes before a binding there (a value that ends with a LET).
+    std::stable_sort(steps.begin(), steps.end(), [](const LocalStep& a, const LocalStep& b) {
+        return a.after != b.after ? a.after < b.after : a.release > b.release;
+    });
+    return steps;
+}
+
 void Evaluator::pushName(const QString& name) {
+    if (name.startsWith(kLocalNamePrefix)) {
+        for (auto it = locals_.rbegin(); it != locals_.rend(); ++it)
+            if (it->first.compare(name, Qt::CaseInsensitive) == 0) {
+                if (top_ == stack_.size()) stack_.emplace_back();
+                stack_[top_++] = it->second;
+                return;
+            }
+        pushValue(Value::error(ErrorCode::Name));  // a name's own argument, before it is bound
+        return;
+    }
     const Formula* meaning = context_.definedName(name, sheetId_);
     if (!meaning || !meaning->isValid()) {
         pushValue(Value::error(ErrorCode::Name));
@@ -254,8 +296,13 @@ void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
     sheetId_ = sheetId;
     at_ = at;
     top_ = 0;
+    locals_.clear();
+    steps_ = formula.bindsNames() ? localSteps(formula.tokens()) : std::vector<LocalStep>{};
+    std::size_t step = 0;
+    int index = -1;
     const FunctionRegistry& registry = FunctionRegistry::instance();
     for (const Token& t : formula.tokens()) {
+        ++index;
         switch (t.op) {
             case OpCode::Number:
                 pushValue(Value(t.number));
@@ -341,6 +388,14 @@ void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
                 pushValue(arithmetic::binary(t.op, a, b));
                 break;
             }
+        }
+        for (; step < steps_.size() && steps_[step].after == index; ++step) {
+            const LocalStep& s = steps_[step];
+            if (s.release > 0)
+                locals_.resize(locals_.size() -
+                               std::min<std::size_t>(locals_.size(), std::size_t(s.release)));
+            else
+                locals_.emplace_back(formula.texts()[std::size_t(s.text)], stack_[top_ - 1]);
         }
     }
 }

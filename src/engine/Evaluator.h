@@ -39,6 +39,16 @@ private:
     // one for a unary operator), the result pushed as an array.
     void applyElementwise(const Token& t, int operands);
     void pushName(const QString& name);
+    // LET's names: bound to the value on top of the stack after the token that completes it,
+    // released after the LET (steps worked out per formula that binds names).
+    struct LocalStep {
+        int after = 0;    // the token index
+        int text = -1;    // a binding: the name's index in Formula::texts()
+        int release = 0;  // a release: how many names
+    };
+    static std::vector<LocalStep> localSteps(const std::vector<Token>& tokens);
+    std::vector<LocalStep> steps_;
+    std::vector<std::pair<QString, Operand>> locals_;
     Value pop();
 
     const EvaluationContext& context_;

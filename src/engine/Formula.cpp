@@ -152,9 +152,11 @@ std::shared_ptr<const Formula> Formula::asArrayFormula(int rows, int columns) co
 void Formula::scanTokens() {
     volatile_ = false;
     usesNames_ = false;
+    bindsNames_ = false;
     const FunctionRegistry& registry = FunctionRegistry::instance();
     for (const Token& t : tokens_) {
         usesNames_ = usesNames_ || t.op == OpCode::Name;
+        bindsNames_ = bindsNames_ || (t.op == OpCode::Name && texts_[t.text].startsWith(kLocalNamePrefix));
         if (t.op == OpCode::Function) {
             const FunctionDefinition* def = registry.byToken(t.function);
             if (def && def->isVolatile) volatile_ = true;

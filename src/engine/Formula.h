@@ -20,6 +20,10 @@ enum class Dialect : std::uint8_t { User, Ooxml };
 // the sheet of whichever cell holds the formula. Real sheet ids start at 1.
 constexpr int kOwnSheet = 0;
 
+// The names LET binds are kept (and written to files) with this prefix, which no defined name has;
+// users see and type them without it.
+inline constexpr QLatin1StringView kLocalNamePrefix{"_xlpm."};
+
 enum class OpCode : std::uint8_t {
     // operands
     Number,
@@ -125,6 +129,8 @@ public:
     bool isVolatile() const { return volatile_; }
     // Whether it uses a defined name (or a name a book may define later).
     bool usesNames() const { return usesNames_; }
+    // Whether it binds names with LET (see kLocalNamePrefix).
+    bool bindsNames() const { return bindsNames_; }
 
     // Builders for code that rewrites references (shifting, copy and paste): a copy with other
     // tokens but the same texts.
@@ -137,11 +143,12 @@ private:
     static std::shared_ptr<const Formula> shared(const std::vector<Token>& tokens, std::vector<QString> texts,
                                                  std::vector<std::shared_ptr<const ValueMatrix>> arrays,
                                                  int arrayRows, int arrayColumns);
-    void scanTokens();  // volatile_ and usesNames_
+    void scanTokens();  // volatile_, usesNames_ and bindsNames_
 
     bool valid_ = true;
     bool volatile_ = false;
     bool usesNames_ = false;
+    bool bindsNames_ = false;
     bool namesOtherBook_ = false;
     std::vector<Token> tokens_;
     std::vector<QString> texts_;

@@ -3,6 +3,7 @@
 #include "engine/FunctionRegistry.h"
 #include "engine/Tokenizer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tabulon::engine {
@@ -92,6 +93,17 @@ private:
     void popOperators(int precedenceAbove, bool includeEqual);
     bool closeCall(int position);
     bool endArgument(int position);
+    // LET: the names of a LET call the parse is inside, in the arguments after them.
+    struct LetScope {
+        std::size_t call = 0;           // the call's place on the operator stack
+        std::size_t argumentStart = 0;  // where the current argument's tokens begin
+        std::vector<QString> names;     // upper-case, without the prefix
+    };
+    bool isLocalName(const QString& name) const;
+    bool declaresName() const;
+    // The name that LET's argument just ended declares; false when it is no single name.
+    bool declareName(int position);
+    bool closeLet(int position, int argCount);
     void output(OpCode op) {
         Token t;
         t.op = op;
@@ -107,6 +119,7 @@ private:
     std::vector<QString> texts_;
     std::vector<std::shared_ptr<const ValueMatrix>> arrays_;
     std::vector<Pending> stack_;
+    std::vector<LetScope> lets_;
     QString error_;
     int errorPosition_ = -1;
     bool otherBook_ = false;
@@ -145,6 +158,7 @@ ParseResult Parser::run() {
                 }
                 stack_.push_back(
                     {Pending::Kind::Call, OpCode::Function, def, 0, false, l.position, out_.size()});
+                if (def->name == u"LET") lets_.push_back({stack_.size() - 1, out_.size(), {}});
             } else if (l.kind == Lexeme::Kind::Close || l.kind == Lexeme::Kind::Separator) {
                 // An empty argument, or the empty list of F().
                 if (stack_.empty() || stack_.back().kind != Pending::Kind::Call) {
@@ -224,10 +238,53 @@ void Parser::popOperators(int precedenceAbove, bool includeEqual) {
     }
 }
 
+bool Parser::isLocalName(const QString& name) const {
+    const QString key = name.toUpper();
+    for (const LetScope& scope : lets_)
+        if (std::find(scope.names.begin(), scope.names.end(), key) != scope.names.end()) return true;
+    return false;
+}
+
+bool Parser::declaresName() const {
+    return !lets_.empty() && lets_.back().call + 1 == stack_.size() && stack_.back().argCount % 2 == 0 &&
+           lets_.back().argumentStart == out_.size();
+}
+
+bool Parser::declareName(int position) {
+    LetScope& scope = lets_.back();
+    const bool single = out_.size() == scope.argumentStart + 1 && out_.back().op == OpCode::Name &&
+                        texts_[std::size_t(out_.back().text)].startsWith(kLocalNamePrefix);
+    if (!single) return fail(position, QStringLiteral("LET ждёт имя перед каждым значением"));
+    scope.names.push_back(texts_[std::size_t(out_.back().text)].mid(kLocalNamePrefix.size()).toUpper());
+    return true;
+}
+
+bool Parser::closeLet(int position, int argCount) {
+    LetScope scope = std::move(lets_.back());
+    lets_.pop_back();
+    if (argCount % 2 == 0) return fail(position, QStringLiteral("LET ждёт пары имён и значений и результат"));
+    // A result that is one name not bound here was taken for a declaration: a defined name, or none.
+    if (out_.size() == scope.argumentStart + 1 && out_.back().op == OpCode::Name) {
+        QString& text = texts_[std::size_t(out_.back().text)];
+        const QString name = text.mid(kLocalNamePrefix.size());
+        if (text.startsWith(kLocalNamePrefix) && !isLocalName(name) &&
+            std::find(scope.names.begin(), scope.names.end(), name.toUpper()) == scope.names.end()) {
+            if (!names_.isDefinedName(name))
+                return fail(position, QStringLiteral("Неизвестное имя «%1»").arg(name));
+            text = name;
+        }
+    }
+    return true;
+}
+
 bool Parser::endArgument(int position) {
     if (stack_.empty() || stack_.back().kind != Pending::Kind::Call)
         return fail(position, QStringLiteral("Разделитель вне списка аргументов"));
     Pending& call = stack_.back();
+    if (!lets_.empty() && lets_.back().call + 1 == stack_.size()) {
+        if (call.argCount % 2 == 0 && !declareName(position)) return false;
+        lets_.back().argumentStart = out_.size();
+    }
     call.hadSeparator = true;
     if (++call.argCount >= ArgumentCount::kMaxArguments)
         return fail(position, QStringLiteral("Слишком много аргументов"));
@@ -236,6 +293,8 @@ bool Parser::endArgument(int position) {
 
 bool Parser::closeCall(int position) {
     const Pending call = stack_.back();
+    if (!lets_.empty() && lets_.back().call + 1 == stack_.size() && !closeLet(position, call.argCount))
+        return false;
     stack_.pop_back();
     const ArgumentCount& allowed = call.function->arguments;
     if (call.argCount < allowed.min || call.argCount > allowed.max)
@@ -278,7 +337,16 @@ bool Parser::operand(const Lexeme& l) {
             t.text = static_cast<int>(arrays_.size());
             arrays_.push_back(l.array);
             break;
-        case Lexeme::Kind::Name:
+        case Lexeme::Kind::Name: {
+            // LET's names: bound by an enclosing LET, or declared where a LET wants a name.
+            const bool prefixed = l.text.startsWith(kLocalNamePrefix, Qt::CaseInsensitive);
+            const QString local = prefixed ? l.text.mid(kLocalNamePrefix.size()) : l.text;
+            if (prefixed || isLocalName(local) || declaresName()) {
+                t.op = OpCode::Name;
+                t.text = static_cast<int>(texts_.size());
+                texts_.push_back(kLocalNamePrefix + local);
+                break;
+            }
             if (names_.structuredReference(l.text, at_, t)) break;
             if (l.text.contains(u'['))
                 return fail(l.position, QStringLiteral("Неизвестная таблица «%1»").arg(l.text));
@@ -288,6 +356,7 @@ bool Parser::operand(const Lexeme& l) {
             t.text = static_cast<int>(texts_.size());
             texts_.push_back(l.text);
             break;
+        }
         default:
             return fail(l.position, QStringLiteral("Ожидается значение"));
     }

@@ -197,9 +197,12 @@ QString FormulaRenderer::render(const Formula& formula, CellPos at, Dialect dial
                 stack.push_back(pieces.make(u'"' + s + u'"'));
                 break;
             }
-            case OpCode::Name:
-                stack.push_back(pieces.make(formula.texts()[t.text]));
+            case OpCode::Name: {
+                const QString& name = formula.texts()[t.text];
+                const bool local = dialect == Dialect::User && name.startsWith(kLocalNamePrefix);
+                stack.push_back(pieces.make(local ? name.mid(kLocalNamePrefix.size()) : name));
                 break;
+            }
             case OpCode::Array:
                 stack.push_back(pieces.make(arrayText(*formula.arrays()[t.text], dialect)));
                 break;

@@ -929,6 +929,14 @@ TEST_F(FunctionFamiliesTest, Depreciation) {
 
 TEST_F(FunctionFamiliesTest, Pairs) {
     expectTable({
+        {"=PERCENTOF(H1:H2;H1:H6)", num(0.1411764705882353)},  // not in the suite: the engine's value
+        {"=PERCENTOF(5;H1:H6)", num(0.058823529411764705)},    // not in the suite: the engine's value
+        {"=PERCENTOF(H1;H5)", error(ErrorCode::Div0)},         // not in the suite: the engine's value
+        {"=PERCENTOF(H1:H2;{1;#N/A})",
+         error(ErrorCode::Num)},  // not in the suite: the common program's PERCENTOF of anything holding an
+                                  // error is #NUM! (the corpus agrees)
+        {"=AREAS(H1:K6)", num(1)},
+        {"=AREAS(H1)", num(1)},
         {"=SUMX2MY2(H1:H4;K1:K4)", num(-2439)},
         {"=SUMX2PY2(H1:H6;K1:K6)", num(8925)},
         {"=SUMXMY2({1;2;3};{3;2;1})", num(8)},
@@ -1046,6 +1054,40 @@ TEST_F(FunctionFamiliesTest, Patterns) {
          num(32767)},  // not in the suite: a pattern that backtracks without end gives up, the text stays
         {"=REGEXEXTRACT(REPT(\"a\";32766)&\"!\";\"(a|aa)+$\")",
          error(ErrorCode::NA)},  // not in the suite: the engine's value
+    });
+}
+
+// LET's names are written with the prefix of files there and read back; a LET that names nothing,
+// pairs nothing or uses a name it does not bind is refused as typed.
+TEST_F(FunctionFamiliesTest, LetNamesGoToFilesWithTheirPrefix) {
+    const ParseResult typed = parse("=LET(x;2;Y;x+1;x*y)");
+    ASSERT_TRUE(typed.ok()) << typed.error.toStdString();
+    EXPECT_EQ(render(*typed.formula, {}, Dialect::Ooxml),
+              QString("_xlfn.LET(_xlpm.x,2,_xlpm.Y,_xlpm.x+1,_xlpm.x*_xlpm.y)"));
+    EXPECT_EQ(render(*typed.formula), QString("=LET(x;2;Y;x+1;x*y)"));
+    const ParseResult stored = parse("_xlfn.LET(_xlpm.a,H1:H2,SUM(_xlpm.a))", {}, Dialect::Ooxml);
+    ASSERT_TRUE(stored.ok()) << stored.error.toStdString();
+    EXPECT_EQ(render(*stored.formula), QString("=LET(a;H1:H2;SUM(a))"));
+    EXPECT_EQ(eval("=LET(a;H1:H2;SUM(a))"), num(12));
+    for (const char* refused :
+         {"=LET(x;1)", "=LET(1;2;3)", "=LET(x;1;y)", "=LET(x+1;2;3)", "=x", "=LET(x;1;2)+x"})
+        EXPECT_FALSE(parse(QString::fromUtf8(refused)).ok()) << refused;
+}
+
+TEST_F(FunctionFamiliesTest, Let) {
+    expectTable({
+        {"=LET(x;2;x*3)", num(6)},                                    // not in the suite: the engine's value
+        {"=LET(x;2;y;x+1;x*y)", num(6)},                              // not in the suite: the engine's value
+        {"=LET(x;H1:H4;SUM(x))", num(43)},                            // not in the suite: the engine's value
+        {"=LET(x;1;LET(x;2;x)+x)", num(3)},                           // not in the suite: the engine's value
+        {"=LET(a;5;b;a*2;c;b+a;c)", num(15)},                         // not in the suite: the engine's value
+        {"=LET(x;1;x)", num(1)},                                      // not in the suite: the engine's value
+        {"=LET(X;3;x+1)", num(4)},                                    // not in the suite: the engine's value
+        {"=LET(rate;0.1;PV(rate;10;-100))", num(614.4567105704685)},  // not in the suite: the engine's value
+        {"=LET(x;K1:K6;ROWS(x))", num(6)},                            // not in the suite: the engine's value
+        {"=LET(x;1/0;IFERROR(x;7))", num(7)},                         // not in the suite: the engine's value
+        {"=LET(x;NA();1)", num(1)},                                   // not in the suite: the engine's value
+        {"=LET(s;\"ab\";s&s)", text("abab")},                         // not in the suite: the engine's value
     });
 }
 
