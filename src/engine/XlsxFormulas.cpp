@@ -5,6 +5,8 @@
 #include "engine/FormulaRenderer.h"
 #include "engine/XlsxTables.h"
 
+#include <charconv>
+
 namespace tabulon::engine {
 
 namespace {
@@ -44,7 +46,8 @@ bool cellWord(std::string_view word, RefPart& part) {
 
 void appendPart(std::string& key, bool absolute, int value) {
     if (absolute) key += '$';
-    key += std::to_string(value);
+    char digits[16];
+    key.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 // The text with every cell reference in relative form: its relative parts as offsets from `at`.

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -81,7 +82,16 @@ QByteArray ZipReader::read(const QString& name) {
     if (!file)
         fail(QStringLiteral("часть %1 не открывается (%2)").arg(name, zipErrorText(zip_get_error(archive_))));
     QByteArray content;
-    constexpr int kChunk = 1 << 16;
+    // The size the container declares only sizes the buffer, and no larger than its compressed data
+    // can inflate to (deflate gains at most 1032:1); the limits count what comes out.
+    zip_stat_t declared;
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &declared) == 0 &&
+        (declared.valid & ZIP_STAT_SIZE) && (declared.valid & ZIP_STAT_COMP_SIZE)) {
+        const zip_uint64_t possible = std::min<zip_uint64_t>(declared.comp_size, INT32_MAX) * 1032 + 64;
+        const auto expected = static_cast<std::int64_t>(std::min(declared.size, possible));
+        content.reserve(static_cast<qsizetype>(std::min(expected, limits_.maxInflatedBytes - inflated_) + 1));
+    }
+    constexpr int kChunk = 1 << 20;
     for (;;) {
         const std::int64_t room = limits_.maxInflatedBytes - inflated_;
         if (room <= 0) {
