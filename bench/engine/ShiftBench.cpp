@@ -50,4 +50,17 @@ void MoveColumn(benchmark::State& state) {
 }
 BENCHMARK(MoveColumn)->Unit(benchmark::kMillisecond);
 
+// A row inserted and removed above one cell in every column at row 1,000,000: a shift costs what
+// the cells cost, not what the columns span.
+void InsertRowAboveFarCells(benchmark::State& state) {
+    Book book;
+    Sheet& sheet = book.addSheet("Редко");
+    for (int col = 0; col < kMaxColumns; ++col) sheet.setValue(999999, col, double(col));
+    for (auto _ : state) {
+        SheetStructure::insertLines(sheet, Axis::Rows, 0);
+        SheetStructure::removeLines(sheet, Axis::Rows, 0);
+    }
+}
+BENCHMARK(InsertRowAboveFarCells)->Unit(benchmark::kMillisecond);
+
 }  // namespace

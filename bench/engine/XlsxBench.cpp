@@ -84,4 +84,30 @@ void BM_LoadNumbers20000x20(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadNumbers20000x20)->Unit(benchmark::kMillisecond);
 
+// Cells far apart: one in every column at row 1,000,000 and one in every block of rows of A, with
+// a formula beside each in B.
+QByteArray cellsFarApartFile() {
+    Book book;
+    Sheet& s = book.addSheet("Редко");
+    const BookContext names(book);
+    const auto formula = FormulaParser::parse("=A1+1", Dialect::User, {0, 1}, names).formula;
+    for (int col = 0; col < kMaxColumns; ++col) s.setValue(999999, col, double(col));
+    for (int row = 0; row < kMaxRows; row += Sheet::kBlockRows) {
+        s.setValue(row, 0, double(row));
+        s.setFormula(row, 1, formula, double(row + 1));
+    }
+    return BookStream::save(book);
+}
+
+void BM_LoadAndSaveCellsFarApart(benchmark::State& state) {
+    static const QByteArray data = cellsFarApartFile();
+    for (auto _ : state) {
+        Book book;
+        BookStream::load(book, data);
+        QByteArray saved = BookStream::save(book);
+        benchmark::DoNotOptimize(saved.data());
+    }
+}
+BENCHMARK(BM_LoadAndSaveCellsFarApart)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -262,8 +262,8 @@ TEST(XlsxForeign, LoadsWhatOtherReadersTolerate) {
     EXPECT_EQ(backslashed.sheet(0).value(0, 0), Value(3.0));
 }
 
-// Sheets whose few cells lie far apart load whole: a cell in every block of rows of two columns,
-// and one in every column at row 1,000,000.
+// Sheets whose few cells lie far apart load whole and are saved whole: a cell in every block of
+// rows of two columns, and one in every column at row 1,000,000.
 TEST(XlsxForeign, LoadsCellsFarApart) {
     QByteArray rows;
     for (int r = 0; r < kMaxRows; r += Sheet::kBlockRows) {
@@ -281,6 +281,17 @@ TEST(XlsxForeign, LoadsCellsFarApart) {
     EXPECT_EQ(s.value(999999, kMaxColumns - 1), Value(2.0));
     EXPECT_EQ(s.rowCount(), kMaxRows - Sheet::kBlockRows + 1);
     EXPECT_EQ(s.columnCount(), kMaxColumns);
+
+    Book again;
+    saveAndLoad(loaded, again);
+    const Sheet& back = again.sheet(0);
+    EXPECT_EQ(back.usedCellCount(), s.usedCellCount());
+    std::vector<std::tuple<int, int, Value>> cells, cellsBack;
+    s.forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1},
+                  [&](int row, int col, const Cell& c) { cells.emplace_back(row, col, c.value); });
+    back.forEachCell(Area{0, 0, kMaxRows - 1, kMaxColumns - 1},
+                     [&](int row, int col, const Cell& c) { cellsBack.emplace_back(row, col, c.value); });
+    EXPECT_EQ(cellsBack, cells);
 }
 
 // Formulas over the tables of other programs' books read their structured references as the cells
