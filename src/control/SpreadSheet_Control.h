@@ -145,11 +145,13 @@ public:
     // Moves, inserts (old -1) or deletes (new -1) a column of a main sheet model together with its
     // page, its totals page and its templates page, as one undo step of the book that also takes
     // back the model's structures. A move onto itself and indexes below -1 do nothing; a column off
-    // the sheet and deleting the only key column raise ESSError, changing nothing.
+    // the sheet, deleting the only key column and putting another column before a key column (key
+    // columns stand first) raise ESSError, changing nothing.
     void changeColumnID(TSSSheet& sheet, int oldColumnID, int newColumnID);
     // The same for the model named like a main page (the header grid's drags come this way).
     void changeColumnID(const QString& sheetName, int oldColumnID, int newColumnID);
-    // Rows of a main sheet model and its page; the totals page, captions and properties stay.
+    // Rows of a main sheet model and its page; the totals page, captions and properties stay. An
+    // inserted row is shaded read-only where its columns are, as a load shades it.
     void changeRowID(TSSSheet& sheet, int oldRowID, int newRowID);
     // Moves or deletes (new -1) a row of the extra section; it inserts nothing.
     void changeExtraSectionRowID(int oldRowID, int newRowID);
