@@ -206,6 +206,13 @@ FAMILIES = {
         "RECEIVED(39479;39583;1000000;0.0575;0)", "DISC(39479;39583;97.975;100;0)", "PRICEMAT(39493;39903;39397;0.061;0.061;0)", "YIELDMAT(39493;39903;39397;0.0625;100.0123;0)",
         "PRICEMAT(39493;39903;39500;0.061;0.061)", "TBILLPRICE(39538;39600;0.09)", "TBILLYIELD(39538;39600;98.45)",
         "TBILLEQ(39538;39600;0.0914)", "TBILLEQ(39538;39813;0.0914)", "TBILLPRICE(39538;39938;0.09)", "TBILLYIELD(39538;39538;98)",
+        "ODDLPRICE(39493;39903;39397;0.0375;0.0405;100;2;0)", "ODDLYIELD(39493;39903;39397;0.0375;99.878;100;2;0)",
+        "ODDLPRICE(39493;39903;39397;0.0375;0.0405;100;4;1)", "ODDLPRICE(39493;39903;39500;0.0375;0.0405;100;2)",
+        "ODDLYIELD(39493;39903;39397;0.0375;0;100;2)",
+        "ODDFPRICE(43891;47543;43845;44256;0.075;0.05;120;1;1)", "ODDFPRICE(43891;47543;43845;44256;0.075;0.05;120;2;0)",
+        "ODDFPRICE(39493;42689;39448;39583;0.0575;0.065;100;2;1)", "ODDFPRICE(39493;42689;39448;39583;0.0575;0.065;100;4;3)",
+        "ODDFYIELD(39493;42689;39448;39583;0.0575;95;100;2;1)", "ODDFYIELD(43891;47543;43845;44256;0.075;130;120;1;1)",
+        "ODDFPRICE(39493;42689;39500;39583;0.0575;0.065;100;2)",
         "ACCRINT(39508;39600;39538;0.1;1000;2;0)", "ACCRINTM(39508;39782;0.1;1000;3)",
     ],
     # Fits show their first element: the coefficient of the last variable, the value at the first point.
@@ -344,6 +351,20 @@ COMMON_PROGRAM = {
         "TBILLYIELD(39538;39538;98)"]},
     "RECEIVED(39479;39583;1000000;0.0575;0)": (("n", 1016891.70103384), "the suite counts the days by another 30/360 "
                                                "rule here than in DISC; the common program uses YEARFRAC's"),
+    **{f: (("n", v), "the suite refuses this odd first period; the common program's price and yield (the corpus's ODDF "
+                     "cells agree)") for f, v in [
+        ("ODDFPRICE(43891;47543;43845;44256;0.075;0.05;120;1;1)", 131.5377155865953),
+        ("ODDFPRICE(43891;47543;43845;44256;0.075;0.05;120;2;0)", 131.55646124427693),
+        ("ODDFPRICE(39493;42689;39448;39583;0.0575;0.065;100;2;1)", 95.0556837673876),
+        ("ODDFPRICE(39493;42689;39448;39583;0.0575;0.065;100;4;3)", 95.03473430669553),
+        ("ODDFYIELD(39493;42689;39448;39583;0.0575;95;100;2;1)", 0.0650871655714842),
+        ("ODDFYIELD(43891;47543;43845;44256;0.075;130;120;1;1)", 0.051574978795658755)]},
+    "ODDLPRICE(39493;39903;39397;0.0375;0.0405;100;4;1)": (("n", 99.63493568318762), "the common program counts an odd "
+                                                           "last period in quasi-coupon periods, the suite in a year "
+                                                           "fraction (the corpus's ODDL cells agree with the first)"),
+    **{f: (("e", "#NUM!"), _ILLEGAL) for f in [
+        "ODDLPRICE(39493;39903;39500;0.0375;0.0405;100;2)", "ODDLYIELD(39493;39903;39397;0.0375;0;100;2)",
+        "ODDFPRICE(39493;42689;39500;39583;0.0575;0.065;100;2)"]},
     "TBILLPRICE(39538;39938;0.09)": (("e", "#NUM!"), "the common program: a bill of more than a year is #NUM! (the corpus agrees)"),
     "TBILLEQ(39538;39813;0.0914)": (("n", 0.09800968466506034), "the common program compares a bill of more than half a "
                                     "year with a bond paying one coupon before maturity (the corpus agrees)"),

@@ -115,6 +115,25 @@ void price(FunctionCall& call) {
     call.setValue(arithmetic::number(bondPrice(*s, rate, yield, redemption, std::trunc(frequency))));
 }
 
+// The yield at which a price (falling as the yield grows) is `target`: bisection between yields that
+// bracket it (a price above the payments' sum has a negative yield); nothing when none does.
+template <class Price>
+std::optional<double> yieldAt(Price price, double target, double frequency) {
+    double lo = 0, hi = 1;
+    if (price(lo) < target) {
+        hi = 0;
+        lo = -0.999 * frequency;
+        if (price(lo) < target) return std::nullopt;
+    }
+    while (price(hi) > target)
+        if ((hi *= 2) > 1e6) return std::nullopt;
+    for (int i = 0; i < 200 && hi - lo > 1e-15 * std::max(1.0, std::abs(lo) + std::abs(hi)); ++i) {
+        const double mid = (lo + hi) / 2;
+        (price(mid) > target ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
 // YIELD(settlement; maturity; rate; price; redemption; frequency; basis): the yield at which the
 // bond has the price; in its last period directly, else by searching.
 void yield(FunctionCall& call) {
@@ -129,21 +148,8 @@ void yield(FunctionCall& call) {
         return call.setValue(
             arithmetic::number((redemption / 100 + rate / f - paid) / paid * f / s->remainingPart()));
     }
-    // The price falls as the yield grows: bisection between yields that bracket it (a price above
-    // the payments' sum has a negative yield).
-    double lo = 0, hi = 1;
-    if (bondPrice(*s, rate, lo, redemption, f) < pr) {
-        hi = 0;
-        lo = -0.999 * f;
-        if (bondPrice(*s, rate, lo, redemption, f) < pr) return call.setError(ErrorCode::Num);
-    }
-    while (bondPrice(*s, rate, hi, redemption, f) > pr)
-        if ((hi *= 2) > 1e6) return call.setError(ErrorCode::Num);
-    for (int i = 0; i < 200 && hi - lo > 1e-15 * hi; ++i) {
-        const double mid = (lo + hi) / 2;
-        (bondPrice(*s, rate, mid, redemption, f) > pr ? lo : hi) = mid;
-    }
-    call.setNumber((lo + hi) / 2);
+    const auto y = yieldAt([&](double y) { return bondPrice(*s, rate, y, redemption, f); }, pr, f);
+    if (call.check(y.has_value(), ErrorCode::Num)) call.setNumber(*y);
 }
 
 // DURATION and MDURATION(settlement; maturity; coupon; yield; frequency; basis): the weighted mean
@@ -255,6 +261,115 @@ void treasuryBill(FunctionCall& call) {
     }
 }
 
+// ODDLPRICE(settlement; maturity; last interest; rate; yield; redemption; frequency; basis) and
+// ODDLYIELD(…; price; …): a bond whose last period, from its last coupon to maturity, is odd. That
+// period counts in quasi-coupon periods dated on from the last coupon: a whole one as 1, a part by
+// its days over the period's length.
+template <bool Yield>
+void oddLast(FunctionCall& call) {
+    const auto a = securityNumbers<8>(call, {kNone, kNone, kNone, kNone, kNone, kNone, kNone, 0});
+    if (!a) return;
+    const auto [settlementDay, maturityDay, lastDay, rate, x, redemption, frequency, basisNumber] = *a;
+    const double settlement = std::floor(settlementDay), maturity = std::floor(maturityDay),
+                 last = std::floor(lastDay), f = std::trunc(frequency), basis = std::trunc(basisNumber);
+    if (!call.check(last < settlement && settlement < maturity && rate >= 0 && (Yield ? x > 0 : x >= 0) &&
+                        redemption > 0 && validFrequency(f) && validBasis(basis),
+                    ErrorCode::Num))
+        return;
+    const int b = static_cast<int>(basis), frequencyCount = static_cast<int>(f);
+    // The odd period's coupon (in regular coupons), what of it has accrued, and the periods left.
+    double paid = 0, accrued = 0, remaining = 0;
+    for (int i = 1;; ++i) {
+        const auto start = couponDate(last, frequencyCount, i - 1), end = couponDate(last, frequencyCount, i);
+        if (!call.check(start && end && i <= 4800, ErrorCode::Num)) return;
+        if (*start >= maturity) break;
+        const double normal = b == 1 ? *end - *start : (b == 3 ? 365.0 : 360.0) / f;
+        auto part = [&](double from, double to) {
+            return from <= *start && to >= *end ? 1 : basisDays(from, to, b) / normal;
+        };
+        const double stop = std::min(*end, maturity);
+        paid += part(*start, stop);
+        if (settlement > *start) accrued += part(*start, std::min(stop, settlement));
+        if (settlement < stop) remaining += part(std::max(*start, settlement), stop);
+    }
+    const double coupon = 100 * rate / f, atMaturity = redemption + paid * coupon;
+    if (Yield)
+        return call.setValue(arithmetic::number((atMaturity / (x + accrued * coupon) - 1) * f / remaining));
+    call.setValue(arithmetic::number(atMaturity / (remaining * x / f + 1) - accrued * coupon));
+}
+
+// A bond whose first period, from its issue to the first coupon, is odd: shorter or longer than the
+// regular ones. The first coupon pays for the quasi-coupon periods (dated back from the first
+// coupon) that the odd period covers, each its share of a regular coupon.
+struct OddFirst {
+    double settlement, maturity, issue, first, rate, redemption;
+    int frequency, basis;
+
+    // The clean price per 100 at a yield; nothing off the calendar.
+    std::optional<double> price(double yield) const {
+        auto quasi = [&](int k) { return couponDate(first, frequency, k); };
+        auto length = [&](double from, double to) {
+            return basis == 1 ? to - from : (basis == 3 ? 365.0 : 360.0) / frequency;
+        };
+        // The quasi-coupon periods back to the one holding the issue, and the one holding the
+        // settlement: from quasi(-k) to quasi(-k + 1).
+        int periods = 1, settled = 1;
+        for (auto q = quasi(-periods); q && *q > issue; q = quasi(-++periods))
+            if (periods > 1200) return std::nullopt;
+        while (*quasi(-settled) > settlement) ++settled;
+        double paid = 0, accrued = 0;
+        for (int i = periods; i >= 1; --i) {
+            const auto start = quasi(-i), end = quasi(-i + 1);
+            if (!start || !end) return std::nullopt;
+            const double from = std::max(*start, issue), normal = length(*start, *end);
+            paid += *start >= issue ? 1 : basisDays(from, *end, basis) / normal;
+            if (settlement > from) accrued += basisDays(from, std::min(*end, settlement), basis) / normal;
+        }
+        // The days to the next quasi-coupon count as the basis counts days (actual ones but for
+        // 30/360), over the period's length.
+        const double start = *quasi(-settled), end = *quasi(-settled + 1);
+        const double toNext = basisDays(settlement, end, basis) / length(start, end);
+        const double before = settled - 1 + toNext;  // periods from the settlement to the first coupon
+        int later = 0;                               // the regular coupons after the first
+        for (auto q = quasi(1); q && *q <= maturity; q = quasi(++later + 1))
+            if (later > 4800) return std::nullopt;
+        const double coupon = 100 * rate / frequency, step = 1 + yield / frequency;
+        double value = redemption / std::pow(step, later + before) + coupon * paid / std::pow(step, before);
+        for (int k = 1; k <= later; ++k) value += coupon / std::pow(step, k + before);
+        return value - coupon * accrued;
+    }
+};
+
+// ODDFPRICE(settlement; maturity; issue; first coupon; rate; yield; redemption; frequency; basis)
+// and ODDFYIELD(…; rate; price; …).
+template <bool Yield>
+void oddFirst(FunctionCall& call) {
+    const auto a = securityNumbers<9>(call, {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 0});
+    if (!a) return;
+    const auto& v = *a;
+    const OddFirst bond{std::floor(v[0]),
+                        std::floor(v[1]),
+                        std::floor(v[2]),
+                        std::floor(v[3]),
+                        v[4],
+                        v[6],
+                        static_cast<int>(std::trunc(v[7])),
+                        static_cast<int>(std::trunc(v[8]))};
+    if (!call.check(bond.issue < bond.settlement && bond.settlement < bond.first &&
+                        bond.first < bond.maturity && bond.rate >= 0 && v[5] >= 0 && bond.redemption > 0 &&
+                        validFrequency(std::trunc(v[7])) && validBasis(std::trunc(v[8])),
+                    ErrorCode::Num))
+        return;
+    if (!Yield) {
+        const auto p = bond.price(v[5]);
+        if (call.check(p.has_value(), ErrorCode::Num)) call.setValue(arithmetic::number(*p));
+        return;
+    }
+    if (!call.check(bond.price(0).has_value() && v[5] > 0, ErrorCode::Num)) return;
+    const auto y = yieldAt([&](double y) { return *bond.price(y); }, v[5], bond.frequency);
+    if (call.check(y.has_value(), ErrorCode::Num)) call.setNumber(*y);
+}
+
 constexpr ArgumentCount kCoupon = ArgumentCount::between(3, 4);
 constexpr ArgumentCount kDiscounted = ArgumentCount::between(4, 5);
 constexpr Entry kSecurities[] = {
@@ -275,6 +390,10 @@ constexpr Entry kSecurities[] = {
     {"YIELDDISC", kDiscounted, discounted<Discounted::YieldDisc>},
     {"PRICEMAT", ArgumentCount::between(5, 6), atMaturity<false>},
     {"YIELDMAT", ArgumentCount::between(5, 6), atMaturity<true>},
+    {"ODDFPRICE", ArgumentCount::between(8, 9), oddFirst<false>},
+    {"ODDFYIELD", ArgumentCount::between(8, 9), oddFirst<true>},
+    {"ODDLPRICE", ArgumentCount::between(7, 8), oddLast<false>},
+    {"ODDLYIELD", ArgumentCount::between(7, 8), oddLast<true>},
     {"TBILLPRICE", ArgumentCount::exactly(3), treasuryBill<Bill::Price>},
     {"TBILLYIELD", ArgumentCount::exactly(3), treasuryBill<Bill::Yield>},
     {"TBILLEQ", ArgumentCount::exactly(3), treasuryBill<Bill::Equivalent>},

@@ -844,6 +844,39 @@ TEST_F(FunctionFamiliesTest, Securities) {
              ErrorCode::Num)},  // the common program: a bill of more than a year is #NUM! (the corpus agrees)
         {"=TBILLYIELD(39538;39538;98)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
                                                                  // argument; the common program gives #NUM!
+        {"=ODDLPRICE(39493;39903;39397;0.0375;0.0405;100;2;0)", num(99.6336751181454)},
+        {"=ODDLYIELD(39493;39903;39397;0.0375;99.878;100;2;0)", num(0.0382538739428678)},
+        {"=ODDLPRICE(39493;39903;39397;0.0375;0.0405;100;4;1)",
+         num(99.63493568318762)},  // the common program counts an odd last period in quasi-coupon periods,
+                                   // the suite in a year fraction (the corpus's ODDL cells agree with the
+                                   // first)
+        {"=ODDLPRICE(39493;39903;39500;0.0375;0.0405;100;2)",
+         error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program
+                                  // gives #NUM!
+        {"=ODDLYIELD(39493;39903;39397;0.0375;0;100;2)",
+         error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program
+                                  // gives #NUM!
+        {"=ODDFPRICE(43891;47543;43845;44256;0.075;0.05;120;1;1)",
+         num(131.5377155865953)},  // the suite refuses this odd first period; the common program's price and
+                                   // yield (the corpus's ODDF cells agree)
+        {"=ODDFPRICE(43891;47543;43845;44256;0.075;0.05;120;2;0)",
+         num(131.55646124427693)},  // the suite refuses this odd first period; the common program's price and
+                                    // yield (the corpus's ODDF cells agree)
+        {"=ODDFPRICE(39493;42689;39448;39583;0.0575;0.065;100;2;1)",
+         num(95.0556837673876)},  // the suite refuses this odd first period; the common program's price and
+                                  // yield (the corpus's ODDF cells agree)
+        {"=ODDFPRICE(39493;42689;39448;39583;0.0575;0.065;100;4;3)",
+         num(95.03473430669553)},  // the suite refuses this odd first period; the common program's price and
+                                   // yield (the corpus's ODDF cells agree)
+        {"=ODDFYIELD(39493;42689;39448;39583;0.0575;95;100;2;1)",
+         num(0.0650871655714842)},  // the suite refuses this odd first period; the common program's price and
+                                    // yield (the corpus's ODDF cells agree)
+        {"=ODDFYIELD(43891;47543;43845;44256;0.075;130;120;1;1)",
+         num(0.051574978795658755)},  // the suite refuses this odd first period; the common program's price
+                                      // and yield (the corpus's ODDF cells agree)
+        {"=ODDFPRICE(39493;42689;39500;39583;0.0575;0.065;100;2)",
+         error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument; the common program
+                                  // gives #NUM!
         {"=ACCRINT(39508;39600;39538;0.1;1000;2;0)", num(8.33333333333333)},
         {"=ACCRINTM(39508;39782;0.1;1000;3)", num(75.0684931506849)},
     });
