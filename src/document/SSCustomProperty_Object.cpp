@@ -160,7 +160,12 @@ engine::CellPos TSSStdCustomProperties::GetCellObject(const engine::Sheet&, int 
 }
 
 int TSSExtraSectionCustomProperties::GetIDCount(const engine::Sheet& page) const {
-    return std::max(page.rowCount() - kFirstRow, 0);
+    // Up to the last row whose cell holds a text: one far cell elsewhere on the page must not give
+    // a million rows a property each.
+    int count = 0;
+    ForEachTextInColumn(page, kExtraSectionPropertiesCol, kFirstRow,
+                        [&](int row, const QString&) { count = row - kFirstRow + 1; });
+    return count;
 }
 
 engine::CellPos TSSExtraSectionCustomProperties::GetCellObject(const engine::Sheet&, int id) const {

@@ -108,7 +108,8 @@ public:
     void SaveToSheet(engine::Sheet& page) const;
 
     // Where the collection lives on a parameters page: how many identifiers the page has, and the
-    // cell of one identifier. Here one column per identifier, in row 1.
+    // cell of one identifier. Here one column per identifier, in row 1, as many as the page has
+    // columns.
     virtual int GetIDCount(const engine::Sheet& page) const;
     virtual engine::CellPos GetCellObject(const engine::Sheet& page, int id) const;
 
@@ -142,7 +143,8 @@ public:
     }
 };
 
-// The properties of the rows of the extra section: column 1 of its parameters page, from row 5.
+// The properties of the rows of the extra section: column 1 of its parameters page, from row 5, up
+// to the last row whose cell holds a text.
 class TSSExtraSectionCustomProperties : public TSSTypedCustomProperties<TSSExtraSectionCustomProperty> {
 public:
     static constexpr int kFirstRow = 5;

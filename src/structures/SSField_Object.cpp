@@ -7,7 +7,9 @@
 #include "foundation/StringList.h"
 #include "structures/SSPageCells.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace tabulon {
 
@@ -196,7 +198,13 @@ void TSSParamFields::LoadFromBook(const engine::Book& book) {
     Clear();
     const engine::Sheet* page = FindPage(book, kPageName);
     if (!page) return;
-    for (int row = 0; row < page->rowCount(); ++row) {
+    // A row that holds no cell describes no parameter: one far cell must not give a million.
+    std::vector<int> rows;
+    page->forEachCell({0, kParamCaption, engine::kMaxRows - 1, kParamValue},
+                      [&](int row, int, const engine::Cell&) { rows.push_back(row); });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows) {
         TSSParamField& param = Add();
         param.FCaption = GetCellText(*page, kParamCaption, row);
         param.FName = GetCellText(*page, kParamName, row);

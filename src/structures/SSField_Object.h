@@ -149,7 +149,7 @@ public:
     // value "%UNDEFINED%" makes it empty.
     void setNamesWithValues(const QString& params);
 
-    // Without the page no parameters.
+    // One parameter per row of the page that holds a cell, in row order; without the page none.
     void LoadFromBook(const engine::Book& book);
     // Without the page, or without parameters, the page keeps what it holds.
     void SaveToBook(engine::Book& book) const;

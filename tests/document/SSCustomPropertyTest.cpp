@@ -114,6 +114,7 @@ TEST_F(PropertiesPage, ExtraSectionPropertiesLiveInColumnOneFromRowFive) {
     EXPECT_EQ(text(1, 5), "READONLY=1");
     EXPECT_EQ(text(1, 7), "PROPERTY_ID=1");
 
+    put(4, engine::kMaxRows - 1, "far");  // not a property: rows reach only to the last property
     TSSExtraSectionCustomProperties loaded;
     loaded.LoadFromSheet(page);
     EXPECT_EQ(idsOf(loaded), (std::vector<int>{0, 1, 2}));

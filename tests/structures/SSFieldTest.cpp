@@ -183,6 +183,14 @@ TEST_F(ParamFieldsBook, RoundTripOnTheFieldsPage) {
     TSSParamFields().SaveToBook(book);
     loaded.LoadFromBook(book);
     EXPECT_EQ(loaded.Count(), 2);
+
+    // Rows that hold nothing are no parameters, however far the page reaches.
+    SetCellText(page, 1, engine::kMaxRows - 1, "FAR");
+    loaded.LoadFromBook(book);
+    EXPECT_EQ(loaded.getNamesWithValues(), "YEAR=2024,REGION=,FAR=");
+    loaded.SaveToBook(book);
+    EXPECT_EQ(page.rowCount(), 3);
+    EXPECT_EQ(GetCellText(page, 1, 2), "FAR");
 }
 
 TEST_F(ParamFieldsBook, WithoutThePageNothingIsReadOrWritten) {
