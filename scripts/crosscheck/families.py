@@ -146,6 +146,38 @@ FAMILIES = {
         "MATCH(0;{1;2})", "HLOOKUP(3;{1;2;3|10;20;30};2;FALSE)", "VLOOKUP(2;{1;\"x\"|2;\"y\"};2)",
         "HLOOKUP(5;{1;2;3|10;20;30};2)", "VLOOKUP(9;{1;\"x\"|2;\"y\"};2;FALSE)",
     ],
+    # Array formulas entered over ranges: (formula, rows, columns).
+    "arrayranges": [
+        ("H1:H4*2", 4, 1), ("H1:H3*2", 5, 1), ("{1;2;3}", 2, 4), ("H1:H2*{1;10}", 2, 2), ("SUM(H1:H6)", 2, 2),
+        ('I1:I3&"!"', 3, 1), ("H1:H3", 4, 1), ("J4:J6", 3, 1), ("{1|2}*{10;20;30}", 3, 3), ("1/(H4:H6-16)", 3, 1),
+    ],
+    # Functions of one value over ranges and arrays where arrays are computed: inside SUMPRODUCT,
+    # and in array formulas (entries with their rows and columns).
+    "lifted": [
+        "SUMPRODUCT(SIN(H1:H4))", "SUMPRODUCT(LEN(I1:I6))", "SUMPRODUCT(IFERROR(1/H1:H6;0))",
+        "SUMPRODUCT(1/COUNTIF(I1:I6;I1:I6))", "SUMPRODUCT(IF(H1:H6>10;1;0))", "SUMPRODUCT(ABS(J5:J6))",
+        "SUMPRODUCT(ISNUMBER(J1:J6)*1)", 'SUMPRODUCT((LEFT(I1:I6;1)="p")*K1:K6)', "SUMPRODUCT(ROUND(K1:K6/7;0))",
+        'SUMPRODUCT(IFNA(MATCH(I1:I6;{"apple";"fig"};0);0))', "SUMPRODUCT(CHOOSE({1;2;1};H1:H3;K1:K3))",
+        ("SUM(LEN(I1:I3))", 1, 1), ("MAX(ABS(J5:J6))", 1, 1), ("SIN(H1:H3)", 3, 1), ("LEN(I1:I6)", 6, 1),
+        ("SUM(IF(H1:H6>5;H1:H6;0))", 1, 1), ('IF(H1:H6>10;"big";"small")', 6, 1), ("SUM(IFERROR(1/H1:H6;0))", 1, 1),
+        ('IFNA(MATCH(I1:I4;{"apple";"plum"};0);0)', 4, 1), ('CHOOSE({1;2;1};"a";"b")', 1, 3),
+        ("COUNTIF(I1:I6;I1:I3)", 3, 1), ('LEFT(I1:I3;2)&RIGHT(I1:I3;1)', 3, 1), ("SUM(--ISTEXT(J1:J6))", 1, 1),
+        ('MAX(IF(I1:I6="apple";K1:K6))', 1, 1), ("AVERAGE(IF(H1:H6>5;H1:H6))", 1, 1), ("IF(H1:H3>5;H1:H3;K1:K3)", 3, 1),
+        ("IF({TRUE;FALSE};H1:H2;{1|2})", 2, 2), ('IF(ISBLANK(H4:H6);"-";H4:H6)', 3, 1), ('VLOOKUP(H1:H2;H1:K6;4;FALSE)', 2, 1),
+        ("SUM(IF(ISERROR(1/J1:J6);0;1))", 1, 1), ("LOOKUP(2;1/(H1:H6>10);K1:K6)", 1, 1),
+        "LOOKUP(2;1/(H1:H6>10);K1:K6)", "LOOKUP(99;H1:H4*2)", 'LOOKUP(3;{1;2;3|"a";"b";"c"})',
+        "INDEX((H1:H6>5)*K1:K6;4)", "MATCH(1;INDEX((H1:H6>10)*(K1:K6>40);0);0)", "N(K2:K3)", "T(I2:I3)", ("N(K2:K3)", 1, 1), ("T(I2:I3)", 1, 1), ("TYPE(H1:H2)", 1, 1), "TYPE({1;2})", ("ROW(H2:H4)", 3, 1), ("COLUMN(H1:J1)", 1, 3), ("SUM(ROW(H1:H4)*H1:H4)", 1, 1),
+        ("ISTEXT(I1:I2)", 3, 1), ("IFERROR(1/H4:H5;-1)", 3, 1), ("EDATE(H1:H2;1)", 2, 1), ("EDATE(H1:H2+0;1)", 2, 1),
+        ("ISODD(K1:K2)", 2, 1),
+    ],
+    "matrix": [
+        ("MMULT({1;2|3;4};{5;6|7;8})", 2, 2), ("MMULT(H1:H2;{1;2;3})", 2, 3), "MMULT({1;2};{3;4})", "MMULT(2;3)",
+        ('MMULT({1;"a"};{1|2})', 1, 1), ("TRANSPOSE(H1:H3)", 1, 3), ("TRANSPOSE({1;2|3;4})", 2, 2),
+        ("TRANSPOSE(H4:H6)", 1, 3), ("MINVERSE({4;7|2;6})", 2, 2), ("MINVERSE({1;2|2;4})", 2, 2),
+        ("MINVERSE({1;2;3})", 1, 1), "MDETERM({4;7|2;6})", "MDETERM({1;3;8;5|1;3;6;1|1;1;1;0|7;3;10;2})",
+        "MDETERM({1;2|2;4})", "MDETERM(H1:H2)", ("FREQUENCY(K1:K6;{25;45})", 3, 1), ("FREQUENCY(H1:H6;{45;10})", 3, 1),
+        ("FREQUENCY(J1:J6;0)", 2, 1), "SUMPRODUCT(MMULT({1;2|3;4};{1|1}))", ("SUM(TRANSPOSE(K1:K3)*{1;2;3})", 1, 1),
+    ],
     "distributions": [
         "NORM.DIST(42;40;1.5;TRUE)", "NORM.DIST(42;40;1.5;FALSE)", "NORM.INV(0.908789;40;1.5)", "NORM.S.DIST(1.333333;TRUE)",
         "NORM.S.INV(0.908789)", "NORMSDIST(-1)", "NORM.DIST(1;0;0;TRUE)", "LOGNORM.DIST(4;3.5;1.2;TRUE)",
@@ -277,8 +309,23 @@ FAMILIES = {
 
 # Where the suite and the common program, whose files the engine meets, disagree, the engine
 # follows the common program: formula -> (its value as record.py compares it, the reason).
+_BOOLEANS = "the suite's Booleans are numbers; the common program's ISNUMBER(TRUE) is FALSE"
 _ILLEGAL = "the suite writes #VALUE! for its illegal argument; the common program gives #NUM!"
+_RANGE_CELLS = "the common program computes the function for each cell of the range: beyond the argument it sees #N/A"
+_ADD_IN = "the common program's functions that came as an add-in take no range where they want one value"
+_FIRST_CELL = "in array formulas the common program takes a range's first cell here"
 COMMON_PROGRAM = {
+    ("ISTEXT(I1:I2)", 3, 1): ([("b", True), ("b", True), ("b", False)], _RANGE_CELLS),
+    ("IFERROR(1/H4:H5;-1)", 3, 1): ([("n", 0.0625), ("n", -1.0), ("n", -1.0)], _RANGE_CELLS),
+    ("EDATE(H1:H2;1)", 2, 1): ([("e", "#VALUE!")] * 2, _ADD_IN),
+    ("ISODD(K1:K2)", 2, 1): ([("e", "#VALUE!")] * 2, _ADD_IN),
+    ("N(K2:K3)", 1, 1): ([("n", 20.0)], _FIRST_CELL),
+    ("T(I2:I3)", 1, 1): ([("s", "pear")], _FIRST_CELL),
+    ("TYPE(H1:H2)", 1, 1): ([("n", 64.0)], "the common program's TYPE of an array is 64"),
+    ("MINVERSE({1;2|2;4})", 2, 2): ([("e", "#NUM!")] * 4, "the common program's MINVERSE of a singular matrix is #NUM!"),
+    ("FREQUENCY(J1:J6;0)", 2, 1): ([("n", 1.0), ("n", 2.0)], "the suite's Booleans are numbers; the common program leaves TRUE out"),
+    "SUMPRODUCT(ISNUMBER(J1:J6)*1)": (("n", 3.0), _BOOLEANS),
+    "INDEX((H1:H6>5)*K1:K6;4)": (("n", 40.0), "the common program computes INDEX's array argument as an array"),
     **{f: (("e", "#NUM!"), _ILLEGAL) for f in [
         "ACOSH(0.5)", "ATANH(1)", "ACOTH(0.5)", "GCD(5;-1)", "FACT(-1)", "COMBIN(3;4)", "DEC2BIN(9;2)",
         "DEC2BIN(512)", "BIN2DEC(\"102\")", "HEX2DEC(\"G\")", "BASE(-1;2)", "BITAND(-1;1)",

@@ -9,6 +9,9 @@ forced; the answer is printed as the rows of a C++ table, {"=FORMULA", value}, t
 family's test in tests/engine/. The values are the suite's: nobody types them. The book goes
 through the engine's own book stream first (resave), so that the functions newer than the format's
 first list reach the suite written as files write them ("_xlfn.CONCAT").
+
+An entry (FORMULA, ROWS, COLUMNS) is an array formula entered over that many cells; its row is
+{"=FORMULA", ROWS, COLUMNS, {the values of its cells row by row}}.
 """
 
 import argparse
@@ -69,11 +72,18 @@ def main():
         sheet[cell] = value
         if isinstance(value, str) and value.startswith("="):
             sheet[cell].data_type = "s"  # a criterion such as "=Apple" is a text, not a formula
-    rows = []
+    placed = []  # (formula, first row, rows, columns, entered as an array formula)
+    row = 1
     for family in args.families:
-        for formula in families.FAMILIES[family]:
-            rows.append(formula)
-            sheet.cell(row=len(rows), column=1, value="=" + to_file_dialect(formula))
+        for entry in families.FAMILIES[family]:
+            formula, rows, columns = (entry, 1, 1) if isinstance(entry, str) else entry
+            cell = sheet.cell(row=row, column=1, value="=" + to_file_dialect(formula))
+            if not isinstance(entry, str):
+                last = sheet.cell(row=row + rows - 1, column=columns)
+                sheet.formula_attributes[cell.coordinate] = {"t": "array",
+                                                             "ref": f"{cell.coordinate}:{last.coordinate}"}
+            placed.append((formula, row, rows, columns, not isinstance(entry, str)))
+            row += rows
     written = work / "written.xlsx"
     book.save(written)
     path = work / "record.xlsx"
@@ -81,26 +91,40 @@ def main():
     values = office_values(office_convert(path, work, True, args.locale))
     ours = office_values(path)
     differences = 0
-    for row, formula in enumerate(rows, start=1):
-        cell = f"Checks!A{row}"
-        theirs = values.get(cell)
-        escaped = formula.replace("\\", "\\\\").replace('"', '\\"')
-        known = families.COMMON_PROGRAM.get(formula)
-        mine = ours.get(cell)
-        lacking = theirs == ("e", "#NAME?") and formula.startswith(families.SUITE_LACKS)
-        if known:
-            print(f'        {{"={escaped}", {cxx(known[0])}}},  // {known[1]}')
-        elif lacking:
-            print(f'        {{"={escaped}", {cxx(mine)}}},  // not in the suite: the engine\'s value')
-        else:
-            print(f'        {{"={escaped}", {cxx(theirs)}}},')
+
+    def differs(formula, cell, known=None):
+        theirs, mine = values.get(cell), ours.get(cell)
         same = mine == theirs or (mine and theirs and mine[0] == theirs[0] == "n" and
                                   math.isclose(mine[1], theirs[1], rel_tol=1e-12, abs_tol=1e-300))
         if known and mine and mine[0] == known[0][0] == "n":
             same = math.isclose(mine[1], known[0][1], rel_tol=1e-12)
-        if not same and not (known and mine == known[0]) and not lacking:
-            differences += 1
-            print(f"differs: {formula}: engine {mine}, suite {theirs}", file=sys.stderr)
+        if not same and not (known and mine == known[0]):
+            print(f"differs: {formula} at {cell}: engine {mine}, suite {theirs}", file=sys.stderr)
+            return 1
+        return 0
+
+    for formula, first, rows, columns, array in placed:
+        escaped = formula.replace("\\", "\\\\").replace('"', '\\"')
+        if array:
+            cells = [f"Checks!{openpyxl.utils.get_column_letter(c + 1)}{first + r}"
+                     for r in range(rows) for c in range(columns)]
+            known = families.COMMON_PROGRAM.get((formula, rows, columns))
+            shown = known[0] if known else [values.get(c) for c in cells]
+            reason = f"  // {known[1]}" if known else ""
+            print(f'        {{"={escaped}", {rows}, {columns}, {{{", ".join(cxx(v) for v in shown)}}}}},{reason}')
+            differences += sum(differs(formula, c, known and (v, None)) for c, v in zip(cells, shown))
+            continue
+        cell = f"Checks!A{first}"
+        known = families.COMMON_PROGRAM.get(formula)
+        lacking = values.get(cell) == ("e", "#NAME?") and formula.startswith(families.SUITE_LACKS)
+        if known:
+            print(f'        {{"={escaped}", {cxx(known[0])}}},  // {known[1]}')
+        elif lacking:
+            print(f'        {{"={escaped}", {cxx(ours.get(cell))}}},  // not in the suite: the engine\'s value')
+        else:
+            print(f'        {{"={escaped}", {cxx(values.get(cell))}}},')
+        if not lacking:
+            differences += differs(formula, cell, known)
     return 1 if differences else 0
 
 

@@ -2,6 +2,8 @@
 
 #include "engine/Conversion.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace tabulon::engine {
@@ -25,15 +27,40 @@ void registerBuiltinFunctions(FunctionRegistry& registry) {
     builtin::registerDatabase(registry);
     builtin::registerSecurities(registry);
     builtin::registerRegression(registry);
+    builtin::registerMatrix(registry);
 }
 
 namespace builtin {
 
+namespace {
+// See FunctionDefinition::refusesRanges.
+bool refusesRanges(const QString& name) {
+    static const QSet<QString> names{
+        "ACCRINT",     "ACCRINTM", "BESSELI",   "BESSELJ",     "BESSELK",     "BESSELY",      "BIN2DEC",
+        "BIN2HEX",     "BIN2OCT",  "COMPLEX",   "CONVERT",     "COUPDAYBS",   "COUPDAYS",     "COUPDAYSNC",
+        "COUPNCD",     "COUPNUM",  "COUPPCD",   "CUMIPMT",     "CUMPRINC",    "DEC2BIN",      "DEC2HEX",
+        "DEC2OCT",     "DELTA",    "DISC",      "DOLLARDE",    "DOLLARFR",    "DURATION",     "EDATE",
+        "EFFECT",      "EOMONTH",  "ERF",       "ERF.PRECISE", "ERFC",        "ERFC.PRECISE", "FACTDOUBLE",
+        "GESTEP",      "HEX2BIN",  "HEX2DEC",   "HEX2OCT",     "IMABS",       "IMAGINARY",    "IMARGUMENT",
+        "IMCONJUGATE", "IMCOS",    "IMCOSH",    "IMCOT",       "IMCSC",       "IMCSCH",       "IMDIV",
+        "IMEXP",       "IMLN",     "IMLOG10",   "IMLOG2",      "IMPOWER",     "IMREAL",       "IMSEC",
+        "IMSECH",      "IMSIN",    "IMSINH",    "IMSQRT",      "IMSUB",       "IMTAN",        "INTRATE",
+        "ISEVEN",      "ISODD",    "MDURATION", "MROUND",      "NETWORKDAYS", "NOMINAL",      "OCT2BIN",
+        "OCT2DEC",     "OCT2HEX",  "PRICE",     "PRICEDISC",   "PRICEMAT",    "QUOTIENT",     "RANDBETWEEN",
+        "RECEIVED",    "SQRTPI",   "TBILLEQ",   "TBILLPRICE",  "TBILLYIELD",  "WEEKNUM",      "WORKDAY",
+        "XIRR",        "XNPV",     "YEARFRAC",  "YIELD",       "YIELDDISC",   "YIELDMAT",
+    };
+    return names.contains(name);
+}
+}  // namespace
+
 void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::span<const Entry> entries) {
     std::uint16_t token = firstToken;
-    for (const Entry& e : entries)
-        registry.registerFunction({token++, QString::fromLatin1(e.name), e.handler, e.arguments, e.isVolatile,
-                                   e.filePrefix, e.arrayArguments});
+    for (const Entry& e : entries) {
+        const QString name = QString::fromLatin1(e.name);
+        registry.registerFunction({token++, name, e.handler, e.arguments, e.isVolatile, e.filePrefix,
+                                   e.arrayArguments, refusesRanges(name)});
+    }
 }
 
 bool hasWildcards(const QString& pattern) {

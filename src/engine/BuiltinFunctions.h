@@ -36,14 +36,15 @@ void registerDistributions(FunctionRegistry& registry);
 void registerDatabase(FunctionRegistry& registry);
 void registerSecurities(FunctionRegistry& registry);
 void registerRegression(FunctionRegistry& registry);
+void registerMatrix(FunctionRegistry& registry);
 
 struct Entry {
     const char* name;
     ArgumentCount arguments;
     void (*handler)(FunctionCall&);
     bool isVolatile = false;
-    bool filePrefix = false;  // see FunctionDefinition
-    bool arrayArguments = false;
+    bool filePrefix = false;           // see FunctionDefinition
+    std::uint32_t arrayArguments = 0;  // see FunctionDefinition
 };
 void registerTable(FunctionRegistry& registry, std::uint16_t firstToken, std::span<const Entry> entries);
 

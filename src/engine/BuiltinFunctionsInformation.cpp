@@ -85,7 +85,11 @@ void ifNa(FunctionCall& call) {
 }
 
 void type(FunctionCall& call) {
-    const Value v = call.takeValue();
+    const Operand& o = call.takeOperand();
+    // An array, or a range where arrays are computed.
+    if (o.isArray() || (call.inArrayContext() && o.rows() * static_cast<long long>(o.columns()) > 1))
+        return call.setNumber(64);
+    const Value v = call.valueOf(o);
     switch (v.type()) {
         case Value::Type::Text:
             return call.setNumber(2);
@@ -117,14 +121,20 @@ void errorType(FunctionCall& call) {
     if (call.check(v.isError(), ErrorCode::NA)) call.setNumber(static_cast<int>(v.error()));
 }
 
-// N: numbers as they are, TRUE 1, anything else 0; T: texts as they are, anything else "".
+// N: numbers as they are, TRUE 1, anything else 0; T: texts as they are, anything else "". Where
+// arrays are computed, of a range its first cell.
+Value firstValue(FunctionCall& call) {
+    const Operand& o = call.takeOperand();
+    if (call.inArrayContext() && o.isReference()) return call.cellValue(o.sheet, o.area.top, o.area.left);
+    return call.valueOf(o);
+}
 void n(FunctionCall& call) {
-    const Value v = call.takeValue();
+    const Value v = firstValue(call);
     if (v.isError()) return call.setError(v.error());
     call.setNumber(v.isNumber() || v.isBoolean() ? v.number() : 0);
 }
 void t(FunctionCall& call) {
-    const Value v = call.takeValue();
+    const Value v = firstValue(call);
     if (v.isError()) return call.setError(v.error());
     call.setText(v.isText() ? v.text() : QString());
 }

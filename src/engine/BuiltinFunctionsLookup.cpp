@@ -136,38 +136,42 @@ void match(FunctionCall& call) {
 void index(FunctionCall& call) {
     const double col = call.argumentCount() > 2 ? std::trunc(call.takeNumber()) : 0;
     const double row = std::trunc(call.takeNumber());
-    if (const Operand& array = call.arguments()[0]; array.isArray() && !call.failed()) {
-        // In an array constant: the element; one number is the place along a single row or column.
-        const ValueMatrix& m = *array.array;
-        double r = row, c = col;
-        if (call.argumentCount() < 3 && m.rows == 1) std::swap(r, c);
-        if (!call.check(r >= 0 && c >= 0, ErrorCode::Value) ||
-            !call.check(r <= m.rows && c <= m.columns, ErrorCode::Ref))
-            return;
-        if (!call.check((r > 0 || m.rows == 1) && (c > 0 || m.columns == 1), ErrorCode::Value)) return;
-        return call.setValue(
-            m.at(std::max(0, static_cast<int>(r) - 1), std::max(0, static_cast<int>(c) - 1)));
+    const Operand& array = call.arguments()[0];
+    if (!array.isArray() && !array.isReference()) {
+        int sheet = 0;
+        Area area;
+        call.takeReference(sheet, area);  // records the fault
+        return;
     }
-    int sheet = 0;
-    Area area;
-    if (!call.takeReference(sheet, area) || call.failed()) return;
     double r = row, c = col;
     // In a single row or column one number is the place along it.
-    if (call.argumentCount() < 3 && area.rowCount() == 1) std::swap(r, c);
-    if (!call.check(r >= 0 && c >= 0, ErrorCode::Value) ||
-        !call.check(r <= area.rowCount() && c <= area.columnCount(), ErrorCode::Ref))
+    if (call.argumentCount() < 3 && array.rows() == 1) std::swap(r, c);
+    if (call.failed() || !call.check(r >= 0 && c >= 0, ErrorCode::Value) ||
+        !call.check(r <= array.rows() && c <= array.columns(), ErrorCode::Ref))
         return;
-    const bool wholeRow = r == 0 && area.rowCount() > 1, wholeCol = c == 0 && area.columnCount() > 1;
-    if (!call.check(!wholeRow && !wholeCol, ErrorCode::Value)) return;
-    const Value& v = call.cellValue(sheet, area.top + std::max(0, static_cast<int>(r) - 1),
-                                    area.left + std::max(0, static_cast<int>(c) - 1));
-    call.setValue(v.isEmpty() ? Value(0.0) : v);
+    // 0 picks the whole column (row) of the place in the other direction.
+    const int top = r == 0 ? 0 : static_cast<int>(r) - 1, left = c == 0 ? 0 : static_cast<int>(c) - 1;
+    const int rows = r == 0 ? array.rows() : 1, columns = c == 0 ? array.columns() : 1;
+    if (array.isReference()) {
+        Operand picked = array;
+        picked.area = Area{array.area.top + top, array.area.left + left, array.area.top + top + rows - 1,
+                           array.area.left + left + columns - 1};
+        if (rows > 1 || columns > 1) return call.setReference(picked);
+        const Value& v = call.cellValue(array.sheet, picked.area.top, picked.area.left);
+        return call.setValue(v.isEmpty() ? Value(0.0) : v);
+    }
+    const ValueMatrix& m = *array.array;
+    if (rows == 1 && columns == 1) return call.setValue(m.at(top, left));
+    auto part = std::make_shared<ValueMatrix>(rows, columns);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) part->at(i, j) = m.at(top + i, left + j);
+    call.setArray(std::move(part));
 }
 
 constexpr Entry kLookup[] = {
     {"VLOOKUP", ArgumentCount::between(3, 4), lookup<true>},
     {"HLOOKUP", ArgumentCount::between(3, 4), lookup<false>},
-    {"INDEX", ArgumentCount::between(2, 3), index},
+    {"INDEX", ArgumentCount::between(2, 3), index, false, false, 0b1},
     {"MATCH", ArgumentCount::between(2, 3), match},
 };
 

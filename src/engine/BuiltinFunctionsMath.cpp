@@ -357,7 +357,7 @@ void sumIf(FunctionCall& call) {
 constexpr ArgumentCount kAny{1, ArgumentCount::kMaxArguments};
 constexpr Entry kMath[] = {
     {"SUM", kAny, sum},
-    {"SUMPRODUCT", kAny, sumProduct, false, false, true},
+    {"SUMPRODUCT", kAny, sumProduct, false, false, kAllArrayArguments},
     {"PRODUCT", kAny, product},
     {"ABS", ArgumentCount::exactly(1), unary<absolute>},
     {"ROUND", ArgumentCount::exactly(2), round<Rounding::HalfUp>},

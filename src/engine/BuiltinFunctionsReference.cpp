@@ -21,7 +21,8 @@ Operand referenceOperand(int sheet, const Area& area) {
     return o;
 }
 
-// ROW and COLUMN: of the reference given, or of the formula's own cell.
+// ROW and COLUMN: of the reference given, or of the formula's own cell. Where arrays are computed,
+// those of every row (column) of the reference.
 template <bool Row>
 void rowOrColumn(FunctionCall& call) {
     if (call.argumentCount() == 0 || call.arguments()[0].isMissing()) {
@@ -30,7 +31,12 @@ void rowOrColumn(FunctionCall& call) {
     }
     int sheet = 0;
     Area area;
-    if (call.takeReference(sheet, area)) call.setNumber((Row ? area.top : area.left) + 1);
+    if (!call.takeReference(sheet, area)) return;
+    const int count = Row ? area.rowCount() : area.columnCount();
+    if (!call.inArrayContext() || count == 1) return call.setNumber((Row ? area.top : area.left) + 1);
+    auto lines = std::make_shared<ValueMatrix>(Row ? count : 1, Row ? 1 : count);
+    for (int i = 0; i < count; ++i) lines->values[i] = Value((Row ? area.top : area.left) + i + 1.0);
+    call.setArray(std::move(lines));
 }
 
 // ROWS and COLUMNS: of a reference; a single value is one row and one column.
@@ -323,12 +329,19 @@ void lookupFunction(FunctionCall& call) {
     const std::span<const Operand> args = call.arguments();
     const Value key = call.valueOf(args[0]);
     if (key.isError()) return call.setError(key.error());
-    if (!call.check(args[1].isReference(), ErrorCode::NA)) return;
-    const Area table = args[1].area;
-    const bool byRows = table.columnCount() > table.rowCount();  // search the first row
-    const Area line = byRows ? Area{table.top, table.left, table.top, table.right}
-                             : Area{table.top, table.left, table.bottom, table.left};
-    const std::vector<Value> values = lineValues(call, args[1].sheet, line);
+    const Operand& table = args[1];
+    if (!call.check(table.isReference() || table.isArray(), ErrorCode::NA)) return;
+    const bool byRows = table.columns() > table.rows();  // search the first row
+    std::vector<Value> values;
+    if (table.isArray()) {
+        for (int i = 0; i < (byRows ? table.columns() : table.rows()); ++i)
+            values.push_back(table.array->at(byRows ? 0 : i, byRows ? i : 0));
+    } else {
+        const Area& a = table.area;
+        values =
+            lineValues(call, table.sheet,
+                       byRows ? Area{a.top, a.left, a.top, a.right} : Area{a.top, a.left, a.bottom, a.left});
+    }
     int at = -1;
     for (int i = 0; i < static_cast<int>(values.size()); ++i) {
         const Value& v = values[static_cast<std::size_t>(i)];
@@ -337,16 +350,16 @@ void lookupFunction(FunctionCall& call) {
         at = i;
     }
     if (!call.check(at >= 0, ErrorCode::NA)) return;
+    Value v;
     if (args.size() > 2) {
-        if (!call.check(args[2].isReference(), ErrorCode::NA)) return;
-        const Area r = args[2].area;
-        const bool rowVector = r.rowCount() == 1 && r.columnCount() > 1;
-        const Value& v =
-            call.cellValue(args[2].sheet, rowVector ? r.top : r.top + at, rowVector ? r.left + at : r.left);
-        return call.setValue(v.isEmpty() ? Value(0.0) : v);
+        const Operand& results = args[2];
+        if (!call.check(results.isReference() || results.isArray(), ErrorCode::NA)) return;
+        const bool rowVector = results.rows() == 1 && results.columns() > 1;
+        v = call.elementOf(results, rowVector ? 0 : at, rowVector ? at : 0);
+    } else {
+        v = byRows ? call.elementOf(table, table.rows() - 1, at)
+                   : call.elementOf(table, at, table.columns() - 1);
     }
-    const Value& v = byRows ? call.cellValue(args[1].sheet, table.bottom, table.left + at)
-                            : call.cellValue(args[1].sheet, table.top + at, table.right);
     call.setValue(v.isEmpty() ? Value(0.0) : v);
 }
 
@@ -381,7 +394,7 @@ constexpr Entry kReference[] = {
     {"OFFSET", ArgumentCount::between(3, 5), offset, true},
     {"INDIRECT", ArgumentCount::between(1, 2), indirect, true},
     {"ADDRESS", ArgumentCount::between(2, 5), address},
-    {"LOOKUP", ArgumentCount::between(2, 3), lookupFunction},
+    {"LOOKUP", ArgumentCount::between(2, 3), lookupFunction, false, false, 0b110},
     {"XLOOKUP", ArgumentCount::between(3, 6), xlookup, false, true},
     {"XMATCH", ArgumentCount::between(2, 4), xmatch, false, true},
     {"FORMULATEXT", ArgumentCount::exactly(1), formulaOf<true>, false, true},

@@ -43,6 +43,13 @@ std::uint64_t EvaluationContext::valueStamp() const {
     return next++;
 }
 
+std::shared_ptr<const ValueMatrix> EvaluationContext::arrayResult(int sheetId, CellPos anchor) const {
+    const Formula* f = cellFormula(sheetId, anchor.row, anchor.col);
+    if (!f || !f->isArrayFormula() || f->isArrayMember()) return nullptr;
+    Evaluator evaluator(*this);
+    return evaluator.evaluateArray(*f, sheetId, anchor);
+}
+
 Value EvaluationContext::evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet,
                                           CellPos cell, const Value& value) const {
     const CellOverlay overlay(*this, cellSheet, cell, value);

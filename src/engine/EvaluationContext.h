@@ -3,6 +3,7 @@
 #include "engine/Area.h"
 #include "engine/Formula.h"
 #include "engine/Value.h"
+#include "engine/ValueMatrix.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -44,6 +45,10 @@ public:
     virtual int usedRows(int /*sheetId*/) const { return kMaxRows; }
     // The formula of a cell, or null for a cell without one (or a context that knows none).
     virtual const Formula* cellFormula(int /*sheetId*/, int /*row*/, int /*col*/) const { return nullptr; }
+    // What the array formula entered in cell `anchor` computes, cut to its range (see
+    // ValueMatrix::element for what each cell of the range shows), or null when that cell holds
+    // no array formula. This default computes it each time it is asked.
+    virtual std::shared_ptr<const ValueMatrix> arrayResult(int sheetId, CellPos anchor) const;
     // The value a formula at (sheetId, at) has while one cell holds another value; the book's
     // recalculator also recomputes that cell's dependants for it. Nothing is changed.
     virtual Value evaluateWithCell(const Formula& formula, int sheetId, CellPos at, int cellSheet,

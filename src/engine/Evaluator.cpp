@@ -216,11 +216,8 @@ void Evaluator::applyElementwise(const Token& t, int operands) {
     auto element = [&](int i, int r, int c) -> Value {
         const Operand& o = args[i];
         switch (o.kind) {
-            case Operand::Kind::Array: {
-                const ValueMatrix& m = *o.array;
-                const int rr = m.rows == 1 ? 0 : r, cc = m.columns == 1 ? 0 : c;
-                return rr < m.rows && cc < m.columns ? m.at(rr, cc) : Value::error(ErrorCode::NA);
-            }
+            case Operand::Kind::Array:
+                return o.array->element(r, c);
             case Operand::Kind::Reference: {
                 const Area& a = areas[i];
                 const int rr = a.rowCount() == 1 ? 0 : r, cc = a.columnCount() == 1 ? 0 : c;
@@ -253,6 +250,27 @@ void Evaluator::applyElementwise(const Token& t, int operands) {
                 out = Value(t.op == OpCode::Negate ? -n : n / 100);
         }
     top_ -= operands;
+    pushArray(std::move(result));
+}
+
+void Evaluator::computeElements(const FunctionDefinition& def, int argCount, const FunctionCall& first,
+                                bool formulaResult) {
+    // What an array formula's cells show is computed for each of them: beyond the arguments'
+    // elements the function sees #N/A, which ISTEXT or IFERROR answer.
+    const int rows = std::max(first.liftedRows(), formulaResult ? formula_->arrayRows() : 0);
+    const int columns = std::max(first.liftedColumns(), formulaResult ? formula_->arrayColumns() : 0);
+    auto result = matrix(rows, columns);
+    for (int r = 0; r < result->rows; ++r)
+        for (int c = 0; c < result->columns; ++c) {
+            if (r == 0 && c == 0) {
+                result->at(0, 0) = first.result();
+                continue;
+            }
+            FunctionCall call(*this, stack_.data() + top_, argCount);
+            call.computeElement(r, c, def.refusesRanges);
+            def.handler(call);
+            result->at(r, c) = call.result();
+        }
     pushArray(std::move(result));
 }
 
@@ -301,6 +319,11 @@ void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
     std::size_t step = 0;
     int index = -1;
     const FunctionRegistry& registry = FunctionRegistry::instance();
+    // The token whose value is an array formula's: parentheses around it change nothing.
+    const Token* result = nullptr;
+    if (arrayFormula_)
+        for (const Token& t : formula.tokens())
+            if (t.op != OpCode::Paren) result = &t;
     for (const Token& t : formula.tokens()) {
         ++index;
         switch (t.op) {
@@ -369,10 +392,13 @@ void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
                     break;
                 }
                 FunctionCall call(*this, stack_.data() + top_, t.argCount);
+                if (t.arrayContext || arrayFormula_) call.computeElement(0, 0, def->refusesRanges);
                 def->handler(call);
-                if (const Operand* reference = call.referenceResult()) {
+                if (call.lifted()) {
+                    computeElements(*def, t.argCount, call, &t == result);
+                } else if (const Operand* operand = call.operandResult()) {
                     if (top_ == stack_.size()) stack_.emplace_back();
-                    stack_[top_++] = *reference;
+                    stack_[top_++] = *operand;
                 } else {
                     pushValue(call.result());
                 }
@@ -402,11 +428,36 @@ void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
 
 Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
     if (!formula.isValid()) return Value::error(ErrorCode::Name);
+    if (formula.isArrayMember()) {
+        const ArrayPlace& place = formula.arrayPlace();
+        const auto array = context_.arrayResult(sheetId, {at.row - place.row, at.col - place.column});
+        // A range whose first cell holds no array formula any more is no array.
+        Value element = array ? array->element(place.row, place.column) : Value::error(ErrorCode::NA);
+        return element.isEmpty() ? Value(0.0) : element;
+    }
     run(formula, sheetId, at);
     if (top_ == 0) return Value(0.0);
     Value result = pop();
     formula_ = nullptr;
     return result.isEmpty() ? Value(0.0) : result;
+}
+
+std::shared_ptr<const ValueMatrix> Evaluator::evaluateArray(const Formula& formula, int sheetId, CellPos at) {
+    const Operand result = evaluateOperand(formula, sheetId, at);
+    const int rows = std::min(result.rows(), std::max(formula.arrayRows(), 1));
+    const int columns = std::min(result.columns(), std::max(formula.arrayColumns(), 1));
+    auto array = std::make_shared<ValueMatrix>(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            Value& v = array->at(r, c);
+            if (result.isReference())
+                v = context_.cellValue(result.sheet, result.area.top + r, result.area.left + c);
+            else if (result.isArray())
+                v = result.array->at(r, c);
+            else
+                v = result.value;
+        }
+    return array;
 }
 
 Operand Evaluator::evaluateOperand(const Formula& formula, int sheetId, CellPos at) {

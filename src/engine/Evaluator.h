@@ -3,6 +3,7 @@
 #include "engine/EvaluationContext.h"
 #include "engine/Formula.h"
 #include "engine/FunctionCall.h"
+#include "engine/FunctionRegistry.h"
 
 #include <vector>
 
@@ -15,8 +16,12 @@ public:
     explicit Evaluator(const EvaluationContext& context) : context_(context) {}
 
     // The value of `formula` standing in cell `at` of sheet `sheetId`. An empty result (a
-    // reference to an empty cell) is 0, as a cell shows it.
+    // reference to an empty cell) is 0, as a cell shows it. A cell of an array formula's range
+    // gets its element of the array (EvaluationContext::arrayResult).
     Value evaluate(const Formula& formula, int sheetId, CellPos at);
+    // The whole result of an array formula standing in its cell `at`, cut to the formula's range
+    // (a single value is a 1 by 1 array). Nobody else holds the array answered.
+    std::shared_ptr<const ValueMatrix> evaluateArray(const Formula& formula, int sheetId, CellPos at);
     // The same, but a reference result stays a reference (what a defined name stands for).
     Operand evaluateOperand(const Formula& formula, int sheetId, CellPos at);
 
@@ -38,6 +43,12 @@ private:
     // The operator applied to each element of its operands (the two on top of the stack, or the
     // one for a unary operator), the result pushed as an array.
     void applyElementwise(const Token& t, int operands);
+    // A function called in an array context whose first call (`first`, for the element 0, 0)
+    // met a range or an array where it wanted one value: called for each other element too, the
+    // results pushed as an array. Its arguments lie on the stack from top_ on. `formulaResult`:
+    // its value is the formula's.
+    void computeElements(const FunctionDefinition& def, int argCount, const FunctionCall& first,
+                         bool formulaResult);
     void pushName(const QString& name);
     // LET's names: bound to the value on top of the stack after the token that completes it,
     // released after the LET (steps worked out per formula that binds names).

@@ -24,8 +24,8 @@ public:
 
     std::shared_ptr<const Formula> intern(const std::vector<Token>& tokens, std::vector<QString>& texts,
                                           std::vector<std::shared_ptr<const ValueMatrix>>& arrays,
-                                          int arrayRows, int arrayColumns) {
-        const std::size_t key = hash(tokens, texts, arrays, arrayRows, arrayColumns);
+                                          const ArrayPlace& array) {
+        const std::size_t key = hash(tokens, texts, arrays, array);
         const std::lock_guard lock(mutex_);
         Slot* vacant = nullptr;  // the entry of a gone formula with these parts' hash, to reuse
         std::size_t i = key & (slots_.size() - 1);
@@ -35,16 +35,15 @@ public:
             const std::shared_ptr<const Formula> f = slot.formula.lock();
             if (!f)
                 vacant = vacant ? vacant : &slot;
-            else if (f->arrayRows_ == arrayRows && f->arrayColumns_ == arrayColumns && f->tokens_ == tokens &&
-                     f->texts_ == texts && sameArrays(f->arrays_, arrays))
+            else if (f->array_ == array && f->tokens_ == tokens && f->texts_ == texts &&
+                     sameArrays(f->arrays_, arrays))
                 return f;
         }
         std::shared_ptr<Formula> made(new Formula);
         made->tokens_.assign(tokens.begin(), tokens.end());  // exactly sized: parsers build in roomy buffers
         made->texts_ = std::move(texts);
         made->arrays_ = std::move(arrays);
-        made->arrayRows_ = arrayRows;
-        made->arrayColumns_ = arrayColumns;
+        made->array_ = array;
         made->scanTokens();
         if (vacant) {
             vacant->formula = made;
@@ -57,12 +56,14 @@ public:
 
 private:
     static std::size_t hash(const std::vector<Token>& tokens, const std::vector<QString>& texts,
-                            const std::vector<std::shared_ptr<const ValueMatrix>>& arrays, int arrayRows,
-                            int arrayColumns) {
+                            const std::vector<std::shared_ptr<const ValueMatrix>>& arrays,
+                            const ArrayPlace& array) {
         std::uint64_t h = 0xcbf29ce484222325ULL;
         const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001b3ULL; };
         mix(tokens.size() | texts.size() << 16 | arrays.size() << 32);
-        mix(static_cast<std::uint32_t>(arrayRows) | std::uint64_t(static_cast<std::uint32_t>(arrayColumns))
+        mix(static_cast<std::uint32_t>(array.rows) | std::uint64_t(static_cast<std::uint32_t>(array.columns))
+                                                         << 32);
+        mix(static_cast<std::uint32_t>(array.row) | std::uint64_t(static_cast<std::uint32_t>(array.column))
                                                         << 32);
         const auto part = [](const RefPart& p) {
             return std::uint64_t(static_cast<std::uint32_t>(p.row)) << 32 ^
@@ -123,13 +124,13 @@ Area Token::areaAt(CellPos at) const {
 
 std::shared_ptr<const Formula> Formula::make(const std::vector<Token>& tokens, std::vector<QString> texts,
                                              std::vector<std::shared_ptr<const ValueMatrix>> arrays) {
-    return shared(tokens, std::move(texts), std::move(arrays), 0, 0);
+    return shared(tokens, std::move(texts), std::move(arrays), {});
 }
 
 std::shared_ptr<const Formula> Formula::shared(const std::vector<Token>& tokens, std::vector<QString> texts,
                                                std::vector<std::shared_ptr<const ValueMatrix>> arrays,
-                                               int arrayRows, int arrayColumns) {
-    return FormulaPool::instance().intern(tokens, texts, arrays, arrayRows, arrayColumns);
+                                               ArrayPlace array) {
+    return FormulaPool::instance().intern(tokens, texts, arrays, array);
 }
 
 std::shared_ptr<const Formula> Formula::invalid(QString text, QString reason, bool namesOtherBook) {
@@ -142,11 +143,25 @@ std::shared_ptr<const Formula> Formula::invalid(QString text, QString reason, bo
 }
 
 std::shared_ptr<const Formula> Formula::withTokens(std::vector<Token> tokens) const {
-    return shared(tokens, texts_, arrays_, arrayRows_, arrayColumns_);
+    return shared(tokens, texts_, arrays_, array_);
 }
 
 std::shared_ptr<const Formula> Formula::asArrayFormula(int rows, int columns) const {
-    return shared(tokens_, texts_, arrays_, std::max(rows, 1), std::max(columns, 1));
+    return shared(tokens_, texts_, arrays_, {std::max(rows, 1), std::max(columns, 1), 0, 0});
+}
+
+std::shared_ptr<const Formula> Formula::arrayMember(int row, int column) const {
+    std::vector<Token> tokens = tokens_;
+    auto move = [&](RefPart& p) {
+        if (!p.rowAbsolute) p.row -= row;
+        if (!p.colAbsolute) p.col -= column;
+    };
+    for (Token& t : tokens) {
+        if (!t.isReference()) continue;
+        move(t.first);
+        if (t.op == OpCode::Range) move(t.last);
+    }
+    return shared(std::move(tokens), texts_, arrays_, {array_.rows, array_.columns, row, column});
 }
 
 void Formula::scanTokens() {

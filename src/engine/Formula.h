@@ -94,6 +94,17 @@ struct Token {
     Area areaAt(CellPos at) const;
 };
 
+// Where a formula stands in an array formula of other programs (entered over a range with
+// Ctrl+Shift+Enter): the range it was entered over (`rows` by `columns` from the cell it was
+// entered in) and the place of its own cell in that range. No rows: no array formula.
+struct ArrayPlace {
+    int rows = 0;
+    int columns = 0;
+    int row = 0;
+    int column = 0;
+    bool operator==(const ArrayPlace&) const = default;
+};
+
 // A parsed formula: immutable once built and shared between the cells that hold it. Valid formulas
 // alike in relative form are one object however they were made (parsed from a file with or without
 // shared formulas, typed, filled, pasted, shifted): the builders answer the living formula with the
@@ -112,13 +123,21 @@ public:
     const std::vector<Token>& tokens() const { return tokens_; }
     const std::vector<QString>& texts() const { return texts_; }
     const std::vector<std::shared_ptr<const ValueMatrix>>& arrays() const { return arrays_; }
-    // An array formula of other programs (entered over a range with Ctrl+Shift+Enter): all its
-    // operators work element by element; its cell shows the first element. `arrayRows` and
-    // `arrayColumns` give the range it was entered over, from its cell.
-    bool isArrayFormula() const { return arrayRows_ > 0; }
-    int arrayRows() const { return arrayRows_; }
-    int arrayColumns() const { return arrayColumns_; }
+    // An array formula: all its operators and functions work element by element. The cell it was
+    // entered in holds it with its range (files keep it there) and shows the first element of the
+    // result; every other cell of the range holds it as its text reads there, with its place, and
+    // shows its element of the result (see ValueMatrix::element).
+    bool isArrayFormula() const { return array_.rows > 0; }
+    // Held by a cell of an array formula's range other than the one it was entered in.
+    bool isArrayMember() const { return array_.row > 0 || array_.column > 0; }
+    const ArrayPlace& arrayPlace() const { return array_; }
+    int arrayRows() const { return array_.rows; }
+    int arrayColumns() const { return array_.columns; }
+    // This formula entered over `rows` by `columns` cells from its own.
     std::shared_ptr<const Formula> asArrayFormula(int rows, int columns) const;
+    // What the cell `row` rows below and `column` columns right of this array formula's cell
+    // holds: the same references (relative ones moved so that they still name the same cells).
+    std::shared_ptr<const Formula> arrayMember(int row, int column) const;
     // For an invalid formula: the text exactly as given (with its "=") and why it was refused.
     const QString& invalidText() const { return invalidText_; }
     const QString& invalidReason() const { return invalidReason_; }
@@ -142,7 +161,7 @@ private:
     // The living formula with these parts, or a new one.
     static std::shared_ptr<const Formula> shared(const std::vector<Token>& tokens, std::vector<QString> texts,
                                                  std::vector<std::shared_ptr<const ValueMatrix>> arrays,
-                                                 int arrayRows, int arrayColumns);
+                                                 ArrayPlace array);
     void scanTokens();  // volatile_, usesNames_ and bindsNames_
 
     bool valid_ = true;
@@ -153,8 +172,7 @@ private:
     std::vector<Token> tokens_;
     std::vector<QString> texts_;
     std::vector<std::shared_ptr<const ValueMatrix>> arrays_;
-    int arrayRows_ = 0;
-    int arrayColumns_ = 0;
+    ArrayPlace array_;
     QString invalidText_;
     QString invalidReason_;
 };

@@ -40,7 +40,7 @@ struct Pending {
     int argCount = 0;
     bool hadSeparator = false;
     int position = 0;
-    std::size_t outputStart = 0;  // Call: where its arguments' tokens begin
+    std::size_t outputStart = 0;  // Call: where the tokens of its current argument begin
 };
 
 // The output and operator buffers of this thread's last parse: kept for the next one, so that a
@@ -104,6 +104,9 @@ private:
     // The name that LET's argument just ended declares; false when it is no single name.
     bool declareName(int position);
     bool closeLet(int position, int argCount);
+    // The tokens of argument `index` of a call end here: an array argument's work element by
+    // element (FunctionDefinition::arrayArguments).
+    void endArgumentTokens(Pending& call, int index);
     void output(OpCode op) {
         Token t;
         t.op = op;
@@ -286,13 +289,21 @@ bool Parser::endArgument(int position) {
         lets_.back().argumentStart = out_.size();
     }
     call.hadSeparator = true;
+    endArgumentTokens(call, call.argCount);
     if (++call.argCount >= ArgumentCount::kMaxArguments)
         return fail(position, QStringLiteral("Слишком много аргументов"));
     return true;
 }
 
+void Parser::endArgumentTokens(Pending& call, int index) {
+    const std::uint32_t bit = std::uint32_t{1} << std::min(index, 31);
+    if (call.function->arrayArguments & bit)
+        for (std::size_t i = call.outputStart; i < out_.size(); ++i) out_[i].arrayContext = true;
+    call.outputStart = out_.size();
+}
+
 bool Parser::closeCall(int position) {
-    const Pending call = stack_.back();
+    Pending call = stack_.back();
     if (!lets_.empty() && lets_.back().call + 1 == stack_.size() && !closeLet(position, call.argCount))
         return false;
     stack_.pop_back();
@@ -300,8 +311,7 @@ bool Parser::closeCall(int position) {
     if (call.argCount < allowed.min || call.argCount > allowed.max)
         return fail(position,
                     QStringLiteral("Неверное число аргументов функции %1").arg(call.function->name));
-    if (call.function->arrayArguments)
-        for (std::size_t i = call.outputStart; i < out_.size(); ++i) out_[i].arrayContext = true;
+    if (call.argCount > 0) endArgumentTokens(call, call.argCount - 1);
     Token t;
     t.op = OpCode::Function;
     t.function = call.function->token;

@@ -47,7 +47,37 @@ const Operand& FunctionCall::takeOperand() {
 }
 
 Value FunctionCall::valueOf(const Operand& operand) const {
-    return evaluator_.valueOf(operand);
+    if (!elementwise_ || operand.rows() * static_cast<long long>(operand.columns()) <= 1)
+        return evaluator_.valueOf(operand);
+    if (refusesRanges_ && operand.isReference()) return Value::error(ErrorCode::Value);
+    lifted_ = true;
+    if (operand.isArray()) {
+        liftedRows_ = std::max(liftedRows_, operand.array->rows);
+        liftedColumns_ = std::max(liftedColumns_, operand.array->columns);
+        return operand.array->element(elementRow_, elementColumn_);
+    }
+    const Area& a = operand.area;
+    const int usedRows = std::max(1, std::min(a.rowCount(), context().usedRows(operand.sheet) - a.top));
+    liftedRows_ = std::max(liftedRows_, usedRows);
+    liftedColumns_ = std::max(liftedColumns_, a.columnCount());
+    const int r = a.rowCount() == 1 ? 0 : elementRow_, c = a.columnCount() == 1 ? 0 : elementColumn_;
+    if (r >= a.rowCount() || c >= a.columnCount()) return Value::error(ErrorCode::NA);
+    return cellValue(operand.sheet, a.top + r, a.left + c);
+}
+
+void FunctionCall::setReference(const Operand& reference) {
+    // Handing on a range is no reason to compute element by element; an element computed for
+    // other arguments is an element of the range too.
+    if (lifted_) return setValue(valueOf(reference));
+    setValue(evaluator_.valueOf(reference));
+    operand_ = reference;
+}
+
+void FunctionCall::setArray(std::shared_ptr<const ValueMatrix> array) {
+    if (lifted_) return setValue(array->element(elementRow_, elementColumn_));
+    setValue(array->values.empty() ? Value() : array->values.front());
+    operand_.kind = Operand::Kind::Array;
+    operand_.array = std::move(array);
 }
 
 Value FunctionCall::takeValue() {
@@ -132,10 +162,7 @@ void FunctionCall::forEachValue(const Operand& operand, CellVisitor fn) const {
 Value FunctionCall::elementOf(const Operand& operand, int row, int col) const {
     if (operand.isReference())
         return cellValue(operand.sheet, operand.area.top + row, operand.area.left + col);
-    if (operand.isArray()) {
-        const ValueMatrix& m = *operand.array;
-        return m.at(m.rows == 1 ? 0 : row, m.columns == 1 ? 0 : col);
-    }
+    if (operand.isArray()) return operand.array->element(row, col);
     return operand.isMissing() ? Value() : operand.value;
 }
 

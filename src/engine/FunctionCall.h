@@ -65,12 +65,13 @@ public:
     std::span<const Operand> arguments() const { return {arguments_, static_cast<std::size_t>(count_)}; }
     // The value an operand stands for where one value is needed: a one-cell reference gives the
     // cell, a one-column (one-row) range the cell in the formula's row (column), else #VALUE!.
+    // A call computing one element (see computeElement) gets that element of a range or an array.
     Value valueOf(const Operand& operand) const;
     // Visits the values of an operand: the used cells of a reference, the elements of an array
     // (row and column counted from 0), or the value itself.
     void forEachValue(const Operand& operand, CellVisitor fn) const;
-    // The value at (row, col) of a reference or an array, counted from its top left; a single
-    // value stands for itself everywhere.
+    // The value at (row, col) of a reference or an array, counted from its top left (an array as
+    // ValueMatrix::element gives it); a single value stands for itself everywhere.
     Value elementOf(const Operand& operand, int row, int col) const;
     // Every number of every remaining argument: numbers given directly (and texts and Booleans
     // given directly, converted; a left-out argument is 0) and the number cells of references.
@@ -85,16 +86,18 @@ public:
     void setText(QString t) { setValue(Value(std::move(t))); }
     void setValue(Value v) {
         result_ = std::move(v);
-        reference_.kind = Operand::Kind::Value;
+        operand_.kind = Operand::Kind::Value;
     }
     // A reference argument handed on as the result (IF and CHOOSE give what they chose): a
     // function around the call sees the range; where one value is needed it is the range's value.
-    void setReference(const Operand& reference) {
-        setValue(valueOf(reference));
-        reference_ = reference;
-    }
-    const Operand* referenceResult() const {
-        return !failed() && reference_.isReference() ? &reference_ : nullptr;
+    // A call computing one element (see computeElement) gives that element of the reference.
+    void setReference(const Operand& reference);
+    // An array as the result (MMULT, INDEX of a whole row); where one value is needed it is the
+    // first element, and a call computing one element for other arguments gives that element.
+    void setArray(std::shared_ptr<const ValueMatrix> array);
+    // The reference or the array that is the result, or null when it is a value.
+    const Operand* operandResult() const {
+        return !failed() && operand_.kind != Operand::Kind::Value ? &operand_ : nullptr;
     }
     void setError(ErrorCode code) { check(false, code); }
     // Records `code` as the call's result when the condition is false, and answers the condition.
@@ -103,6 +106,25 @@ public:
     bool checkArgument(bool condition, ErrorCode code);
     bool failed() const { return error_ != ErrorCode::None; }
     Value result() const { return failed() ? Value::error(error_) : result_; }
+
+    // --- element by element ------------------------------------------------------------------
+    // In an array context (an array formula, the arguments of SUMPRODUCT) a function whose
+    // argument wants one value but gets a range or an array is computed once per element: the
+    // evaluator makes this call compute the element (row, col), and every value it takes of such
+    // an argument is that element (ValueMatrix::element's rule; whole columns count as far as
+    // their sheet is used). `lifted` tells whether such an argument came, and the largest of them
+    // sizes the result.
+    void computeElement(int row, int col, bool refusesRanges) {
+        elementwise_ = true;
+        refusesRanges_ = refusesRanges;
+        elementRow_ = row;
+        elementColumn_ = col;
+    }
+    // Whether the call is made where arrays are computed.
+    bool inArrayContext() const { return elementwise_; }
+    bool lifted() const { return lifted_; }
+    int liftedRows() const { return liftedRows_; }
+    int liftedColumns() const { return liftedColumns_; }
 
     // --- the surroundings ---------------------------------------------------------------------
     const EvaluationContext& context() const;
@@ -125,8 +147,16 @@ private:
     int count_;
     int remaining_;
     Value result_;
-    Operand reference_;  // a Reference when the result is one
+    Operand operand_;  // a Reference or an Array when the result is one
     ErrorCode error_ = ErrorCode::None;
     int errorRemaining_ = 0;  // the arguments not yet taken when the error was recorded
+    bool elementwise_ = false;
+    bool refusesRanges_ = false;  // see FunctionDefinition::refusesRanges
+    int elementRow_ = 0;
+    int elementColumn_ = 0;
+    // What taking single values has met (valueOf is const for the handlers that only look).
+    mutable bool lifted_ = false;
+    mutable int liftedRows_ = 1;
+    mutable int liftedColumns_ = 1;
 };
 }  // namespace tabulon::engine

@@ -38,9 +38,16 @@ struct FunctionDefinition {
     bool isVolatile = false;  // recalculated on every recalculation (TODAY)
     // Newer than the book format's first function list: files write it "_xlfn.NAME".
     bool filePrefix = false;
-    // Its arguments are arrays: operators inside them work element by element (SUMPRODUCT).
-    bool arrayArguments = false;
+    // The arguments that are arrays (bit i for argument i, the last bit for every argument from
+    // 31 on): operators and functions inside them work element by element (SUMPRODUCT).
+    std::uint32_t arrayArguments = 0;
+    // Where arrays are computed, a range for an argument that wants one value makes the call
+    // #VALUE! instead of computing element by element (an array it takes element by element): so
+    // do the functions that came to the common program as an add-in.
+    bool refusesRanges = false;
 };
+
+inline constexpr std::uint32_t kAllArrayArguments = ~std::uint32_t{0};
 
 // The prefix with which files write the functions newer than the format's first list.
 inline constexpr QLatin1StringView kFileFunctionPrefix{"_xlfn."};

@@ -21,6 +21,11 @@ long long bucketCount(const Area& a) {
     return static_cast<long long>(a.columnCount()) * (a.bottom / kBucketRows - a.top / kBucketRows + 1);
 }
 
+// An array formula whose range has cells other than its own: those show its elements.
+bool spans(const Formula& f) {
+    return f.isArrayFormula() && !f.isArrayMember() && (f.arrayRows() > 1 || f.arrayColumns() > 1);
+}
+
 // Stamps are unique in the process, so that what a function kept for one recalculator's pass is
 // never taken for another's (a later recalculator may live at the same address).
 std::uint64_t freshStamp() {
@@ -106,6 +111,7 @@ void Recalc::rebuild() {
     ranges_.clear();
     freeRanges_.clear();
     volatile_.clear();
+    arrays_.clear();
     dirty_.clear();
     // Sized once: growing by doubling would hold the old and the new graph at once.
     std::size_t formulas = 0;
@@ -154,6 +160,7 @@ void Recalc::removeNode(int n) {
     Node& node = nodes_[n];
     if (SheetGraph* g = graph(node.sheet)) g->nodes.set(node.pos.row, node.pos.col, -1);
     if (node.isVolatile) std::erase(volatile_, n);
+    arrays_.erase(n);
     node.formula.reset();
     state_[n] = kClean;
     freeNodes_.push_back(n);
@@ -182,6 +189,14 @@ void Recalc::forEachMeaning(const Node& node, F&& fn) const {
 
 template <class F>
 void Recalc::forEachReference(const Node& node, F&& fn) const {
+    // A cell of an array formula's range shows what the formula's own cell computed.
+    if (const Formula& f = *node.formula; f.isArrayMember()) {
+        const int row = node.pos.row - f.arrayPlace().row, col = node.pos.col - f.arrayPlace().column;
+        const auto it = sheets_.find(node.sheet);
+        if (it != sheets_.end() && isValidPos(row, col))
+            fn(node.sheet, it->second, Area::cell(row, col), true);
+        return;
+    }
     forEachMeaning(node, [&](const Formula& formula) { forEachReferenceOf(formula, node, fn); });
 }
 
@@ -449,8 +464,23 @@ void Recalc::structureChanged(Sheet&, const LineShift&) {
 void Recalc::evaluate(int n) {
     const Node& node = nodes_[n];
     if (node.formula->namesOtherBook() && !node.page->value(node.pos.row, node.pos.col).isEmpty()) return;
-    node.page->setCellValueOnly(node.pos.row, node.pos.col,
-                                evaluator_.evaluate(*node.formula, node.sheet, node.pos));
+    Value value;
+    if (spans(*node.formula)) {
+        auto array = evaluator_.evaluateArray(*node.formula, node.sheet, node.pos);
+        value = array->values.empty() || array->values.front().isEmpty() ? Value(0.0) : array->values.front();
+        arrays_[n] = std::move(array);
+    } else {
+        value = evaluator_.evaluate(*node.formula, node.sheet, node.pos);
+    }
+    node.page->setCellValueOnly(node.pos.row, node.pos.col, std::move(value));
+}
+
+std::shared_ptr<const ValueMatrix> Recalc::Context::arrayResult(int sheetId, CellPos anchor) const {
+    if (const auto g = recalc_.sheets_.find(sheetId); g != recalc_.sheets_.end()) {
+        const auto it = recalc_.arrays_.find(g->second.nodes.get(anchor.row, anchor.col));
+        if (it != recalc_.arrays_.end()) return it->second;
+    }
+    return BookContext::arrayResult(sheetId, anchor);
 }
 
 // Tarjan's strongly connected components, depth-first with explicit stacks: a component is
@@ -527,6 +557,10 @@ void Recalc::recalculateDirty() {
         [this](int n) {
             const Node& node = nodes_[n];
             node.page->setCellValueOnly(node.pos.row, node.pos.col, Value::error(ErrorCode::Ref));
+            if (!spans(*node.formula)) return;
+            auto failed = std::make_shared<ValueMatrix>(1, 1);
+            failed->at(0, 0) = Value::error(ErrorCode::Ref);
+            arrays_[n] = std::move(failed);
         });
     dirty_.clear();
 }

@@ -151,6 +151,7 @@ private:
             return recalc_.whatIf(formula, sheetId, at, cellSheet, cell, value);
         }
         std::uint64_t valueStamp() const override { return recalc_.stamp_; }
+        std::shared_ptr<const ValueMatrix> arrayResult(int sheetId, CellPos anchor) const override;
 
     private:
         const Recalc& recalc_;
@@ -166,6 +167,9 @@ private:
     std::vector<RangeListener> ranges_;
     std::vector<int> freeRanges_;
     std::vector<int> volatile_;  // nodes whose formula is volatile (may hold freed nodes)
+    // The results of the array formulas entered over more than one cell, by node, as last
+    // computed: the other cells of their ranges show their elements.
+    std::unordered_map<int, std::shared_ptr<const ValueMatrix>> arrays_;
     std::vector<int> dirty_;
     std::vector<int> work_;           // scratch for marking
     std::uint64_t stamp_ = 0;         // new with every change and pass: see EvaluationContext::valueStamp

@@ -17,6 +17,12 @@ struct ValueMatrix {
     ValueMatrix(int r, int c) : rows(r), columns(c), values(static_cast<std::size_t>(r) * c) {}
     const Value& at(int row, int col) const { return values[static_cast<std::size_t>(row) * columns + col]; }
     Value& at(int row, int col) { return values[static_cast<std::size_t>(row) * columns + col]; }
+    // The element at (row, col) as an array meets a larger one: a single row stands for every
+    // row and a single column for every column; beyond that #N/A.
+    Value element(int row, int col) const {
+        const int r = rows == 1 ? 0 : row, c = columns == 1 ? 0 : col;
+        return r < rows && c < columns ? at(r, c) : Value::error(ErrorCode::NA);
+    }
     bool operator==(const ValueMatrix&) const = default;
 };
 

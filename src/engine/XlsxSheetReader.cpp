@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kMaxMergedAreas = 10000;
 constexpr std::int64_t kMaxColumnSettings = 4 * kMaxColumns;
+// Array formula ranges beyond this many cells a page keep only their first cell's formula; the
+// others keep the values the file cached.
+constexpr std::int64_t kMaxArrayCells = 1 << 20;
 // 1904-based serials count from 1904-01-01; the engine's from 1899-12-30.
 constexpr double k1904Offset = 1462;
 
@@ -100,8 +103,25 @@ void XlsxSheetReader::read(std::string_view part, const QString& partName) {
             xml.skipElement();
         }
     }
+    fillArrayRanges();
     sheet_.setExtent(std::max(sheet_.rowCount(), extentRows_),
                      std::max(sheet_.columnCount(), extentColumns_));
+}
+
+void XlsxSheetReader::fillArrayRanges() {
+    for (const ArrayRange& range : arrayRanges_) {
+        const Formula& formula = *range.formula;
+        for (int r = 0; r < formula.arrayRows(); ++r)
+            for (int c = 0; c < formula.arrayColumns(); ++c) {
+                const int row = range.row + r, col = range.col + c;
+                if ((r == 0 && c == 0) || !isValidPos(row, col)) continue;
+                const Cell* held = sheet_.cell(row, col);
+                if (held && held->formula) continue;  // a formula of its own: ranges that overlap
+                Cell cell = held ? *held : Cell{};
+                cell.formula = formula.arrayMember(r, c);
+                sheet_.setCell(row, col, std::move(cell));
+            }
+    }
 }
 
 void XlsxSheetReader::readRow(XmlScanner& xml, int& row) {
@@ -223,9 +243,14 @@ void XlsxSheetReader::readCell(XmlScanner& xml, int row, int& col) {
             const std::string_view text = xml.elementText();
             if (!text.empty()) {
                 cell.formula = book_.formulas.parse(text, at);
-                if (array && cell.formula->isValid())
+                if (array && cell.formula->isValid()) {
                     cell.formula =
                         cell.formula->asArrayFormula(arrayArea.rowCount(), arrayArea.columnCount());
+                    const std::int64_t cells =
+                        static_cast<std::int64_t>(arrayArea.rowCount()) * arrayArea.columnCount();
+                    if (cells > 1 && (arrayCells_ += cells) <= kMaxArrayCells)
+                        arrayRanges_.push_back({cellRow, col, cell.formula});
+                }
                 if (si >= 0) shared_[si] = cell.formula;
             } else if (si >= 0) {
                 // Relative references are offsets from the cell, so the master's parsed formula

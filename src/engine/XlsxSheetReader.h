@@ -45,6 +45,9 @@ private:
     void readColumns(XmlScanner& xml);
     void readView(XmlScanner& xml);
     void readMerges(XmlScanner& xml);
+    // Gives the other cells of each array formula's range the formula, so that they show their
+    // elements of its result (their cached values stay until then).
+    void fillArrayRanges();
     bool isDate(int format);
 
     XlsxBookContext& book_;
@@ -54,7 +57,15 @@ private:
     int extentColumns_ = 0;
     std::int64_t columnSettings_ = 0;                                 // columns that <col> ranges have set
     std::unordered_map<int, std::shared_ptr<const Formula>> shared_;  // by si
-    std::vector<signed char> dateFormat_;                             // per cell format: -1 unknown, 0, 1
+    struct ArrayRange {
+        int row;
+        int col;
+        std::shared_ptr<const Formula> formula;
+    };
+    std::vector<ArrayRange> arrayRanges_;  // array formulas entered over more than one cell
+    std::int64_t arrayCells_ = 0;
+    std::vector<int> lastBlock_;           // per column: the block of its last cell
+    std::vector<signed char> dateFormat_;  // per cell format: -1 unknown, 0, 1
 };
 
 }  // namespace tabulon::engine

@@ -130,7 +130,9 @@ private:
         sheet_.forEachCell(
             Area{0, 0, kMaxRows - 1, kMaxColumns - 1}, [&](int row, int col, const Cell& cell) {
                 Entry e{row, col, &cell};
-                if (!entries_.empty() && cell.formula && cell.formula->isValid()) {
+                // An array formula is written in its first cell alone, with its range.
+                if (!entries_.empty() && cell.formula && cell.formula->isValid() &&
+                    !cell.formula->isArrayFormula()) {
                     Entry& prev = entries_.back();
                     if (prev.col == col && prev.row + 1 == row && prev.cell->formula == cell.formula) {
                         if (prev.sharedGroup < 0) {
@@ -267,7 +269,7 @@ private:
             return;
         }
         xml.raw(">");
-        if (cell.formula) writeFormula(xml, e);
+        if (cell.formula && !cell.formula->isArrayMember()) writeFormula(xml, e);
         if (!finite)
             xml.raw("<v>#NUM!</v>");
         else if (v.isNumber())

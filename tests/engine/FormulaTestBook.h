@@ -44,6 +44,15 @@ protected:
     BookContext context;
 };
 
+// Enters `formula` (parsed for its first cell) over `rows` by `columns` cells from (row, col), as
+// an array formula: every cell of the range holds it.
+inline void enterArrayFormula(Sheet& sheet, int row, int col, const Formula& formula, int rows, int columns) {
+    const auto entered = formula.asArrayFormula(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            sheet.setFormula(row + r, col + c, r == 0 && c == 0 ? entered : entered->arrayMember(r, c));
+}
+
 inline Value num(double n) {
     return Value(n);
 }

@@ -1,5 +1,7 @@
 #include "FormulaTestBook.h"
 
+#include "engine/Recalc.h"
+
 #include <cmath>
 
 using namespace tabulon::engine;
@@ -61,6 +63,35 @@ protected:
                     << formula << ": " << got.number();
             else
                 EXPECT_EQ(got, expected) << formula;
+        }
+    }
+
+    // An array formula entered over rows x columns cells, and what its cells show row by row.
+    struct ArrayCase {
+        const char* formula;
+        int rows;
+        int columns;
+        std::vector<Value> cells;
+    };
+    void expectArrays(std::initializer_list<ArrayCase> cases) {
+        int row = 20;  // below the data, each case in rows of its own
+        for (const ArrayCase& c : cases) {
+            enterArrayFormula(sheet, row, 0, *parse(QString::fromUtf8(c.formula), {row, 0}).formula, c.rows,
+                              c.columns);
+            row += c.rows;
+        }
+        Recalc(book).recalculate();
+        row = 20;
+        for (const ArrayCase& c : cases) {
+            for (int i = 0; i < c.rows * c.columns; ++i) {
+                const Value& got = sheet.value(row + i / c.columns, i % c.columns);
+                if (got.isNumber() && c.cells[i].isNumber())
+                    EXPECT_NEAR(got.number(), c.cells[i].number(), 1e-12 * std::abs(c.cells[i].number()))
+                        << c.formula << " element " << i;
+                else
+                    EXPECT_EQ(got, c.cells[i]) << c.formula << " element " << i;
+            }
+            row += c.rows;
         }
     }
 };
@@ -1121,6 +1152,155 @@ TEST_F(FunctionFamiliesTest, Let) {
         {"=LET(x;1/0;IFERROR(x;7))", num(7)},                         // not in the suite: the engine's value
         {"=LET(x;NA();1)", num(1)},                                   // not in the suite: the engine's value
         {"=LET(s;\"ab\";s&s)", text("abab")},                         // not in the suite: the engine's value
+    });
+}
+
+// Array formulas entered over ranges: each cell shows its element of the result; a single row or
+// column stands for all, and cells beyond the result show #N/A.
+TEST_F(FunctionFamiliesTest, ArrayFormulaRanges) {
+    expectArrays({
+        {"=H1:H4*2", 4, 1, {num(8), num(16), num(30), num(32)}},
+        {"=H1:H3*2", 5, 1, {num(8), num(16), num(30), error(ErrorCode::NA), error(ErrorCode::NA)}},
+        {"={1;2;3}",
+         2,
+         4,
+         {num(1), num(2), num(3), error(ErrorCode::NA), num(1), num(2), num(3), error(ErrorCode::NA)}},
+        {"=H1:H2*{1;10}", 2, 2, {num(4), num(40), num(8), num(80)}},
+        {"=SUM(H1:H6)", 2, 2, {num(85), num(85), num(85), num(85)}},
+        {"=I1:I3&\"!\"", 3, 1, {text("apple!"), text("pear!"), text("apple!")}},
+        {"=H1:H3", 4, 1, {num(4), num(8), num(15), error(ErrorCode::NA)}},
+        {"=J4:J6", 3, 1, {num(0), num(2.5), num(-3)}},
+        {"={1|2}*{10;20;30}",
+         3,
+         3,
+         {num(10), num(20), num(30), num(20), num(40), num(60), error(ErrorCode::NA), error(ErrorCode::NA),
+          error(ErrorCode::NA)}},
+        {"=1/(H4:H6-16)", 3, 1, {error(ErrorCode::Div0), num(-0.0625), num(0.0384615384615385)}},
+    });
+}
+
+// Functions of one value computed for each element of a range or an array where arrays are
+// computed (SUMPRODUCT's arguments, LOOKUP's vectors, INDEX's array, array formulas), IF, IFERROR,
+// IFNA and CHOOSE over array conditions among them.
+TEST_F(FunctionFamiliesTest, FunctionsOverArraysElementByElement) {
+    expectTable({
+        {"=SUMPRODUCT(SIN(H1:H4))", num(0.594940274807505)},
+        {"=SUMPRODUCT(LEN(I1:I6))", num(26)},
+        {"=SUMPRODUCT(IFERROR(1/H1:H6;0))", num(0.527976190476191)},
+        {"=SUMPRODUCT(1/COUNTIF(I1:I6;I1:I6))", num(4)},
+        {"=SUMPRODUCT(IF(H1:H6>10;1;0))", num(3)},
+        {"=SUMPRODUCT(ABS(J5:J6))", num(5.5)},
+        {"=SUMPRODUCT(ISNUMBER(J1:J6)*1)",
+         num(3)},  // the suite's Booleans are numbers; the common program's ISNUMBER(TRUE) is FALSE
+        {"=SUMPRODUCT((LEFT(I1:I6;1)=\"p\")*K1:K6)", num(60)},
+        {"=SUMPRODUCT(ROUND(K1:K6/7;0))", num(30)},
+        {"=SUMPRODUCT(IFNA(MATCH(I1:I6;{\"apple\";\"fig\"};0);0))", num(5)},
+        {"=SUMPRODUCT(CHOOSE({1;2;1};H1:H3;K1:K3))", num(114)},
+        {"=LOOKUP(2;1/(H1:H6>10);K1:K6)", num(60)},
+        {"=LOOKUP(99;H1:H4*2)", num(32)},
+        {"=LOOKUP(3;{1;2;3|\"a\";\"b\";\"c\"})", text("c")},
+        {"=INDEX((H1:H6>5)*K1:K6;4)",
+         num(40)},  // the common program computes INDEX's array argument as an array
+        {"=MATCH(1;INDEX((H1:H6>10)*(K1:K6>40);0);0)", num(6)},
+        {"=N(K2:K3)", error(ErrorCode::Value)},
+        {"=T(I2:I3)", error(ErrorCode::Value)},
+        {"=TYPE({1;2})", num(64)},
+    });
+    expectArrays({
+        {"=SUM(LEN(I1:I3))", 1, 1, {num(14)}},
+        {"=MAX(ABS(J5:J6))", 1, 1, {num(3)}},
+        {"=SIN(H1:H3)", 3, 1, {num(-0.756802495307928), num(0.989358246623382), num(0.650287840157117)}},
+        {"=LEN(I1:I6)", 6, 1, {num(5), num(4), num(5), num(4), num(5), num(3)}},
+        {"=SUM(IF(H1:H6>5;H1:H6;0))", 1, 1, {num(81)}},
+        {"=IF(H1:H6>10;\"big\";\"small\")",
+         6,
+         1,
+         {text("small"), text("small"), text("big"), text("big"), text("small"), text("big")}},
+        {"=SUM(IFERROR(1/H1:H6;0))", 1, 1, {num(0.527976190476191)}},
+        {"=IFNA(MATCH(I1:I4;{\"apple\";\"plum\"};0);0)", 4, 1, {num(1), num(0), num(1), num(2)}},
+        {"=CHOOSE({1;2;1};\"a\";\"b\")", 1, 3, {text("a"), text("b"), text("a")}},
+        {"=COUNTIF(I1:I6;I1:I3)", 3, 1, {num(3), num(1), num(3)}},
+        {"=LEFT(I1:I3;2)&RIGHT(I1:I3;1)", 3, 1, {text("ape"), text("per"), text("ape")}},
+        {"=SUM(--ISTEXT(J1:J6))", 1, 1, {num(1)}},
+        {"=MAX(IF(I1:I6=\"apple\";K1:K6))", 1, 1, {num(50)}},
+        {"=AVERAGE(IF(H1:H6>5;H1:H6))", 1, 1, {num(20.25)}},
+        {"=IF(H1:H3>5;H1:H3;K1:K3)", 3, 1, {num(10), num(8), num(15)}},
+        {"=IF({TRUE;FALSE};H1:H2;{1|2})", 2, 2, {num(4), num(1), num(8), num(2)}},
+        {"=IF(ISBLANK(H4:H6);\"-\";H4:H6)", 3, 1, {num(16), text("-"), num(42)}},
+        {"=VLOOKUP(H1:H2;H1:K6;4;FALSE)", 2, 1, {num(10), num(20)}},
+        {"=SUM(IF(ISERROR(1/J1:J6);0;1))", 1, 1, {num(4)}},
+        {"=LOOKUP(2;1/(H1:H6>10);K1:K6)", 1, 1, {num(60)}},
+        {"=N(K2:K3)",
+         1,
+         1,
+         {num(20)}},  // in array formulas the common program takes a range's first cell here
+        {"=T(I2:I3)",
+         1,
+         1,
+         {text("pear")}},  // in array formulas the common program takes a range's first cell here
+        {"=TYPE(H1:H2)", 1, 1, {num(64)}},  // the common program's TYPE of an array is 64
+        {"=ROW(H2:H4)", 3, 1, {num(2), num(3), num(4)}},
+        {"=COLUMN(H1:J1)", 1, 3, {num(8), num(9), num(10)}},
+        {"=SUM(ROW(H1:H4)*H1:H4)", 1, 1, {num(129)}},
+        {"=ISTEXT(I1:I2)",
+         3,
+         1,
+         {boolean(true), boolean(true),
+          boolean(false)}},  // the common program computes the function for each cell of the range: beyond
+                             // the argument it sees #N/A
+        {"=IFERROR(1/H4:H5;-1)",
+         3,
+         1,
+         {num(0.0625), num(-1), num(-1)}},  // the common program computes the function for each cell of the
+                                            // range: beyond the argument it sees #N/A
+        {"=EDATE(H1:H2;1)",
+         2,
+         1,
+         {error(ErrorCode::Value),
+          error(ErrorCode::Value)}},  // the common program's functions that came as an add-in take no range
+                                      // where they want one value
+        {"=EDATE(H1:H2+0;1)", 2, 1, {num(35), num(39)}},
+        {"=ISODD(K1:K2)",
+         2,
+         1,
+         {error(ErrorCode::Value),
+          error(ErrorCode::Value)}},  // the common program's functions that came as an add-in take no range
+                                      // where they want one value
+    });
+}
+
+// Functions of matrices, and FREQUENCY: they give arrays.
+TEST_F(FunctionFamiliesTest, MatrixFunctions) {
+    expectTable({
+        {"=MMULT({1;2};{3;4})", error(ErrorCode::Value)},
+        {"=MMULT(2;3)", num(6)},
+        {"=MDETERM({4;7|2;6})", num(10)},
+        {"=MDETERM({1;3;8;5|1;3;6;1|1;1;1;0|7;3;10;2})", num(88)},
+        {"=MDETERM({1;2|2;4})", num(0)},
+        {"=MDETERM(H1:H2)", error(ErrorCode::Value)},
+        {"=SUMPRODUCT(MMULT({1;2|3;4};{1|1}))", num(10)},
+    });
+    expectArrays({
+        {"=MMULT({1;2|3;4};{5;6|7;8})", 2, 2, {num(19), num(22), num(43), num(50)}},
+        {"=MMULT(H1:H2;{1;2;3})", 2, 3, {num(4), num(8), num(12), num(8), num(16), num(24)}},
+        {"=MMULT({1;\"a\"};{1|2})", 1, 1, {error(ErrorCode::Value)}},
+        {"=TRANSPOSE(H1:H3)", 1, 3, {num(4), num(8), num(15)}},
+        {"=TRANSPOSE({1;2|3;4})", 2, 2, {num(1), num(3), num(2), num(4)}},
+        {"=TRANSPOSE(H4:H6)", 1, 3, {num(16), num(0), num(42)}},
+        {"=MINVERSE({4;7|2;6})", 2, 2, {num(0.6), num(-0.7), num(-0.2), num(0.4)}},
+        {"=MINVERSE({1;2|2;4})",
+         2,
+         2,
+         {error(ErrorCode::Num), error(ErrorCode::Num), error(ErrorCode::Num),
+          error(ErrorCode::Num)}},  // the common program's MINVERSE of a singular matrix is #NUM!
+        {"=MINVERSE({1;2;3})", 1, 1, {error(ErrorCode::Value)}},
+        {"=FREQUENCY(K1:K6;{25;45})", 3, 1, {num(2), num(2), num(2)}},
+        {"=FREQUENCY(H1:H6;{45;10})", 3, 1, {num(3), num(2), num(0)}},
+        {"=FREQUENCY(J1:J6;0)",
+         2,
+         1,
+         {num(1), num(2)}},  // the suite's Booleans are numbers; the common program leaves TRUE out
+        {"=SUM(TRANSPOSE(K1:K3)*{1;2;3})", 1, 1, {num(140)}},
     });
 }
 
