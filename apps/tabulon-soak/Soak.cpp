@@ -1,7 +1,8 @@
 // tabulon-soak [N] [--seed S] [--only KINDS] [--live-fixpoint] [--acyclic] [--trace]: N random user actions
 // on the sample budget document in the spreadsheet control, the invariants checked after each one.
 // The first broken invariant stops the run with the action's number, the seed and what differed;
-// the same seed (with the same options) replays the run, --trace lists every action.
+// the same seed (with the same options) replays the run, --trace lists every action and, at a
+// failure, every formula of the book with its value.
 // To look past a known fault: --only draws from some kinds of action (a comma list of type,
 // column, row, undo, redo, sync, reload); --acyclic types formulas that read only cells of the
 // primary page holding no formula, so that typing alone closes no reference cycle.
@@ -148,6 +149,7 @@ public:
                 QApplication::processEvents();
                 checkInvariants();
             } catch (const Broken& broken) {
+                if (options_.trace) listFormulas();
                 std::fprintf(stderr, "soak: FAILED at action %ld (seed %llu) after %s: %s\n", action,
                              static_cast<unsigned long long>(options_.seed), qPrintable(what), broken.what());
                 return false;
@@ -345,6 +347,20 @@ private:
                 QStringLiteral("the models' columns were %1 before the reload, %2 after")
                     .arg(before, columnsOfModels()));
         return QStringLiteral("save and reload");
+    }
+
+    void listFormulas() {
+        const engine::Book& book = control_.Book();
+        for (int i = 0; i < book.sheetCount(); ++i) {
+            const Sheet& page = book.sheet(i);
+            page.forEachCell({0, 0, page.rowCount(), page.columnCount()},
+                             [&](int r, int c, const engine::Cell& cell) {
+                                 if (cell.formula)
+                                     std::printf("  %s %s = %s\n", qPrintable(cellName(page, r, c)),
+                                                 qPrintable(engine::cellinput::text(page, r, c)),
+                                                 qPrintable(describe(cell.value)));
+                             });
+        }
     }
 
     // --- invariants -----------------------------------------------------------------------------
