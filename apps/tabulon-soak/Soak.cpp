@@ -2,7 +2,7 @@
 // on the sample budget document in the spreadsheet control, the invariants checked after each one.
 // The first broken invariant stops the run with the action's number, the seed and what differed;
 // the same seed (with the same options) replays the run, --trace lists every action and, at a
-// failure, every formula of the book with its value.
+// failure, every formula of the book with its value; every 5,000 actions a line tells the time.
 // To look past a known fault: --only draws from some kinds of action (a comma list of type,
 // column, row, undo, redo, sync, reload); --acyclic types formulas that read only cells of the
 // primary page holding no formula, so that typing alone closes no reference cycle.
@@ -112,6 +112,7 @@ public:
     };
 
     Soak(const Options& options, const QDomElement& sample) : options_(options), random_(options.seed) {
+        clock_.start();
         control_.resize(1100, 700);
         control_.LoadFromXML(sample);
         control_.show();
@@ -148,6 +149,10 @@ public:
                 }
                 QApplication::processEvents();
                 checkInvariants();
+                if (action > 0 && action % 5000 == 0) {
+                    std::printf("soak: %ld actions passed, %.0f s\n", action, clock_.elapsed() / 1000.0);
+                    std::fflush(stdout);
+                }
             } catch (const Broken& broken) {
                 if (options_.trace) listFormulas();
                 std::fprintf(stderr, "soak: FAILED at action %ld (seed %llu) after %s: %s\n", action,
@@ -482,6 +487,7 @@ private:
     }
 
     const Options options_;
+    QElapsedTimer clock_;
     std::mt19937_64 random_;
     TSpreadSheetControl control_;
     TSpreadSheetControl mirror_;
