@@ -274,7 +274,8 @@ FAMILIES = {
         "PERCENTRANK({1;2;3;3;4};3)", "PERCENTRANK({1;2;3;3;4};2.5)", "PERCENTRANK.INC(H1:H6;10;2)", "PERCENTRANK.INC(H1:H6;50)",
         "PERCENTRANK.EXC(H1:H6;15)", "PERCENTRANK.EXC({1;2;3;4;5;6;7;8;9};7;4)", "PERCENTRANK.INC(H1:H6;8;0)",
         "PERCENTRANK.INC({1;2;3;4;5;6;7;8;9;10};4)", "PERCENTRANK.INC({5};5)", "MULTINOMIAL(2;3;4)", "MULTINOMIAL(1;-1)",
-        "MULTINOMIAL(H1:H2;1)", "SERIESSUM(2;1;2;{1;2;3})", "SERIESSUM(0.5;0;1;H1:H4)", "SERIESSUM(2;1;1;I1:I2)",
+        "MULTINOMIAL(H1:H2;1)", "MULTINOMIAL(TRUE;1)", "MULTINOMIAL(I1:I2)", "SERIESSUM(0;0;2;{1;2;3})", "SERIESSUM(TRUE;1;1;{1})",
+        "DOLLARDE(TRUE;16)", 'NUMBERVALUE("(-5)")', 'NUMBERVALUE("1.000,5";",")', "SERIESSUM(2;1;2;{1;2;3})", "SERIESSUM(0.5;0;1;H1:H4)", "SERIESSUM(2;1;1;I1:I2)",
     ],
     "patterns": [
         'LENB("abc")', 'LEFTB("abcdef";2)', 'RIGHTB("abcdef";2)', 'MIDB("abcdef";2;3)', 'FINDB("c";"abcabc";4)',
@@ -379,6 +380,10 @@ COMMON_PROGRAM = {
         "SUMXMY2(H1:H4;K1:K3)", "PERCENTRANK.INC(H1:H6;50)"]},
     "PERCENTOF(H1:H2;{1;#N/A})": (("e", "#NUM!"), "not in the suite: the common program's PERCENTOF of anything holding an "
                                   "error is #NUM! (the corpus agrees)"),
+    **{f: (("e", "#VALUE!"), "the common program's analysis functions take no Booleans or texts for numbers (the "
+                             "corpus agrees)") for f in [
+        "MULTINOMIAL(TRUE;1)", "MULTINOMIAL(I1:I2)", "SERIESSUM(TRUE;1;1;{1})", "DOLLARDE(TRUE;16)"]},
+    "SERIESSUM(0;0;2;{1;2;3})": (("e", "#NUM!"), "the common program: 0 to the power 0 is #NUM! (the corpus agrees)"),
     "SERIESSUM(2;1;1;I1:I2)": (("e", "#VALUE!"), "the common program: a coefficient that is no number is #VALUE!"),
     "DOLLARDE(1.1;0.5)": (("e", "#DIV/0!"), "the common program: a fraction below 1 divides by zero"),
     **{f: (("n", v), "the common program's NUMBERVALUE drops blanks and group separators anywhere before the decimal "

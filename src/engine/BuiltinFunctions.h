@@ -128,17 +128,19 @@ std::optional<double> couponPeriods(double start, double end, double anchor, int
 std::optional<double> variance(const std::vector<double>& x, int ddof);
 
 // The numbers of N arguments from `first` on, in the written order (an argument left out or not
-// given is `fallbacks`' value; Booleans are 0 and 1); nothing, with the error recorded, when one is
-// an error or no number.
+// given is `fallbacks`' value); nothing, with the error recorded, when one is an error or no number.
+// Booleans are 0 and 1, or no numbers (#VALUE!) for the functions of the common program's analysis
+// pack (securities, MULTINOMIAL, DOLLARDE, …).
 template <std::size_t N>
 std::optional<std::array<double, N>> numbers(FunctionCall& call, const std::array<double, N>& fallbacks,
-                                             std::size_t first = 0) {
+                                             std::size_t first = 0, bool booleans = true) {
     std::array<double, N> out = fallbacks;
     const std::span<const Operand> args = call.arguments();
     for (std::size_t i = 0; i < N && first + i < args.size(); ++i) {
         if (args[first + i].isMissing()) continue;
         const Value v = call.valueOf(args[first + i]);
         if (v.isError()) return call.setError(v.error()), std::nullopt;
+        if (!booleans && !call.check(!v.isBoolean(), ErrorCode::Value)) return std::nullopt;
         bool ok = true;
         out[i] = convert::toNumber(v, ok);
         if (!call.check(ok, ErrorCode::Value)) return std::nullopt;

@@ -334,8 +334,12 @@ void numberValue(FunctionCall& call) {
     auto separator = [&](std::size_t i, QChar fallback) {
         return i >= args.size() || args[i].isMissing() ? fallback : (*t)[i].isEmpty() ? QChar() : (*t)[i][0];
     };
-    const QChar decimal = separator(1, u'.'), group = separator(2, u',');
-    if (!call.check(!decimal.isNull() && !group.isNull() && decimal != group, ErrorCode::Value)) return;
+    const QChar decimal = separator(1, u'.');
+    // A group separator left out that is the decimal one given is none.
+    const bool noGroup = (args.size() <= 2 || args[2].isMissing()) && decimal == u',';
+    const QChar group = noGroup ? QChar() : separator(2, u',');
+    if (!call.check(!decimal.isNull() && (noGroup || !group.isNull()) && decimal != group, ErrorCode::Value))
+        return;
     QString digits;
     bool pointSeen = false;
     for (const QChar c : text) {
@@ -363,6 +367,9 @@ void numberValue(FunctionCall& call) {
             digits = digits.mid(1, digits.size() - 2);
         }
     }
+    // Brackets make a negative of a number without a sign of its own.
+    if (!call.check(!negative || (!digits.startsWith(u'-') && !digits.startsWith(u'+')), ErrorCode::Value))
+        return;
     if (digits.isEmpty()) return call.setNumber(0);
     // Digits, a point, a sign first and an exponent, as numbers are written in a formula.
     static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));

@@ -416,7 +416,7 @@ void accrintm(FunctionCall& call) {
 // `fraction` (1.02 with 16: one and 2/16) as a decimal number, and back.
 template <bool Decimal>
 void fractionalPrice(FunctionCall& call) {
-    const auto a = numbers<2>(call, {kNone, kNone});
+    const auto a = numbers<2>(call, {kNone, kNone}, 0, false);
     if (!a) return;
     const double price = (*a)[0], fraction = std::trunc((*a)[1]);
     if (!call.check(fraction >= 0, ErrorCode::Num) || !call.check(fraction >= 1, ErrorCode::Div0)) return;

@@ -235,36 +235,65 @@ double binomial(double n, double k) {
     return std::round(c);
 }
 
+// The numbers of the arguments and of the cells and elements of ranges and arrays, for the functions
+// of the analysis pack: anything but a number (a Boolean, a text) is #VALUE!, an error itself.
+bool analysisNumbers(FunctionCall& call, std::span<const Operand> args, std::vector<double>& out) {
+    bool ok = true;
+    auto take = [&](int, int, const Value& v) {
+        if (v.isError()) return ok = call.check(false, v.error());
+        if (!v.isNumber()) return ok = call.check(false, ErrorCode::Value);
+        out.push_back(v.number());
+        return true;
+    };
+    for (const Operand& o : args) {
+        if (o.isMissing()) {
+            out.push_back(0);
+            continue;
+        }
+        if (o.isReference() || o.isArray()) {
+            call.forEachValue(o, take);
+        } else {
+            Value v = o.value;
+            bool number = true;
+            if (v.isText()) v = Value(convert::toNumber(v, number));
+            if (number)
+                take(0, 0, v);
+            else
+                ok = call.check(false, ErrorCode::Value);
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
 // MULTINOMIAL: the factorial of the sum over the product of the factorials, as a product of
 // binomial coefficients (exact while it fits).
 void multinomial(FunctionCall& call) {
+    std::vector<double> values;
+    if (!analysisNumbers(call, call.arguments(), values)) return;
     double sum = 0, result = 1;
-    bool bad = false;
-    call.forEachNumber([&](double x) {
+    for (const double x : values) {
         const double n = std::trunc(x);
-        bad = bad || n < 0;
-        if (bad) return;
+        if (!call.check(n >= 0, ErrorCode::Num)) return;
         sum += n;
         result *= binomial(sum, n);
-    });
-    if (call.check(!bad, ErrorCode::Num)) call.setValue(arithmetic::number(result));
+    }
+    call.setValue(arithmetic::number(result));
 }
 
 // SERIESSUM(x; n; m; coefficients): the power series sum of a[i] x^(n + i m).
 void seriesSum(FunctionCall& call) {
-    const auto a = numbers<3>(call, {0, 0, 0});
-    if (!a) return;
+    const auto a = numbers<3>(call, {0, 0, 0}, 0, false);
+    std::vector<double> coefficients;
+    if (!a || !analysisNumbers(call, call.arguments().subspan(3), coefficients)) return;
     const auto [x, n, m] = *a;
-    double total = 0, i = 0;
-    bool numbersOnly = true;
-    auto add = [&](int, int, const Value& v) {
-        if (v.isError()) return numbersOnly = call.check(false, v.error());
-        if (!v.isNumber()) return numbersOnly = call.check(false, ErrorCode::Value);
-        total += v.number() * std::pow(x, n + i++ * m);
-        return true;
-    };
-    call.forEachValue(call.arguments()[3], add);
-    if (numbersOnly) call.setValue(arithmetic::number(total));
+    double total = 0;
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        const double power = n + double(i) * m;
+        if (!call.check(x != 0 || power > 0, ErrorCode::Num)) return;  // 0^0 has no value here
+        total += coefficients[i] * std::pow(x, power);
+    }
+    call.setValue(arithmetic::number(total));
 }
 
 void combin(FunctionCall& call) {

@@ -23,17 +23,11 @@ bool validFrequency(double f) {
     return f == 1 || f == 2 || f == 4;
 }
 
-// The numbers of the arguments in written order, as numbers<> takes them, but a Boolean is no
-// number here (#VALUE!), as in the common program's functions for securities.
+// The numbers of the arguments in written order; a Boolean is no number here (#VALUE!).
 template <std::size_t N>
 std::optional<std::array<double, N>> securityNumbers(FunctionCall& call,
                                                      const std::array<double, N>& fallbacks) {
-    for (const Operand& o : call.arguments()) {
-        const Value v = call.valueOf(o);
-        if (v.isError()) break;  // numbers<> reports it
-        if (v.isBoolean()) return call.setError(ErrorCode::Value), std::nullopt;
-    }
-    return numbers<N>(call, fallbacks);
+    return numbers<N>(call, fallbacks, 0, false);
 }
 
 // Where a settlement day stands in the coupon schedule of a bond dated back from its maturity.

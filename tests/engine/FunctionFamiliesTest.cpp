@@ -1033,6 +1033,21 @@ TEST_F(FunctionFamiliesTest, Pairs) {
         {"=MULTINOMIAL(1;-1)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal argument;
                                                         // the common program gives #NUM!
         {"=MULTINOMIAL(H1:H2;1)", num(6435)},
+        {"=MULTINOMIAL(TRUE;1)",
+         error(ErrorCode::Value)},  // the common program's analysis functions take no Booleans or texts for
+                                    // numbers (the corpus agrees)
+        {"=MULTINOMIAL(I1:I2)",
+         error(ErrorCode::Value)},  // the common program's analysis functions take no Booleans or texts for
+                                    // numbers (the corpus agrees)
+        {"=SERIESSUM(0;0;2;{1;2;3})",
+         error(ErrorCode::Num)},  // the common program: 0 to the power 0 is #NUM! (the corpus agrees)
+        {"=SERIESSUM(TRUE;1;1;{1})",
+         error(ErrorCode::Value)},  // the common program's analysis functions take no Booleans or texts for
+                                    // numbers (the corpus agrees)
+        {"=DOLLARDE(TRUE;16)", error(ErrorCode::Value)},  // the common program's analysis functions take no
+                                                          // Booleans or texts for numbers (the corpus agrees)
+        {"=NUMBERVALUE(\"(-5)\")", error(ErrorCode::Value)},
+        {"=NUMBERVALUE(\"1.000,5\";\",\")", error(ErrorCode::Value)},
         {"=SERIESSUM(2;1;2;{1;2;3})", num(114)},
         {"=SERIESSUM(0.5;0;1;H1:H4)", num(13.75)},
         {"=SERIESSUM(2;1;1;I1:I2)",
