@@ -260,7 +260,7 @@ FAMILIES = {
     ],
     "depreciation": [
         "VDB(2400;300;3650;0;1)", "VDB(2400;300;120;0;1)", "VDB(2400;300;10;0;1)", "VDB(2400;300;10;0;0.875;1.5)",
-        "VDB(2400;300;10;6;10)", "VDB(2400;300;10;6;10;2;TRUE)", "VDB(2400;300;10;2.5;7.25)", "VDB(1000;100;5;0;5;1)",
+        "VDB(2400;300;10;6;10)", "VDB(2400;300;10;6;10;2;TRUE)", "VDB(2400;300;10;2.5;7.25)", "VDB(1000;100;5;0;5;1)", "VDB(1;0;14;13.5;14;1.25)", "VDB(1;0;14;3.5;4.5;1.25)",
         "VDB(2400;300;10;0;11)", "VDB(2400;300;10;5;4)", "VDB(2400;3000;10;0;1)", "DDB(2400;300;10;1.5)", "DDB(2400;300;10;9)",
         "DDB(1000;0;1E+12;1E+12)", "DDB(1000;900;3;3;5)", "DOLLARDE(1.02;16)", "DOLLARDE(-1.1;32)", "DOLLARDE(1.1;0.5)",
         "DOLLARDE(1.1;-1)", "DOLLARFR(1.125;16)", "DOLLARFR(1.09375;32)", "DOLLARFR(2.5;10)",
@@ -371,6 +371,10 @@ COMMON_PROGRAM = {
     'DGET(Q1:T9;"Yield";AC1:AD3)': (("e", "#NUM!"), "the common program: more than one record is #NUM!"),
     **{f: (("e", "#DIV/0!"), "the common program: too few values for a variance or a test, #DIV/0!") for f in [
         'DVAR(Q1:T9;"Yield";AE1:AE2)', "T.TEST(H1;K1;2;2)", "F.TEST(H1;K1:K6)"]},
+    **{f: (("n", v), "the common program lays the periods from the start's part of a period, 0.5, 1.5, … (the "
+                     "corpus agrees)") for f, v in [
+        ("VDB(2400;300;10;2.5;7.25)", 901.1036160000001), ("VDB(1;0;14;13.5;14;1.25)", 0.03436314522734203),
+        ("VDB(1;0;14;3.5;4.5;1.25)", 0.06872629045468406)]},
     "DDB(1000;0;1E+12;1E+12)": (("n", 2.706705664732254e-10), "the suite's power of 1 - 2E-12 loses digits: this is "
                                 "1000 e^-2 2E-12 (the engine takes no trillion steps for it)"),
     **{f: (("e", "#NUM!"), _ILLEGAL) for f in [

@@ -279,8 +279,10 @@ void ddb(FunctionCall& call) {
 }
 
 // VDB(cost; salvage; life; start; end; factor; no switch): the depreciation from one time to
-// another, counted in periods (a part of a period pro rata), by declining balance at `factor`,
-// switching to straight line over the rest of the life once that gives more unless told not to.
+// another, counted in periods, by declining balance at `factor`, switching to straight line over
+// the rest of the life once that gives more unless told not to. As in the common program, the
+// periods are laid from the start's part of a period: a part period first (from 0 to that part),
+// then whole ones up to the end of the life, the last counted up to `end` pro rata.
 void vdb(FunctionCall& call) {
     const auto a = numbers<7>(call, {kNone, kNone, kNone, kNone, kNone, 2, 0});
     if (!a) return;
@@ -290,29 +292,23 @@ void vdb(FunctionCall& call) {
                         end <= life && factor > 0 && end <= 1e6,
                     ErrorCode::Num))
         return;
-    const int periods = static_cast<int>(std::ceil(end));
-    std::vector<double> byPeriod;
-    double book = cost, line = 0;
+    const double shift = start - std::floor(start);
+    double book = cost, line = 0, total = 0;
     bool straight = false;
-    for (int i = 1; i <= periods; ++i) {
+    for (double from = 0, to = 0; from < end; from = to) {
+        to = std::min(from == 0 && shift > 0 ? shift : from + 1, life);  // the last one ends with the life
         if (!straight) {
             const double declining = std::min(book * factor / life, std::max(book - salvage, 0.0));
-            line = std::max(book - salvage, 0.0) / std::max(life - (i - 1), 1.0);
+            line = std::max(book - salvage, 0.0) / (life - from);
             straight = noSwitch == 0 && line > declining;
-            byPeriod.push_back(straight ? line : declining);
-        } else {
-            byPeriod.push_back(line);
+            if (!straight) line = declining;  // this period's, by declining balance
         }
-        book -= byPeriod.back();
+        const double amount = std::min(line * (to - from), std::max(book - salvage, 0.0));
+        if (to > start) total += amount * (std::min(to, end) - std::max(from, start)) / (to - from);
+        book -= amount;
+        if (!straight) line = 0;
     }
-    auto until = [&](double t) {
-        const auto whole = static_cast<std::size_t>(std::floor(t));
-        double total = 0;
-        for (std::size_t i = 0; i < whole; ++i) total += byPeriod[i];
-        if (whole < byPeriod.size()) total += (t - double(whole)) * byPeriod[whole];
-        return total;
-    };
-    call.setValue(arithmetic::number(until(end) - until(start)));
+    call.setValue(arithmetic::number(total));
 }
 
 void db(FunctionCall& call) {

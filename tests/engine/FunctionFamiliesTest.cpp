@@ -965,8 +965,16 @@ TEST_F(FunctionFamiliesTest, Depreciation) {
         {"=VDB(2400;300;10;0;0.875;1.5)", num(315)},
         {"=VDB(2400;300;10;6;10)", num(329.1456)},
         {"=VDB(2400;300;10;6;10;2;TRUE)", num(329.1456)},
-        {"=VDB(2400;300;10;2.5;7.25)", num(904.249344)},
+        {"=VDB(2400;300;10;2.5;7.25)",
+         num(901.1036160000001)},  // the common program lays the periods from the start's part of a period,
+                                   // 0.5, 1.5, … (the corpus agrees)
         {"=VDB(1000;100;5;0;5;1)", num(900)},
+        {"=VDB(1;0;14;13.5;14;1.25)",
+         num(0.03436314522734203)},  // the common program lays the periods from the start's part of a period,
+                                     // 0.5, 1.5, … (the corpus agrees)
+        {"=VDB(1;0;14;3.5;4.5;1.25)",
+         num(0.06872629045468406)},  // the common program lays the periods from the start's part of a period,
+                                     // 0.5, 1.5, … (the corpus agrees)
         {"=VDB(2400;300;10;0;11)", error(ErrorCode::Num)},  // the suite writes #VALUE! for its illegal
                                                             // argument; the common program gives #NUM!
         {"=VDB(2400;300;10;5;4)", error(ErrorCode::Num)},   // the suite writes #VALUE! for its illegal
