@@ -532,6 +532,12 @@ void TSpreadSheetControl::AfterLoad() {
             onActiveSheetChanged();
     }
     applyModelRules();
+    announceMainActiveCell();
+}
+
+void TSpreadSheetControl::announceMainActiveCell() {
+    Sheet* page = FMainBook->activeSheet();
+    if (OnActiveCellChanged && page) OnActiveCellChanged(*page, FMainBook->activeCell());
 }
 
 void TSpreadSheetControl::createExtraSectionCanvas() {

@@ -432,6 +432,9 @@ private:
     void applyModelRules();
     void updateExtraSectionActions();
     void afterSync();
+    // Loads and syncs move the selections of several canvases: the owner's last notice must name
+    // the cell the user works in, the main page's.
+    void announceMainActiveCell();
     int gridFrozenColumns(int sheetFrozen) const;
     engine::CellPos extraSectionActiveCell() const;
     TFormatCellsDialog FDesignerClass;

@@ -268,6 +268,7 @@ void TSpreadSheetControl::afterSync() {
     CheckColumnsVisibility();
     syncScrollBars();
     if (Sheet* page = FMainBook->activeSheet()) syncTotalsCaptions(*page);
+    announceMainActiveCell();
 }
 
 void TSpreadSheetControl::GetCallbackCustomValues(const QString& fieldName, QString& value) {

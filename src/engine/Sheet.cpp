@@ -7,6 +7,7 @@ namespace tabulon::engine {
 
 namespace {
 const Value kEmptyValue;
+const Cell kBlankCell;
 
 // Swaps a piece of a page's state with the kept one; the page is found again by its id, so a
 // change outlives a page that was removed and is then simply skipped.
@@ -22,6 +23,7 @@ public:
         set_(*sheet, std::move(kept_));
         kept_ = std::move(current);
     }
+    Reach reach() const override { return Reach::page(sheetId_); }
 
 private:
     int sheetId_;
@@ -42,7 +44,7 @@ void Sheet::recordState(Get get, Set set) {
 }
 
 void Sheet::recordCell(int row, int col) {
-    if (!recording()) return book_->history().unrecordedChange();
+    if (!recording()) return book_->history().unrecordedChange(Reach::page(id_));
     // The extent first: undo runs backwards, so the restored cell cannot leave the extent grown.
     if (row >= rowCount_ || col >= columnCount_) recordExtent();
     recordState<Cell>(
@@ -99,7 +101,16 @@ void Sheet::changed(const Area& area) {
     book_->notifyCellsChanged(*this, area);
 }
 
+template <class Same>
+bool Sheet::keeps(int row, int col, Same same) const {
+    // Outside the extent even a blank write is a change: it grows the extent.
+    if (row < 0 || col < 0 || row >= rowCount_ || col >= columnCount_) return false;
+    const Cell* c = cell(row, col);
+    return same(c ? *c : kBlankCell);
+}
+
 void Sheet::setValue(int row, int col, Value value) {
+    if (keeps(row, col, [&](const Cell& c) { return !c.formula && c.value == value; })) return;
     recordCell(row, col);
     update(row, col, [&](Cell& c) {
         c.value = std::move(value);
@@ -109,6 +120,7 @@ void Sheet::setValue(int row, int col, Value value) {
 }
 
 void Sheet::setFormula(int row, int col, std::shared_ptr<const Formula> formula, Value cached) {
+    if (keeps(row, col, [&](const Cell& c) { return c.formula == formula && c.value == cached; })) return;
     recordCell(row, col);
     update(row, col, [&](Cell& c) {
         c.formula = std::move(formula);
@@ -118,12 +130,17 @@ void Sheet::setFormula(int row, int col, std::shared_ptr<const Formula> formula,
 }
 
 void Sheet::setStyle(int row, int col, std::uint32_t style) {
+    if (keeps(row, col, [&](const Cell& c) { return c.style == style; })) return;
     recordCell(row, col);
     update(row, col, [&](Cell& c) { c.style = style; });
     changed(Area::cell(row, col));
 }
 
 void Sheet::setCell(int row, int col, Cell cell) {
+    if (keeps(row, col, [&](const Cell& c) {
+            return c.style == cell.style && c.formula == cell.formula && c.value == cell.value;
+        }))
+        return;
     recordCell(row, col);
     update(row, col, [&](Cell& c) { c = std::move(cell); });
     changed(Area::cell(row, col));

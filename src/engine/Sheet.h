@@ -53,6 +53,8 @@ public:
     template <class F>
     void forEachCell(const Area& area, F&& fn) const;
 
+    // A write that leaves the cell as it is (value, formula object and style) changes nothing: it
+    // is neither recorded nor announced, so housekeeping passes keep the undo history.
     void setValue(int row, int col, Value value);
     // Replaces the cell's content by a formula; `cached` is its value until it is recalculated.
     void setFormula(int row, int col, std::shared_ptr<const Formula> formula, Value cached = {});
@@ -120,6 +122,9 @@ private:
     };
 
     Cell& slot(int row, int col);  // the cell, made (with its block) where there is none
+    // Whether same(cell) holds for a cell inside the extent (a blank one where none is used).
+    template <class Same>
+    bool keeps(int row, int col, Same same) const;
     // Changes the cell through fn(Cell&); a cell left blank is released.
     template <class F>
     void update(int row, int col, F&& change);

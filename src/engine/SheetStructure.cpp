@@ -19,6 +19,8 @@ public:
     StructureChange(int sheetId, const LineShift& shift) : sheetId_(sheetId), shift_(shift) {}
 
     void apply(Sheet& sheet) {
+        const int used = shift_.axis == Axis::Rows ? sheet.rowCount() : sheet.columnCount();
+        movesNothing_ = shift_.kind == LineShift::Kind::Remove && shift_.first + shift_.count >= used;
         snapshot_ = sheet.shiftLines(shift_);
         rewriteFormulas(sheet);
         notify(sheet, shift_);
@@ -37,6 +39,17 @@ public:
             notify(*sheet, shift_);
         }
         applied_ = !applied_;
+    }
+
+    // Lines that move take cells away from the places that older steps (and the formulas their
+    // cells kept, which nobody rewrites) speak of, on any page: such a change reaches every page.
+    // Removing the last used lines moves nothing; it reaches its page and the pages whose formulas
+    // it rewrote.
+    Reach reach() const override {
+        if (!movesNothing_ || !nameRewrites_.empty()) return Reach::all();
+        Reach reach = Reach::page(sheetId_);
+        for (const Rewrite& r : rewrites_) reach.add(Reach::page(r.sheetId));
+        return reach;
     }
 
 private:
@@ -110,6 +123,7 @@ private:
     std::vector<Rewrite> rewrites_;
     std::vector<NameRewrite> nameRewrites_;
     bool applied_ = true;
+    bool movesNothing_ = false;
 };
 
 // Rewrites the formulas of `area` (every formula of the book when `area` is null) through fn,

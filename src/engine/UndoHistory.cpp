@@ -2,10 +2,30 @@
 
 #include "engine/Book.h"
 
+#include <algorithm>
+
 namespace tabulon::engine {
 
+bool Reach::meets(const Reach& other) const {
+    if (everyPage) return !other.everyPage ? !other.pageIds.empty() : true;
+    if (other.everyPage) return !pageIds.empty();
+    return std::any_of(pageIds.begin(), pageIds.end(), [&](int id) {
+        return std::find(other.pageIds.begin(), other.pageIds.end(), id) != other.pageIds.end();
+    });
+}
+
+void Reach::add(const Reach& other) {
+    if (everyPage) return;
+    if (other.everyPage) {
+        *this = all();
+        return;
+    }
+    for (int id : other.pageIds)
+        if (std::find(pageIds.begin(), pageIds.end(), id) == pageIds.end()) pageIds.push_back(id);
+}
+
 void UndoHistory::beginAction(const QString& name) {
-    if (depth_++ == 0) open_ = Step{name, {}};
+    if (depth_++ == 0) open_ = Step{name, {}, {}};
 }
 
 void UndoHistory::endAction() {
@@ -23,16 +43,29 @@ void UndoHistory::resume() {
 }
 
 void UndoHistory::record(std::unique_ptr<Change> change) {
-    if (isRecording())
-        open_.changes.push_back(std::move(change));
-    else
-        unrecordedChange();
+    if (!isRecording()) return unrecordedChange(change->reach());
+    open_.reach.add(change->reach());
+    open_.changes.push_back(std::move(change));
 }
 
-void UndoHistory::unrecordedChange() {
+void UndoHistory::unrecordedChange(const Reach& reach) {
     if (replaying_) return;
-    clear();
-    open_.changes.clear();
+    if (open_.reach.meets(reach)) {
+        // The open action is the newest step: it and everything before it go.
+        clear();
+        open_.changes.clear();
+        open_.reach = {};
+        return;
+    }
+    const auto meets = [&](const Step& step) { return step.reach.meets(reach); };
+    const auto done = steps_.end() - undone_;
+    // The redo steps from the first one that reaches the change: later ones were made on top of it.
+    const auto redoFrom = std::find_if(done, steps_.end(), meets);
+    undone_ -= static_cast<int>(steps_.end() - redoFrom);
+    steps_.erase(redoFrom, steps_.end());
+    const auto newest =
+        std::find_if(std::make_reverse_iterator(steps_.end() - undone_), steps_.rend(), meets);
+    steps_.erase(steps_.begin(), newest.base());
 }
 
 QString UndoHistory::undoName() const {

@@ -9,21 +9,40 @@ namespace tabulon::engine {
 
 class Book;
 
+// The pages (by id) whose state undoing or redoing a change may put back, or every page.
+struct Reach {
+    bool everyPage = false;
+    std::vector<int> pageIds;
+
+    static Reach all() { return {true, {}}; }
+    static Reach page(int id) { return {false, {id}}; }
+    bool meets(const Reach& other) const;
+    void add(const Reach& other);
+};
+
 // One reversible change. Changes toggle: applying one swaps the book's current state with the
 // state the change keeps, so the same object serves undo and redo.
 class Change {
 public:
     virtual ~Change() = default;
     virtual void toggle(Book& book) = 0;
+    // What toggling may write over. A change that cannot tell reaches every page, which is always
+    // safe: it only costs history.
+    virtual Reach reach() const { return Reach::all(); }
 };
 
 // The book's undo history. Only what happens inside an action is recorded, so that loading and
 // programmatic filling cost nothing; nested actions make one step, as one user action is one step.
 //
 // A change to cells or structure that is not recorded (made outside an action, or while
-// suspended, e.g. by the synchronizer) clears the history: an older step that touched the same
-// cells would otherwise put their old content back over it on undo. Line sizes, hidden flags and
-// the like are not cell content and leave the history as it is.
+// suspended, e.g. by the synchronizer) drops the newest step that reaches one of its pages with
+// all steps older than it, and the redo steps from the first that reaches one: such a step would
+// otherwise put old content back over the change. Steps on other pages stay, so that restyling the
+// totals page keeps the typing on the main page undoable. Whole pages, not cells, are compared:
+// a page rewritten by the synchronizer may hold other rows at the same places, and a step puts
+// back whole cells, style and content together. A write that leaves a cell as it was is no
+// change at all. Line sizes, hidden flags and the like are not cell content and leave the history
+// as it is.
 class UndoHistory {
 public:
     explicit UndoHistory(Book& book) : book_(book) {}
@@ -35,10 +54,10 @@ public:
     void resume();
     bool isRecording() const { return depth_ > 0 && suspended_ == 0 && !replaying_; }
     // Keeps the change in the open action; outside one (or suspended) the change is not recorded
-    // and the history is cleared.
+    // and the steps it reaches are dropped (see above).
     void record(std::unique_ptr<Change> change);
-    // Tells the history of a change to cells that it does not record: clears it (see above).
-    void unrecordedChange();
+    // Tells the history of a change that it does not record: drops the steps it reaches.
+    void unrecordedChange(const Reach& reach);
 
     bool canUndo() const { return undone_ < static_cast<int>(steps_.size()); }
     bool canRedo() const { return undone_ > 0; }
@@ -57,6 +76,7 @@ private:
     struct Step {
         QString name;
         std::vector<std::unique_ptr<Change>> changes;
+        Reach reach;  // of all its changes
     };
     void replay(Step& step, bool backwards);
     Step* stepAt(int fromTop) { return &steps_[steps_.size() - 1 - fromTop]; }

@@ -1,4 +1,5 @@
 #include "control/SpreadSheet_Control.h"
+#include "data/MemoryDataSet.h"
 #include "engine/CellInput.h"
 #include "engine/NumberFormat.h"
 #include "sheetview/CellEditor.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QSplitterHandle>
 #include <QTest>
 #include <QToolButton>
 
@@ -153,6 +155,56 @@ TEST_F(ControlEditingTest, TypedValuesAreUndoneAndRedoneStepByStep) {
     EXPECT_EQ(sheet.value(2, 2).number(), 5.0);
     QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(sheet.value(2, 3).number(), 0.0);
+}
+
+// Dragging the totals pane restyles its new rows and drops blank ones, the passes after a load
+// and a sync restyle what they find: the typing on the main page stays undoable. A sync rewrites the page:
+// undo must not put values from before it back.
+TEST_F(ControlEditingTest, DraggingTheTotalsPaneKeepsTheTypingUndoableASyncDoesNot) {
+    Sheet& sheet = page("Лист");
+    Sheet& totals = page("$Лист_Итоги");
+    QTest::keyClick(&typeInto(2, 2, "5"), Qt::Key_Return);
+    QSplitterHandle* handle = nullptr;
+    for (QSplitterHandle* h : control.findChildren<QSplitterHandle*>())
+        if (h->orientation() == Qt::Vertical) handle = h;
+    ASSERT_NE(handle, nullptr);
+    const auto drag = [&](int dy) {
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(0, dy));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, dy));
+        QApplication::processEvents();
+    };
+    const int totalsRows = totals.rowCount();
+    drag(-60);
+    EXPECT_GT(totals.rowCount(), totalsRows);
+    drag(80);
+    EXPECT_EQ(totals.rowCount(), totalsRows);
+    // The passes that follow a load and a sync find every cell as they would make it.
+    control.SetWordBreakInExtraSheetCells();
+    control.CheckReadOnlyCells();
+    control.CheckColumnsVisibility();
+    main().setFocus();
+    QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sheet.value(2, 2).number(), 3100.0);
+    QTest::keyClick(&main(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(sheet.value(2, 2).number(), 5.0);
+
+    TMemoryDataSet data({{"KD", TFieldType::Text}, {"KFSR", TFieldType::Text}, {"PLAN", TFieldType::Float}});
+    data.AppendRecord({text(sheet, 2, 0), text(sheet, 2, 1), "8"});
+    data.AppendRecord({text(sheet, 3, 0), text(sheet, 3, 1), "9"});
+    control.syncFromDataSet(data);
+    const auto texts = [&] {
+        QStringList all;
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            for (int c = 0; c < sheet.columnCount(); ++c) all << text(sheet, r, c);
+        return all;
+    };
+    const QStringList synced = texts();
+    EXPECT_TRUE(synced.contains("8"));
+    main().setFocus();
+    QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), synced);
 }
 
 TEST_F(ControlEditingTest, TextFromAnotherProgramPastesIntoCellsAndProtectedCellsRefuse) {

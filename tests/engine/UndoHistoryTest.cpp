@@ -1,5 +1,7 @@
 #include "engine/Book.h"
+#include "engine/BookContext.h"
 #include "engine/EngineError.h"
+#include "engine/FormulaParser.h"
 #include "engine/SheetStructure.h"
 
 #include <functional>
@@ -138,9 +140,95 @@ TEST_F(UndoFixture, AnUnrecordedWriteClearsTheHistorySoUndoKeepsIt) {
         EXPECT_EQ(sheet.value(0, 0), written);
     }
     // Sizes are no cell content: setting one outside an action keeps the history.
+    sheet.clearCell(0, 0);
     typed();
     sheet.setColumnWidth(3, 120);
     EXPECT_TRUE(history.canUndo());
+}
+
+// Housekeeping passes rewrite what cells already hold; such writes are no change: they keep the
+// history and tell no listener.
+TEST_F(UndoFixture, AWriteThatLeavesACellAsItWasKeepsTheHistoryAndTellsNobody) {
+    Style bold;
+    bold.font.bold = true;
+    const std::uint32_t boldStyle = book.styles().intern(bold);
+    const auto formula = FormulaParser::parse("=1+2", Dialect::User, {0, 0}, BookContext(book)).formula;
+    sheet.setFormula(1, 1, formula, 3.0);
+    sheet.setStyle(2, 2, boldStyle);
+    sheet.setValue(3, 3, QString("текст"));
+    struct Counter : BookListener {
+        int changes = 0;
+        void cellsChanged(Sheet&, const Area&) override { ++changes; }
+    } counter;
+    const ListenerRegistration registration = book.listen(&counter);
+    {
+        UndoAction a(history, "Ввод");
+        sheet.setValue(0, 0, 5.0);
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> rewrites = {
+        {"value", [&] { sheet.setValue(0, 0, 5.0); }},
+        {"style", [&] { sheet.setStyle(2, 2, boldStyle); }},
+        {"blank style inside the extent", [&] { sheet.setStyle(1, 3, 0); }},
+        {"formula", [&] { sheet.setFormula(1, 1, formula, 3.0); }},
+        {"cell", [&] { sheet.setCell(3, 3, *sheet.cell(3, 3)); }},
+        {"text", [&] { sheet.setValue(3, 3, QString("текст")); }},
+    };
+    counter.changes = 0;
+    for (const auto& [name, rewrite] : rewrites) {
+        SCOPED_TRACE(name);
+        rewrite();
+        EXPECT_TRUE(history.canUndo());
+        EXPECT_EQ(counter.changes, 0);
+    }
+    // Alike is not the same: a number over its text, a formula's other value, a blank past the extent.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"number over text", [&] { sheet.setValue(3, 3, 0.0); }},
+        {"formula value", [&] { sheet.setFormula(1, 1, formula, Value()); }},
+        {"blank style past the extent", [&] { sheet.setStyle(9, 0, 0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        {
+            UndoAction a(history, "Ввод");
+            sheet.setValue(0, 0, 6.0);
+        }
+        counter.changes = 0;
+        change();
+        EXPECT_FALSE(history.canUndo());
+        EXPECT_EQ(counter.changes, 1);
+    }
+    EXPECT_EQ(sheet.rowCount(), 10);
+}
+
+// An unrecorded change drops the steps that reach its page (the newest such and all before it,
+// and redo steps from the first that reaches it); steps on other pages stay undoable.
+TEST_F(UndoFixture, AnUnrecordedChangeDropsOnlyTheStepsOfItsPage) {
+    Sheet& other = book.addSheet("Итоги");
+    const auto step = [&](const char* name, Sheet& page, double value) {
+        UndoAction a(history, name);
+        page.setValue(0, 0, value);
+    };
+    step("А", sheet, 1.0);
+    step("Б", other, 2.0);
+    step("В", sheet, 3.0);
+    step("Г", other, 4.0);
+    history.undo();                   // Г
+    history.undo();                   // В
+    other.setStyle(5, 5, 0);          // grows the other page's extent: a change there
+    EXPECT_FALSE(history.canUndo());  // Б reached it, А is older
+    EXPECT_EQ(history.redoName(), "В");
+    history.redo();
+    EXPECT_EQ(sheet.value(0, 0).number(), 3.0);
+    EXPECT_FALSE(history.canRedo());  // Г reached it
+    EXPECT_EQ(history.undoName(), "В");
+
+    // Lines removed from the end of the used ones move nothing: steps on other pages stay. Lines
+    // that move reach every page (older steps and the formulas they kept speak of places).
+    other.setValue(9, 0, 1.0);
+    SheetStructure::removeLines(other, Axis::Rows, 8, 2, true);
+    EXPECT_EQ(history.undoName(), "В");
+    SheetStructure::removeLines(other, Axis::Rows, 0, 1, true);
+    EXPECT_FALSE(history.canUndo());
 }
 
 TEST_F(UndoFixture, LimitDropsOldestAndRemovedPagesAreSkipped) {

@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "data/MemoryDataSet.h"
 
 #include "document/SpreadSheet_Object.h"
 #include "engine/CellInput.h"
@@ -148,6 +149,32 @@ TEST_F(FrameTest, ActiveCellEventCarriesTheCellLink) {
     EXPECT_EQ(changes[1].sheet, "Лист");
     EXPECT_EQ(changes[1].link, "Лист!C5");
     EXPECT_EQ(frame.GetMainCellBySelection(), "Лист!C5");
+}
+
+// Loading and syncing move the selections of the main and the totals canvases: a host's status
+// bar must end on the main page's active cell.
+TEST_F(FrameTest, AfterALoadAndASyncTheLastActiveCellNoticeNamesTheMainPage) {
+    QString lastSheet;
+    QPoint lastCell(-1, -1);
+    frame.OnActiveCellChanged = [&](TSpreadSheetFrame&, const QString& sheet, const QString&, QPoint cell) {
+        lastSheet = sheet;
+        lastCell = cell;
+    };
+    const auto expectMainActiveCell = [&] {
+        const engine::CellPos active = main().activeCell();
+        EXPECT_EQ(lastSheet, "Лист");
+        EXPECT_EQ(lastCell, QPoint(active.col, active.row));
+    };
+    frame.LoadFromXML(xml.documentElement());
+    QApplication::processEvents();
+    expectMainActiveCell();
+
+    lastSheet.clear();
+    TMemoryDataSet data({{"KD", TFieldType::Text}, {"KFSR", TFieldType::Text}, {"PLAN", TFieldType::Float}});
+    data.AppendRecord({"1090000000", "0600", "10"});
+    frame.syncFromDataSet(data);
+    QApplication::processEvents();
+    expectMainActiveCell();
 }
 
 TEST_F(FrameTest, SelectsCellsOfAPageByItsCaptionAndKeepsTheHostsMenus) {
