@@ -208,3 +208,51 @@ void W1FullRecalculationWithUnusedNames(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * W1::kRows * 3);
 }
 BENCHMARK(W1FullRecalculationWithUnusedNames)->Unit(benchmark::kMillisecond);
+
+// An array formula entered over 5,000 cells: its result is computed once, and each cell of the
+// range takes its element of it.
+void ArrayFormulaOver5000Cells(benchmark::State& state) {
+    constexpr int kRows = 5000;
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    BookContext names(book);
+    book.setAutoRecalc(false);
+    for (int r = 0; r < kRows; ++r) {
+        sheet.setValue(r, 0, Value(double(r)));
+        sheet.setValue(r, 1, Value(2.0));
+    }
+    const auto entered = parse(names, QString("=A1:A%1*B1:B%1").arg(kRows), {0, 2})->asArrayFormula(kRows, 1);
+    for (int r = 0; r < kRows; ++r) sheet.setFormula(r, 2, r == 0 ? entered : entered->arrayMember(r, 0));
+    Recalc recalc(book);
+    for (auto _ : state) recalc.recalculate();
+    if (sheet.value(kRows - 1, 2).number() != 2.0 * (kRows - 1)) state.SkipWithError("wrong result");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(ArrayFormulaOver5000Cells)->Unit(benchmark::kMillisecond);
+
+// 100 formulas that each compute a text function for every row of a 5,000-row range inside
+// SUMPRODUCT.
+void SumProductOfAFunctionOver5000Rows(benchmark::State& state) {
+    constexpr int kRows = 5000, kFormulas = 100;
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    BookContext names(book);
+    book.setAutoRecalc(false);
+    const QString kinds[] = {"Зарплата", "Аренда", "Налоги", "Связь"};
+    for (int r = 0; r < kRows; ++r) {
+        sheet.setValue(r, 0, Value(kinds[r % 4]));
+        sheet.setValue(r, 1, Value(double(r % 100)));
+    }
+    for (int i = 0; i < kFormulas; ++i)
+        sheet.setFormula(i, 3,
+                         parse(names,
+                               QString("=SUMPRODUCT((LEFT($A$1:$A$%1;1)=\"%2\")*$B$1:$B$%1)")
+                                   .arg(kRows)
+                                   .arg(kinds[i % 4].left(1)),
+                               {i, 3}));
+    Recalc recalc(book);
+    for (auto _ : state) recalc.recalculate();
+    if (sheet.value(0, 3).number() != 60000) state.SkipWithError("wrong result");
+    state.SetItemsProcessed(state.iterations() * kRows * kFormulas);
+}
+BENCHMARK(SumProductOfAFunctionOver5000Rows)->Unit(benchmark::kMillisecond);

@@ -428,18 +428,21 @@ void Evaluator::run(const Formula& formula, int sheetId, CellPos at) {
 
 Value Evaluator::evaluate(const Formula& formula, int sheetId, CellPos at) {
     if (!formula.isValid()) return Value::error(ErrorCode::Name);
-    if (formula.isArrayMember()) {
-        const ArrayPlace& place = formula.arrayPlace();
-        const auto array = context_.arrayResult(sheetId, {at.row - place.row, at.col - place.column});
-        // A range whose first cell holds no array formula any more is no array.
-        Value element = array ? array->element(place.row, place.column) : Value::error(ErrorCode::NA);
-        return element.isEmpty() ? Value(0.0) : element;
-    }
+    if (formula.isArrayMember()) [[unlikely]]
+        return arrayElement(formula, sheetId, at);
     run(formula, sheetId, at);
     if (top_ == 0) return Value(0.0);
     Value result = pop();
     formula_ = nullptr;
     return result.isEmpty() ? Value(0.0) : result;
+}
+
+Value Evaluator::arrayElement(const Formula& formula, int sheetId, CellPos at) const {
+    const ArrayPlace& place = formula.arrayPlace();
+    const auto array = context_.arrayResult(sheetId, {at.row - place.row, at.col - place.column});
+    // A range whose first cell holds no array formula any more is no array.
+    Value element = array ? array->element(place.row, place.column) : Value::error(ErrorCode::NA);
+    return element.isEmpty() ? Value(0.0) : element;
 }
 
 std::shared_ptr<const ValueMatrix> Evaluator::evaluateArray(const Formula& formula, int sheetId, CellPos at) {

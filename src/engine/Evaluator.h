@@ -33,6 +33,8 @@ public:
     Value valueOf(const Operand& operand) const;
 
 private:
+    // What a cell of an array formula's range other than its first shows.
+    Value arrayElement(const Formula& formula, int sheetId, CellPos at) const;
     // Runs the formula's tokens; the result is left on top of the stack (none for no tokens).
     void run(const Formula& formula, int sheetId, CellPos at);
     void pushValue(Value v);

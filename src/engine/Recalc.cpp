@@ -464,15 +464,15 @@ void Recalc::structureChanged(Sheet&, const LineShift&) {
 void Recalc::evaluate(int n) {
     const Node& node = nodes_[n];
     if (node.formula->namesOtherBook() && !node.page->value(node.pos.row, node.pos.col).isEmpty()) return;
-    Value value;
-    if (spans(*node.formula)) {
+    if (spans(*node.formula)) [[unlikely]] {
         auto array = evaluator_.evaluateArray(*node.formula, node.sheet, node.pos);
-        value = array->values.empty() || array->values.front().isEmpty() ? Value(0.0) : array->values.front();
+        const bool empty = array->values.empty() || array->values.front().isEmpty();
+        node.page->setCellValueOnly(node.pos.row, node.pos.col, empty ? Value(0.0) : array->values.front());
         arrays_[n] = std::move(array);
-    } else {
-        value = evaluator_.evaluate(*node.formula, node.sheet, node.pos);
+        return;
     }
-    node.page->setCellValueOnly(node.pos.row, node.pos.col, std::move(value));
+    node.page->setCellValueOnly(node.pos.row, node.pos.col,
+                                evaluator_.evaluate(*node.formula, node.sheet, node.pos));
 }
 
 std::shared_ptr<const ValueMatrix> Recalc::Context::arrayResult(int sheetId, CellPos anchor) const {
