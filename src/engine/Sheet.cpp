@@ -59,8 +59,9 @@ Sheet::Sheet(Book& book, int id, QString caption) : book_(&book), id_(id), capti
 
 void Sheet::checkPos(int row, int col) {
     if (!isValidPos(row, col))
-        throw EngineError(
-            QStringLiteral("Ячейка вне листа: строка %1, столбец %2").arg(row + 1).arg(col + 1));
+        throw EngineError(QStringLiteral("Ячейка вне листа: строка %1, столбец %2")
+                              .arg(qint64(row) + 1)
+                              .arg(qint64(col) + 1));
 }
 
 const Cell* Sheet::cell(int row, int col) const {

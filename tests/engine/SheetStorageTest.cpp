@@ -182,6 +182,28 @@ TEST(SheetStorage, AnInsertThatWouldPushAFarCellOffTheSheetChangesNothing) {
     EXPECT_EQ(sheet.rowCount(), kMaxRows - 1);
 }
 
+TEST(SheetStorage, AWriteOffTheSheetIsRefusedNamingTheAddressEvenAtTheLargestInteger) {
+    Book book;
+    Sheet& sheet = book.addSheet("Лист");
+    const struct {
+        int row, col;
+        const char* named;
+    } cases[] = {{kMaxRows, 0, "строка 1048577"},
+                 {INT_MAX, 0, "строка 2147483648"},
+                 {0, INT_MAX, "столбец 2147483648"},
+                 {-1, 0, "строка 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        try {
+            sheet.setValue(c.row, c.col, 1.0);
+            ADD_FAILURE() << "accepted";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.named))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(sheet.usedCellCount(), 0);
+}
+
 // Heap in use, as the allocator counts it; 0 where the allocator keeps no count (sanitizers).
 std::size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
