@@ -247,7 +247,7 @@ FAMILIES = {
         "ODDFPRICE(39493;42689;39500;39583;0.0575;0.065;100;2)",
         "ACCRINT(39508;39600;39538;0.1;1000;2;0)", "ACCRINTM(39508;39782;0.1;1000;3)",
     ],
-    # Fits show their first element: the coefficient of the last variable, the value at the first point.
+    # Fits are arrays: a cell shows the first element, INDEX the others.
     "regression": [
         "LINEST(K1:K4;H1:H4)", "LINEST(K1:K4)", "LINEST(K1:K4;H1:H4;FALSE)", "LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1})",
         "LINEST({2;3;4;21;2};{2;1;5;2;4|1;2;3;4;1})", "LINEST({1|2|4};{1;3|1;2|1;5})", "LINEST({1;2;3};{1;1;1})",
@@ -257,6 +257,15 @@ FAMILIES = {
         "TREND({2;3;4;21;2};{2;1;5;2;4|1;2;3;4;1};{3|4})", "TREND(K1:K4;H1:H4;50;FALSE)", "TREND({1;2;3;4};;7)",
         "TREND({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2;3})", "GROWTH(K1:K4;H1:H4)", "GROWTH(K1:K4;H1:H4;50)",
         "GROWTH({2;4;8};;{4})", "GROWTH({2;0;8})", "GROWTH({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2})",
+        "INDEX(LINEST(K1:K4;H1:H4);1;2)", "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);2;1)", "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);2;2)",
+        "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);3;1)", "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);3;2)",
+        "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);4;1)", "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);4;2)",
+        "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);5;1)", "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);5;2)",
+        "INDEX(LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};TRUE;TRUE);2;3)",
+        "INDEX(LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};TRUE;TRUE);1;2)", "INDEX(LINEST(K1:K4;H1:H4;FALSE;TRUE);2;1)",
+        "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);3;3)", "INDEX(LOGEST(K1:K4;H1:H4;TRUE;TRUE);3;1)", "INDEX(LOGEST(K1:K4;H1:H4);1;2)",
+        "INDEX(TREND(K1:K4;H1:H4;{50|60});2;1)", "INDEX(GROWTH({2;4;8};;{4;5});1;2)", "SUM(TREND(K1:K4;H1:H4))",
+        "ROWS(LINEST(K1:K4;H1:H4;TRUE;TRUE))", "COLUMNS(LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1}))",
     ],
     "depreciation": [
         "VDB(2400;300;3650;0;1)", "VDB(2400;300;120;0;1)", "VDB(2400;300;10;0;1)", "VDB(2400;300;10;0;0.875;1.5)",
@@ -434,6 +443,7 @@ COMMON_PROGRAM = {
         ("MDURATION(39448;42370;0.08;0.09;2;1)", 5.735669813918838)]},
     **{f: (("e", "#REF!"), "the common program: known xs that do not fit the known ys are #REF!") for f in [
         "LINEST(K1:K4;H1:H3)", "TREND({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2;3})"]},
+    "INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);3;3)": (("e", "#REF!"), "the common program: INDEX beyond its array is #REF!"),
     "LINEST({1;2;3};{1;#N/A;3})": (("e", "#VALUE!"), "the common program: a fit of anything but numbers is #VALUE!, "
                                    "errors included (the corpus agrees)"),
     **{f: (("e", "#NUM!"), "the common program: a logarithmic fit of a value not above 0 is #NUM!") for f in [

@@ -39,11 +39,11 @@ void rowOrColumn(FunctionCall& call) {
     call.setArray(std::move(lines));
 }
 
-// ROWS and COLUMNS: of a reference; a single value is one row and one column.
+// ROWS and COLUMNS: of a reference or an array; a single value is one row and one column.
 template <bool Row>
 void extent(FunctionCall& call) {
     const Operand& o = call.takeOperand();
-    if (o.isReference()) return call.setNumber(Row ? o.area.rowCount() : o.area.columnCount());
+    if (o.isReference() || o.isArray()) return call.setNumber(Row ? o.rows() : o.columns());
     if (o.value.isError()) return call.setError(o.value.error());
     call.setNumber(1);
 }

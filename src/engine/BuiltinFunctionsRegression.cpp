@@ -1,14 +1,15 @@
 #include "engine/BuiltinFunctions.h"
 #include "engine/Evaluator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace tabulon::engine::builtin {
 
-// Least-squares fits of several variables: LINEST and LOGEST (the coefficients), TREND and GROWTH
-// (the fitted values at new points). These results are arrays; a cell shows their first element
-// (the coefficient of the last variable, the value at the first new point).
+// Least-squares fits of several variables: LINEST and LOGEST (the coefficients and statistics),
+// TREND and GROWTH (the fitted values at new points), each an array.
 namespace {
 
 // The numbers of a range or array argument row by row; nothing, with #VALUE! recorded, when one is
@@ -71,6 +72,8 @@ std::optional<Observations> observationsOf(FunctionCall& call, const ValueMatrix
 struct Fit {
     double intercept = 0;
     std::vector<double> slopes;
+    std::vector<bool> used;  // false for a variable that added nothing (its slope 0)
+    bool constant = true;
 };
 std::optional<Fit> fit(const Observations& o, bool constant) {
     const std::size_t n = o.y.size(), k = static_cast<std::size_t>(o.variables());
@@ -119,7 +122,9 @@ std::optional<Fit> fit(const Observations& o, bool constant) {
         pivot[j] = p++;
     }
     Fit out;
+    out.constant = constant;
     out.slopes.assign(k, 0.0);
+    for (std::size_t j = 0; j < k; ++j) out.used.push_back(pivot[j] != n);
     for (std::size_t j = k; j-- > 0;) {
         if (pivot[j] == n) continue;
         double s = b[pivot[j]];
@@ -160,25 +165,131 @@ std::optional<std::pair<Observations, Fit>> fitted(FunctionCall& call, bool loga
     return std::pair{std::move(*o), std::move(*f)};
 }
 
-// LINEST and LOGEST(known ys; known xs; constant; statistics): the coefficients m[k] … m[1], b.
+double fittedValue(const Fit& f, const std::vector<double>& x) {
+    double y = f.intercept;
+    for (std::size_t j = 0; j < x.size(); ++j) y += f.slopes[j] * x[j];
+    return y;
+}
+
+// The inverse of a small symmetric positive matrix (Gauss-Jordan); nothing when it is singular.
+std::optional<std::vector<std::vector<double>>> inverse(std::vector<std::vector<double>> m) {
+    const std::size_t n = m.size();
+    std::vector<std::vector<double>> out(n, std::vector<double>(n, 0.0));
+    for (std::size_t i = 0; i < n; ++i) out[i][i] = 1;
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t p = c;
+        for (std::size_t r = c + 1; r < n; ++r)
+            if (std::abs(m[r][c]) > std::abs(m[p][c])) p = r;
+        if (m[p][c] == 0) return std::nullopt;
+        std::swap(m[p], m[c]);
+        std::swap(out[p], out[c]);
+        const double d = m[c][c];
+        for (std::size_t k = 0; k < n; ++k) m[c][k] /= d, out[c][k] /= d;
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == c || m[r][c] == 0) continue;
+            const double f = m[r][c];
+            for (std::size_t k = 0; k < n; ++k) m[r][k] -= f * m[c][k], out[r][k] -= f * out[c][k];
+        }
+    }
+    return out;
+}
+
+// The statistics rows of LINEST: the standard errors of the coefficients (in their order), then
+// R² and the standard error of y, F and the degrees of freedom, the regression and residual sums
+// of squares; the cells beyond them #N/A.
+void statistics(const Observations& o, const Fit& f, ValueMatrix& out) {
+    const std::size_t n = o.y.size(), k = f.slopes.size();
+    std::vector<std::size_t> used;
+    for (std::size_t j = 0; j < k; ++j)
+        if (f.used[j]) used.push_back(j);
+    double meanY = 0;
+    for (const double y : o.y) meanY += y;
+    meanY /= double(n);
+    double residual = 0, regression = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double fitted = fittedValue(f, o.x[i]);
+        residual += (o.y[i] - fitted) * (o.y[i] - fitted);
+        regression += f.constant ? (fitted - meanY) * (fitted - meanY) : fitted * fitted;
+    }
+    const double df = double(n) - double(used.size()) - (f.constant ? 1 : 0);
+    const int columns = out.columns;
+    for (int r = 1; r < 5; ++r)
+        for (int c = 0; c < columns; ++c) out.at(r, c) = Value::error(ErrorCode::NA);
+    const Value noDf = Value::error(ErrorCode::Num);
+    const double s2 = df > 0 ? residual / df : 0;
+    // (X'X)⁻¹ of the used variables, centred when there is a constant.
+    std::vector<double> mean(k, 0.0);
+    if (f.constant)
+        for (std::size_t j = 0; j < k; ++j) {
+            for (std::size_t i = 0; i < n; ++i) mean[j] += o.x[i][j];
+            mean[j] /= double(n);
+        }
+    std::vector<std::vector<double>> m(used.size(), std::vector<double>(used.size(), 0.0));
+    for (std::size_t a = 0; a < used.size(); ++a)
+        for (std::size_t b = 0; b < used.size(); ++b)
+            for (std::size_t i = 0; i < n; ++i)
+                m[a][b] += (o.x[i][used[a]] - mean[used[a]]) * (o.x[i][used[b]] - mean[used[b]]);
+    const auto inv = inverse(m);
+    for (std::size_t j = 0; j < k; ++j) {
+        const int c = columns - 2 - int(j);  // m[k] first, b last
+        out.at(1, c) = Value(0.0);
+        const auto at = std::find(used.begin(), used.end(), j);
+        if (at == used.end()) continue;
+        const std::size_t a = std::size_t(at - used.begin());
+        out.at(1, c) = df <= 0 ? noDf : inv ? arithmetic::number(std::sqrt(s2 * (*inv)[a][a])) : noDf;
+    }
+    if (f.constant && inv) {
+        double q = 1 / double(n);
+        for (std::size_t a = 0; a < used.size(); ++a)
+            for (std::size_t b = 0; b < used.size(); ++b) q += mean[used[a]] * (*inv)[a][b] * mean[used[b]];
+        out.at(1, columns - 1) = df <= 0 ? noDf : arithmetic::number(std::sqrt(s2 * q));
+    }
+    const double total = regression + residual;
+    out.at(2, 0) = total > 0 ? arithmetic::number(regression / total) : Value(1.0);
+    out.at(2, 1) = df <= 0 ? noDf : arithmetic::number(std::sqrt(s2));
+    out.at(3, 0) =
+        df <= 0 || residual == 0 ? noDf : arithmetic::number(regression / double(used.size()) / s2);
+    out.at(3, 1) = Value(df);
+    out.at(4, 0) = arithmetic::number(regression);
+    out.at(4, 1) = arithmetic::number(residual);
+}
+
+// LINEST and LOGEST(known ys; known xs; constant; statistics): the coefficients m[k] … m[1], b in a
+// row, and with statistics four rows more (for LOGEST: of the fit of the logarithms, the
+// coefficients as powers of e).
 template <bool Logarithmic>
 void estimate(FunctionCall& call) {
     const auto r = fitted(call, Logarithmic, 2);
     if (!r) return;
-    const Fit& f = r->second;
-    const double first = f.slopes.empty() ? f.intercept : f.slopes.back();
-    call.setValue(arithmetic::number(Logarithmic ? std::exp(first) : first));
+    const auto& [o, f] = *r;
+    bool withStatistics = false;
+    if (const std::span<const Operand> args = call.arguments(); args.size() > 3 && !args[3].isMissing()) {
+        const auto s = numbers<1>(call, {0}, 3);
+        if (!s) return;
+        withStatistics = (*s)[0] != 0;
+    }
+    const int columns = int(f.slopes.size()) + 1;
+    auto out = std::make_shared<ValueMatrix>(withStatistics ? 5 : 1, columns);
+    auto coefficient = [&](double v) { return arithmetic::number(Logarithmic ? std::exp(v) : v); };
+    for (int j = 0; j + 1 < columns; ++j) out->at(0, columns - 2 - j) = coefficient(f.slopes[std::size_t(j)]);
+    out->at(0, columns - 1) = coefficient(f.intercept);
+    if (withStatistics) statistics(o, f, *out);
+    call.setArray(std::move(out));
 }
 
 // TREND and GROWTH(known ys; known xs; new xs; constant): the fitted values at the new points
-// (the known xs when left out).
+// (the known xs when left out), one for each point in the new xs' shape.
 template <bool Logarithmic>
 void predict(FunctionCall& call) {
     const auto r = fitted(call, Logarithmic, 3);
     if (!r) return;
     const auto& [o, f] = *r;
     const std::span<const Operand> args = call.arguments();
-    std::vector<double> point;  // the first new point
+    auto value = [&](const std::vector<double>& x) {
+        const double y = fittedValue(f, x);
+        return arithmetic::number(Logarithmic ? std::exp(y) : y);
+    };
+    std::shared_ptr<ValueMatrix> out;
     if (args.size() > 2 && !args[2].isMissing()) {
         const auto next = matrixOf(call, args[2]);
         if (!next) return;
@@ -186,22 +297,35 @@ void predict(FunctionCall& call) {
         switch (o.layout) {
             case Observations::Layout::Columns:
                 if (!call.check(next->columns == k, ErrorCode::Ref)) return;
-                for (int j = 0; j < k; ++j) point.push_back(next->at(0, j).number());
+                out = std::make_shared<ValueMatrix>(next->rows, 1);
+                for (int i = 0; i < next->rows; ++i) {
+                    std::vector<double> x;
+                    for (int j = 0; j < k; ++j) x.push_back(next->at(i, j).number());
+                    out->at(i, 0) = value(x);
+                }
                 break;
             case Observations::Layout::Rows:
                 if (!call.check(next->rows == k, ErrorCode::Ref)) return;
-                for (int j = 0; j < k; ++j) point.push_back(next->at(j, 0).number());
+                out = std::make_shared<ValueMatrix>(1, next->columns);
+                for (int i = 0; i < next->columns; ++i) {
+                    std::vector<double> x;
+                    for (int j = 0; j < k; ++j) x.push_back(next->at(j, i).number());
+                    out->at(0, i) = value(x);
+                }
                 break;
             case Observations::Layout::Same:
-                point.push_back(next->at(0, 0).number());
+                out = std::make_shared<ValueMatrix>(next->rows, next->columns);
+                for (std::size_t i = 0; i < next->values.size(); ++i)
+                    out->values[i] = value({next->values[i].number()});
                 break;
         }
     } else {
-        point = o.x.front();
+        // At the known points, in the known ys' shape.
+        const Operand& ys = args[0];
+        out = std::make_shared<ValueMatrix>(ys.rows(), ys.columns());
+        for (std::size_t i = 0; i < o.x.size() && i < out->values.size(); ++i) out->values[i] = value(o.x[i]);
     }
-    double y = f.intercept;
-    for (std::size_t j = 0; j < point.size(); ++j) y += f.slopes[j] * point[j];
-    call.setValue(arithmetic::number(Logarithmic ? std::exp(y) : y));
+    call.setArray(std::move(out));
 }
 
 constexpr Entry kRegression[] = {

@@ -913,7 +913,8 @@ TEST_F(FunctionFamiliesTest, Securities) {
     });
 }
 
-// A fit shows its first element: the coefficient of the last variable, the value at the first point.
+// Fits are arrays: a cell shows the first element (the coefficient of the last variable, the value at
+// the first point), INDEX, ROWS and COLUMNS see the rest.
 TEST_F(FunctionFamiliesTest, Regression) {
     expectTable({
         {"=LINEST(K1:K4;H1:H4)", num(2.17721518987342)},
@@ -954,6 +955,27 @@ TEST_F(FunctionFamiliesTest, Regression) {
         {"=GROWTH({2;0;8})",
          error(ErrorCode::Num)},  // the common program: a logarithmic fit of a value not above 0 is #NUM!
         {"=GROWTH({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};{1;2})", num(4.89088056429084)},
+        {"=INDEX(LINEST(K1:K4;H1:H4);1;2)", num(1.59493670886076)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);2;1)", num(0.401886275098419)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);2;2)", num(4.75942633941062)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);3;1)", num(0.93620253164557)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);3;2)", num(3.99366587092706)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);4;1)", num(29.3492063492064)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);4;2)", num(2)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);5;1)", num(468.101265822785)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);5;2)", num(31.8987341772152)},
+        {"=INDEX(LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};TRUE;TRUE);2;3)", num(7.19428839199042)},
+        {"=INDEX(LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1};TRUE;TRUE);1;2)", num(-2)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;FALSE;TRUE);2;1)", num(0.141484027329657)},
+        {"=INDEX(LINEST(K1:K4;H1:H4;TRUE;TRUE);3;3)",
+         error(ErrorCode::Ref)},  // the common program: INDEX beyond its array is #REF!
+        {"=INDEX(LOGEST(K1:K4;H1:H4;TRUE;TRUE);3;1)", num(0.941681002702488)},
+        {"=INDEX(LOGEST(K1:K4;H1:H4);1;2)", num(7.41888250476032)},
+        {"=INDEX(TREND(K1:K4;H1:H4;{50|60});2;1)", num(132.227848101266)},
+        {"=INDEX(GROWTH({2;4;8};;{4;5});1;2)", num(32)},
+        {"=SUM(TREND(K1:K4;H1:H4))", num(100)},
+        {"=ROWS(LINEST(K1:K4;H1:H4;TRUE;TRUE))", num(5)},
+        {"=COLUMNS(LINEST({2|3|4|21|2};{2;1|2;2|5;3|2;4|4;1}))", num(3)},
     });
 }
 
