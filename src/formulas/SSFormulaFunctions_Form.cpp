@@ -164,7 +164,11 @@ void TSSFormulaFunctionsForm::createControls() {
     else
         listFont.setPixelSize(qRound(listFont.pixelSize() * kListFontScale));
     lstFunctions->setFont(listFont);
-    lstFunctions->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 6);
+    // A list row is its text with a pixel above and below. The rows are the hidden header's
+    // sections, whose minimum (the text and the style's header margins) would make them taller.
+    const int rowHeight = QFontMetrics(listFont).height() + 2;
+    lstFunctions->verticalHeader()->setMinimumSectionSize(rowHeight);
+    lstFunctions->verticalHeader()->setDefaultSectionSize(rowHeight);
     column(pnlFunctionsMain, kListMargin)->addWidget(lstFunctions);
     functions->addWidget(pnlFunctionsMain, 1);
     form->addWidget(pnlFunctions, 1);

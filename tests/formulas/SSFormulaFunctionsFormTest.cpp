@@ -111,6 +111,16 @@ TEST_F(PickerTest, FillsTheRowsAndDescribesTheFirstOnOpening) {
     EXPECT_EQ(form.FormulaFunctions(), hostList());
 }
 
+// A row holds its text and the grid line and little more: the style's header margins must not
+// pad it (they made the rows look tall next to the sheet's).
+TEST_F(PickerTest, RowsAreAsTallAsTheirTextAndTheGridLine) {
+    const int text = QFontMetrics(list().font()).height();
+    for (int row = 0; row < list().rowCount(); ++row) {
+        EXPECT_GE(list().rowHeight(row), text + 1);
+        EXPECT_LE(list().rowHeight(row), text + 3);
+    }
+}
+
 // Each block of the description with the formats of its text.
 struct ShownBlock {
     QString text;
