@@ -80,7 +80,7 @@ public:
     Deflated write(int deflateLevel) {
         collectCells();
         numberCells();
-        XmlWriter head;
+        XmlWriter head;  // everything before the rows
         xml_ = &head;
         XmlWriter& xml = head;
         xml.raw(kXmlHeader)
@@ -98,7 +98,7 @@ public:
         xml.raw("/>");
         writeColumns();
         xml.raw("<sheetData>");
-        XmlWriter tail;
+        XmlWriter tail;  // and after them
         xml_ = &tail;
         tail.raw("</sheetData>");
         if (readOnlyCells_) tail.raw("<sheetProtection sheet=\"1\"/>");
