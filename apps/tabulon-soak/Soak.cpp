@@ -222,9 +222,11 @@ private:
         if (!first || !second) return QString::number(pick(100));
         const QString a = text(*first, at);
         const QString b = text(*second, at);
-        switch (first->page == second->page && formulaFree(*first, *second) ? pick(7) : 1 + pick(6)) {
+        // Cases 0 and 8 read a range between the two references.
+        const QString range = a + u':' + text(*second, at, false);
+        switch (first->page == second->page && formulaFree(*first, *second) ? pick(9) : 1 + pick(7)) {
             case 0:
-                return QStringLiteral("=SUM(%1:%2)").arg(a, text(*second, at, false));
+                return QStringLiteral("=SUM(%1)").arg(range);
             case 1:
                 return QStringLiteral("=%1+%2*2").arg(a, b);
             case 2:
@@ -235,8 +237,13 @@ private:
                 return QStringLiteral("=ROUND(%1*0.3;2)").arg(a);
             case 5:
                 return QStringLiteral("=MAX(%1;%2;7)").arg(a, b);
-            default:
+            case 6:
                 return QStringLiteral("=%1&\"x\"").arg(a);
+            // The package's functions that ask what-if questions of the recalculator.
+            case 7:
+                return QStringLiteral("=AUTOFIT(%1;0;5;100;%2>%1)").arg(a, b);
+            default:
+                return QStringLiteral("=ROUNDFIT(%1;%2;100)").arg(b, range);
         }
     }
 
