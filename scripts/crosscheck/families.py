@@ -298,7 +298,10 @@ FAMILIES = {
         'REGEXREPLACE("a1b22c333";"[0-9]+";"#")', 'REGEXREPLACE("a1b22c333";"[0-9]+";"#";2)',
         'REGEXREPLACE("a1b22c333";"[0-9]+";"#";-1)', 'REGEXREPLACE("John Smith";"(\\w+) (\\w+)";"$2, $1 $$")',
         'REGEXREPLACE("aaa";"A";"b";0;1)', 'REGEXREPLACE(REPT("a";20000);"a";"bb")', 'REGEXTEST(REPT("a";32766)&"!";"(a+)+$")',
-        'LEN(REGEXREPLACE(REPT("a";32767);"a(?=(a+)+b)|a";"b"))', 'REGEXEXTRACT(REPT("a";32766)&"!";"(a|aa)+$")',
+        'LEN(REGEXREPLACE(REPT("a";32767);"a(?=(a+)+b)|a";"b"))', 'TEXTSPLIT("a,b,c";",")', 'INDEX(TEXTSPLIT("a,b;c,d";",";";");2;1)',
+        'INDEX(TEXTSPLIT("a,b;c";",";";");2;2)', 'INDEX(TEXTSPLIT("a,b;c";",";";";;;"-");2;2)', 'COLUMNS(TEXTSPLIT("a,,b";","))',
+        'COLUMNS(TEXTSPLIT("a,,b";",";;TRUE))', 'INDEX(TEXTSPLIT("aXbxc";"x";;;1);1;3)', 'COLUMNS(TEXTSPLIT("a-b,c";{"-";","}))',
+        'TEXTSPLIT("abc";"")', 'REGEXEXTRACT(REPT("a";32766)&"!";"(a|aa)+$")',
     ],
     # Names LET binds (the suite has no LET: the engine's values; the corpus's LET cells agree).
     "let": [
@@ -458,4 +461,5 @@ COMMON_PROGRAM = {
 # Functions the suite does not have: their rows hold the engine's values, which the files written
 # by the common program (the corpus the engine is measured on) agree with.
 SUITE_LACKS = ("XLOOKUP", "XMATCH", "TEXTBEFORE", "TEXTAFTER", "REGEXTEST", "BINOM.DIST.RANGE", "REGEXEXTRACT",
-               "REGEXREPLACE", "VALUETOTEXT", "ARRAYTOTEXT", "LET", "PERCENTOF")
+               "REGEXREPLACE", "VALUETOTEXT", "ARRAYTOTEXT", "LET", "PERCENTOF", "TEXTSPLIT", "INDEX(TEXTSPLIT",
+               "COLUMNS(TEXTSPLIT")

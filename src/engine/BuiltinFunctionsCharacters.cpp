@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tabulon::engine::builtin {
 
@@ -320,6 +322,72 @@ void regexReplace(FunctionCall& call) {
     if (call.check(out.size() <= kMaxTextLength, ErrorCode::Value)) call.setText(out);
 }
 
+// --- splitting -----------------------------------------------------------------------------------
+
+// The delimiters an argument gives: a text, or the texts of a range or array (empty ones dropped);
+// false with the error recorded when one is an error.
+bool delimitersOf(FunctionCall& call, const Operand& o, std::vector<QString>& out) {
+    if (o.isMissing()) return true;
+    bool ok = true;
+    auto take = [&](int, int, const Value& v) {
+        if (v.isError()) return ok = call.check(false, v.error());
+        if (const QString t = convert::toText(v); !t.isEmpty()) out.push_back(t);
+        return true;
+    };
+    call.forEachValue(o, take);
+    return ok;
+}
+
+// The pieces of a text between delimiters (the earliest found, the longest there); empty pieces
+// dropped when asked.
+std::vector<QString> split(const QString& text, const std::vector<QString>& delimiters,
+                           Qt::CaseSensitivity cs, bool dropEmpty) {
+    std::vector<QString> pieces;
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype at = -1, length = 0;
+        for (const QString& d : delimiters) {
+            const qsizetype found = text.indexOf(d, from, cs);
+            if (found >= 0 && (at < 0 || found < at || (found == at && d.size() > length)))
+                at = found, length = d.size();
+        }
+        const QString piece = text.mid(from, at < 0 ? -1 : at - from);
+        if (!dropEmpty || !piece.isEmpty()) pieces.push_back(piece);
+        if (at < 0) return pieces;
+        from = at + length;
+    }
+}
+
+// TEXTSPLIT(text; column delimiters; row delimiters; ignore empty; match mode; pad with): the text
+// cut into rows and those into columns, short rows padded (with #N/A unless told).
+void textSplit(FunctionCall& call) {
+    const std::span<const Operand> args = call.arguments();
+    const auto t = texts<1>(call);
+    std::vector<QString> columns, rows;
+    if (!t || !delimitersOf(call, args[1], columns) ||
+        (args.size() > 2 && !delimitersOf(call, args[2], rows)))
+        return;
+    const auto options = numbers<2>(call, {0, 0}, 3);
+    if (!options || !call.check(!columns.empty() || !rows.empty(), ErrorCode::Value)) return;
+    const bool dropEmpty = (*options)[0] != 0;
+    const Qt::CaseSensitivity cs = (*options)[1] != 0 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    Value pad = Value::error(ErrorCode::NA);
+    if (args.size() > 5 && !args[5].isMissing()) pad = call.valueOf(args[5]);
+    std::vector<std::vector<QString>> table;
+    std::size_t width = 1;
+    for (const QString& line :
+         rows.empty() ? std::vector<QString>{(*t)[0]} : split((*t)[0], rows, cs, dropEmpty)) {
+        table.push_back(columns.empty() ? std::vector<QString>{line} : split(line, columns, cs, dropEmpty));
+        width = std::max(width, table.back().size());
+    }
+    if (!call.check(!table.empty(), ErrorCode::Value)) return;
+    auto out = std::make_shared<ValueMatrix>(static_cast<int>(table.size()), static_cast<int>(width));
+    for (std::size_t r = 0; r < table.size(); ++r)
+        for (std::size_t c = 0; c < width; ++c)
+            out->at(int(r), int(c)) = c < table[r].size() ? Value(table[r][c]) : pad;
+    call.setArray(std::move(out));
+}
+
 // --- numbers and values as texts ---------------------------------------------------------------
 
 // NUMBERVALUE(text; decimal separator; group separator): a number written with the given
@@ -450,6 +518,7 @@ constexpr Entry kCharacters[] = {
     {"VALUETOTEXT", ArgumentCount::between(1, 2), valueToText, false, true},
     {"ARRAYTOTEXT", ArgumentCount::between(1, 2), arrayToText, false, true},
     {"ASC", kOne, asc},
+    {"TEXTSPLIT", ArgumentCount::between(2, 6), textSplit, false, true},
     {"REPLACEB", ArgumentCount::exactly(4), replace},
 };
 

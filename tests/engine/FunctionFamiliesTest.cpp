@@ -1161,6 +1161,18 @@ TEST_F(FunctionFamiliesTest, Patterns) {
          boolean(false)},  // not in the suite: the engine's value
         {"=LEN(REGEXREPLACE(REPT(\"a\";32767);\"a(?=(a+)+b)|a\";\"b\"))",
          num(32767)},  // not in the suite: a pattern that backtracks without end gives up, the text stays
+        {"=TEXTSPLIT(\"a,b,c\";\",\")", text("a")},  // not in the suite: the engine's value
+        {"=INDEX(TEXTSPLIT(\"a,b;c,d\";\",\";\";\");2;1)",
+         text("c")},  // not in the suite: the engine's value
+        {"=INDEX(TEXTSPLIT(\"a,b;c\";\",\";\";\");2;2)",
+         error(ErrorCode::NA)},  // not in the suite: the engine's value
+        {"=INDEX(TEXTSPLIT(\"a,b;c\";\",\";\";\";;;\"-\");2;2)",
+         text("-")},                                                // not in the suite: the engine's value
+        {"=COLUMNS(TEXTSPLIT(\"a,,b\";\",\"))", num(3)},            // not in the suite: the engine's value
+        {"=COLUMNS(TEXTSPLIT(\"a,,b\";\",\";;TRUE))", num(2)},      // not in the suite: the engine's value
+        {"=INDEX(TEXTSPLIT(\"aXbxc\";\"x\";;;1);1;3)", text("c")},  // not in the suite: the engine's value
+        {"=COLUMNS(TEXTSPLIT(\"a-b,c\";{\"-\";\",\"}))", num(3)},   // not in the suite: the engine's value
+        {"=TEXTSPLIT(\"abc\";\"\")", error(ErrorCode::Value)},      // not in the suite: the engine's value
         {"=REGEXEXTRACT(REPT(\"a\";32766)&\"!\";\"(a|aa)+$\")",
          error(ErrorCode::NA)},  // not in the suite: the engine's value
     });
