@@ -44,7 +44,7 @@ void Sheet::recordState(Get get, Set set) {
 }
 
 void Sheet::recordCell(int row, int col) {
-    if (!recording()) return book_->history().unrecordedChange(Reach::page(id_));
+    if (!recording()) return book_->history().unrecordedChange(id_);
     // The extent first: undo runs backwards, so the restored cell cannot leave the extent grown.
     if (row >= rowCount_ || col >= columnCount_) recordExtent();
     recordState<Cell>(

@@ -44,6 +44,7 @@ void UndoHistory::resume() {
 
 void UndoHistory::record(std::unique_ptr<Change> change) {
     if (!isRecording()) return unrecordedChange(change->reach());
+    unreachedPage_ = -1;
     open_.reach.add(change->reach());
     open_.changes.push_back(std::move(change));
 }
@@ -66,6 +67,13 @@ void UndoHistory::unrecordedChange(const Reach& reach) {
     const auto newest =
         std::find_if(std::make_reverse_iterator(steps_.end() - undone_), steps_.rend(), meets);
     steps_.erase(steps_.begin(), newest.base());
+}
+
+void UndoHistory::unrecordedChange(int pageId) {
+    if (replaying_ || pageId == unreachedPage_) return;
+    unrecordedChange(Reach::page(pageId));
+    // Every step that reached the page is gone: until a change is recorded, nothing reaches it.
+    unreachedPage_ = pageId;
 }
 
 QString UndoHistory::undoName() const {
@@ -114,6 +122,7 @@ void UndoHistory::clear() {
 void UndoHistory::swapSteps(UndoHistory& other) {
     std::swap(steps_, other.steps_);
     std::swap(undone_, other.undone_);
+    unreachedPage_ = other.unreachedPage_ = -1;
 }
 
 void UndoHistory::setLimit(int steps) {

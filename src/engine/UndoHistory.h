@@ -58,6 +58,8 @@ public:
     void record(std::unique_ptr<Change> change);
     // Tells the history of a change that it does not record: drops the steps it reaches.
     void unrecordedChange(const Reach& reach);
+    // The same for a change to one page's cells; cheap for every write of a run after the first.
+    void unrecordedChange(int pageId);
 
     bool canUndo() const { return undone_ < static_cast<int>(steps_.size()); }
     bool canRedo() const { return undone_ > 0; }
@@ -89,6 +91,8 @@ private:
     bool replaying_ = false;
     int limit_ = 100;
     Step open_;
+    // A page that no kept step reaches (one was just cleared of them), or -1.
+    int unreachedPage_ = -1;
 };
 
 // Keeps an action open for a scope.
