@@ -292,7 +292,7 @@ FAMILIES = {
         'NUMBERVALUE(" 1 234.5 ")', 'NUMBERVALUE("1,2,3")', 'NUMBERVALUE("1.2.3")', 'NUMBERVALUE("")', 'NUMBERVALUE("12x")',
         'NUMBERVALUE("1,5";",";",")', 'NUMBERVALUE("1.5";",";".")', 'NUMBERVALUE("50%%")', 'NUMBERVALUE("(2,500.27%)%";".";",.,")', 'NUMBERVALUE("1";"")',
         'ASC("ＡＢＣ１２３")', 'ASC("abc")', 'VALUETOTEXT("a""b";1)', 'VALUETOTEXT(1.5)', 'VALUETOTEXT(TRUE;1)',
-        'VALUETOTEXT("x";2)', 'VALUETOTEXT("x";1.9)', 'ARRAYTOTEXT(H1:I2)', 'ARRAYTOTEXT(H1:I2;1)', 'ARRAYTOTEXT({1;"a"|TRUE;2.5};1)',
+        'VALUETOTEXT("x";2)', 'VALUETOTEXT("x";1.9)', 'VALUETOTEXT(REPT("""";20000);1)', 'LEN(VALUETOTEXT(REPT("a";32765);1))', 'ARRAYTOTEXT(H1:I2)', 'ARRAYTOTEXT(H1:I2;1)', 'ARRAYTOTEXT({1;"a"|TRUE;2.5};1)',
         'REGEXEXTRACT("abc123def";"[0-9]+")', 'REGEXEXTRACT("abc";"[0-9]+")', 'REGEXEXTRACT("ab12cd34";"([a-z]+)(\\d+)";2)',
         'REGEXEXTRACT("ab12cd34";"\\d+";1)', 'REGEXEXTRACT("ABC";"b";0;1)', 'REGEXEXTRACT("abc";"(")', 'REGEXEXTRACT("abc";"b";3)',
         'REGEXREPLACE("a1b22c333";"[0-9]+";"#")', 'REGEXREPLACE("a1b22c333";"[0-9]+";"#";2)',
@@ -461,5 +461,5 @@ COMMON_PROGRAM = {
 # Functions the suite does not have: their rows hold the engine's values, which the files written
 # by the common program (the corpus the engine is measured on) agree with.
 SUITE_LACKS = ("XLOOKUP", "XMATCH", "TEXTBEFORE", "TEXTAFTER", "REGEXTEST", "BINOM.DIST.RANGE", "REGEXEXTRACT",
-               "REGEXREPLACE", "VALUETOTEXT", "ARRAYTOTEXT", "LET", "PERCENTOF", "TEXTSPLIT", "INDEX(TEXTSPLIT",
+               "REGEXREPLACE", "VALUETOTEXT", "ARRAYTOTEXT", "LEN(VALUETOTEXT", "LET", "PERCENTOF", "TEXTSPLIT", "INDEX(TEXTSPLIT",
                "COLUMNS(TEXTSPLIT")

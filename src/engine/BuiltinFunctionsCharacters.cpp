@@ -462,9 +462,13 @@ std::optional<bool> strictFormat(FunctionCall& call, std::size_t at) {
     return format == 1;
 }
 
+// VALUETOTEXT(value; format): a strict text's quotes may take it past the longest text.
 void valueToText(FunctionCall& call) {
     const Value v = call.valueOf(call.arguments()[0]);
-    if (const auto strict = strictFormat(call, 1)) call.setText(valueText(v, *strict));
+    const auto strict = strictFormat(call, 1);
+    if (!strict) return;
+    QString text = valueText(v, *strict);
+    if (call.check(text.size() <= kMaxTextLength, ErrorCode::Value)) call.setText(std::move(text));
 }
 
 // ARRAYTOTEXT(values; format): concise "1, a, 2", or strict "{1,"a";2,3}" with ";" between rows.

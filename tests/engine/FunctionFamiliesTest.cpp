@@ -1129,11 +1129,14 @@ TEST_F(FunctionFamiliesTest, Patterns) {
         {"=NUMBERVALUE(\"1\";\"\")", error(ErrorCode::Value)},
         {"=ASC(\"ＡＢＣ１２３\")", text("ABC123")},
         {"=ASC(\"abc\")", text("abc")},
-        {"=VALUETOTEXT(\"a\"\"b\";1)", text("\"a\"\"b\"")},           // not in the suite: the engine's value
-        {"=VALUETOTEXT(1.5)", text("1.5")},                           // not in the suite: the engine's value
-        {"=VALUETOTEXT(TRUE;1)", text("TRUE")},                       // not in the suite: the engine's value
-        {"=VALUETOTEXT(\"x\";2)", error(ErrorCode::Value)},           // not in the suite: the engine's value
-        {"=VALUETOTEXT(\"x\";1.9)", text("\"x\"")},                   // not in the suite: the engine's value
+        {"=VALUETOTEXT(\"a\"\"b\";1)", text("\"a\"\"b\"")},  // not in the suite: the engine's value
+        {"=VALUETOTEXT(1.5)", text("1.5")},                  // not in the suite: the engine's value
+        {"=VALUETOTEXT(TRUE;1)", text("TRUE")},              // not in the suite: the engine's value
+        {"=VALUETOTEXT(\"x\";2)", error(ErrorCode::Value)},  // not in the suite: the engine's value
+        {"=VALUETOTEXT(\"x\";1.9)", text("\"x\"")},          // not in the suite: the engine's value
+        {"=VALUETOTEXT(REPT(\"\"\"\";20000);1)",
+         error(ErrorCode::Value)},                                    // not in the suite: the engine's value
+        {"=LEN(VALUETOTEXT(REPT(\"a\";32765);1))", num(32767)},       // not in the suite: the engine's value
         {"=ARRAYTOTEXT(H1:I2)", text("4, apple, 8, pear")},           // not in the suite: the engine's value
         {"=ARRAYTOTEXT(H1:I2;1)", text("{4,\"apple\";8,\"pear\"}")},  // not in the suite: the engine's value
         {"=ARRAYTOTEXT({1;\"a\"|TRUE;2.5};1)",
