@@ -615,11 +615,12 @@ TSSStdCustomProperty* TSSSheet::propertyOfColumn(int column) const {
 // templates and totals of the sheet's pages.
 class TSSSheet::CoordsApplier {
 public:
-    CoordsApplier(TSSSheet& sheet, bool isTemplate, bool isStdTemplate)
+    // Without `pages` only the structures are changed: the templates and totals pages are left be.
+    CoordsApplier(TSSSheet& sheet, bool isTemplate, bool isStdTemplate, engine::Book* pages)
         : sheet_(sheet), isTemplate_(isTemplate), isStdTemplate_(isStdTemplate) {
-        if (sheet.FBook) {
-            templates_ = FindPage(*sheet.FBook, sheet.getTemplatesSheetName());
-            totals_ = FindPage(*sheet.FBook, sheet.getTotalsSheetName());
+        if (pages) {
+            templates_ = FindPage(*pages, sheet.getTemplatesSheetName());
+            totals_ = FindPage(*pages, sheet.getTotalsSheetName());
         }
         if (isTemplate && templates_) {
             for (int row = 0; row < templates_->rowCount(); ++row) templateKeys_.push_back(rowText(row));
@@ -846,14 +847,75 @@ void TSSSheet::syncCoords(const QString& strCoords, bool isTemplate, bool isStdT
     TSSCoords coords;
     coords.LoadFromString(QString(strCoords).replace(QStringLiteral("%PRIMARY_SHEET%"), FSheetName));
     coords.CheckColumnsBelow(engine::kMaxColumns);
-    CoordsApplier applier(*this, isTemplate, isStdTemplate);
+    CoordsApplier applier(*this, isTemplate, isStdTemplate, FBook);
     applier.placeNewColumns(coords);
     // Each captioned coordinate may take one identifier of each kind.
     const auto captioned = std::count_if(coords.begin(), coords.end(), [](const TSSCoord& coord) {
         return TSSCoord::IsValueAssigned(coord.Caption());
     });
+    checkNewKeyFields(coords, isTemplate, isStdTemplate, static_cast<int>(captioned));
     fillPropertyIds(isTemplate, isStdTemplate, static_cast<int>(captioned));
     for (const TSSCoord& coord : coords) applier.apply(coord);
+}
+
+void TSSSheet::checkNewKeyFields(const TSSCoords& coords, bool isTemplate, bool isStdTemplate, int reserved) {
+    // Only templates take key fields from coordinates.
+    if (!isTemplate) return;
+    // Where a key field lands depends on the identifiers the coordinates before it give, so the
+    // coordinates are tried on the structures alone, which are put back afterwards.
+    const std::unique_ptr<Structures> saved = saveStructures();
+    const qsizetype keysBefore = FKeyFields.Count();
+    std::vector<int> addedBy;
+    QString refusal;
+    try {
+        try {
+            CoordsApplier trial(*this, isTemplate, isStdTemplate, nullptr);
+            fillPropertyIds(isTemplate, isStdTemplate, reserved);
+            for (const TSSCoord& coord : coords) {
+                const qsizetype keys = FKeyFields.Count();
+                trial.apply(coord);
+                if (FKeyFields.Count() > keys) addedBy.push_back(coord.Column());
+            }
+        } catch (const ESSError&) {
+            // The real pass raises the same error at the same coordinate, after applying those
+            // before it; the key fields those add are checked here.
+        }
+        refusal = misplacedKeyField(keysBefore, addedBy);
+    } catch (...) {
+        restoreStructures(*saved);
+        throw;
+    }
+    restoreStructures(*saved);
+    if (!refusal.isEmpty()) throw ESSError(refusal);
+}
+
+QString TSSSheet::misplacedKeyField(qsizetype firstAdded, const std::vector<int>& addedBy) const {
+    std::set<int> keyColumns;
+    for (const TSSKeyField& key : FKeyFields) keyColumns.insert(key.ColumnID());
+    const auto letters = [](int column) { return getColumnLetterByNumber(column + 1); };
+    const auto name = [](const TSSKeyField& key) {
+        return key.FieldName().isEmpty() ? key.Caption() : key.FieldName();
+    };
+    for (qsizetype i = firstAdded; i < FKeyFields.Count(); ++i) {
+        const TSSKeyField& key = FKeyFields[i];
+        const int column = key.ColumnID();
+        const QString start =
+            QStringLiteral("Координата %1 ставит ключевое поле «%2» в столбец %3 листа «%4»: ")
+                .arg(addedBy[std::size_t(i - firstAdded)])
+                .arg(name(key), letters(column), FSheetName);
+        for (const TSSKeyField& other : FKeyFields)
+            if (&other != &key && other.ColumnID() == column)
+                return start + QStringLiteral(
+                                   "в этом столбце уже стоит ключевое поле «%1», а у каждого "
+                                   "ключевого поля столбец свой")
+                                   .arg(name(other));
+        for (int before = 0; before < column; ++before)
+            if (!keyColumns.contains(before))
+                return start +
+                       QStringLiteral("ключевые столбцы стоят первыми, а столбец %1 перед ним без ключа")
+                           .arg(letters(before));
+    }
+    return {};
 }
 
 // --- identifiers ---------------------------------------------------------------------------------

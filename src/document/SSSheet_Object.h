@@ -24,6 +24,7 @@ class Sheet;
 namespace tabulon {
 
 class TSSCoord;
+class TSSCoords;
 class TSpreadSheet;
 
 // How the cells of one column relate to the column's first data row, for the default row template.
@@ -128,6 +129,10 @@ public:
     int getMaxTemplatePropertyId() const;
 
     // --- coordinates from the host: columns described by the host or the template designer -----
+    // Key columns stand first, one key field to a column (the synchronizer, the row templates and
+    // the header grid take key field i to be column i). Coordinates that would add a key field into
+    // a column that holds one already, or after a column without a key, are refused with ESSError
+    // before anything changes; key fields already out of place are not checked.
     virtual void syncCoords(const QString& strCoords, bool isTemplate, bool isStdTemplate);
 
     // --- identifiers follow moves, inserts (old past the end) and deletes (new = -1) -------------
@@ -192,6 +197,12 @@ private:
     // The property found by a column's PROPERTY_ID (or the column itself when it has none).
     TSSStdCustomProperty* propertyOfColumn(int column) const;
     class CoordsApplier;
+    // Tries the coordinates on the structures and raises ESSError when a key field they add would
+    // stand out of place; leaves everything as it was.
+    void checkNewKeyFields(const TSSCoords& coords, bool isTemplate, bool isStdTemplate, int reserved);
+    // Why the key field at `firstAdded` or a later one, added by the coordinates of the columns
+    // `addedBy`, stands out of place; empty when none does.
+    QString misplacedKeyField(qsizetype firstAdded, const std::vector<int>& addedBy) const;
     // One key field's column as loaded, and the caption of an empty key (asked of the host only
     // when a loaded row held no key text).
     struct KeyCaptionColumn {

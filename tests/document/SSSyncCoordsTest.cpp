@@ -118,6 +118,81 @@ TEST_F(SSSyncCoordsTest, APropertyIdentifierThatIsNoNumberStopsAtItsCoordinate) 
     EXPECT_EQ(sheet.Captions().GetByColumnID(3)->Caption(), "К3");
 }
 
+// Everything the sheet keeps, as a save writes it into the book.
+QString savedBook(TSpreadSheet& document, engine::Book& book, bool isStdTemplate) {
+    QString messages;
+    document.Sheets().SaveToBook(book, true, isStdTemplate, messages);
+    QString dump;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const engine::Sheet& page = book.sheet(i);
+        dump += page.caption() + u'\n';
+        page.forEachCell({0, 0, engine::kMaxRows - 1, engine::kMaxColumns - 1}, [&](int row, int col,
+                                                                                    const engine::Cell&
+                                                                                        cell) {
+            dump +=
+                QString("%1,%2=%3 #%4\n").arg(col).arg(row).arg(GetCellText(page, col, row)).arg(cell.style);
+        });
+    }
+    return dump;
+}
+
+struct MisplacedKey {
+    const char* what;
+    bool isStdTemplate;
+    int column;
+    const char* message;
+};
+
+class SSSyncCoordsKeyTest : public SSSyncCoordsTest, public ::testing::WithParamInterface<MisplacedKey> {};
+
+TEST_P(SSSyncCoordsKeyTest, IsRefusedBeforeAnythingChanges) {
+    const MisplacedKey& c = GetParam();
+    TSSSheet& sheet = loadTemplate();
+    sheet.getProperties().setPropertyValue(0, "TEMPLATE_PROPERTY_ID", "50");
+    const QString before = savedBook(document, book, c.isStdTemplate);
+    TSSCoords coords;
+    TSSCoord& caption = coords.Add(2);  // would be applied before the key field
+    caption.SetCaption("Раньше");
+    caption.SetFormula("=1");
+    TSSCoord& key = coords.Add(c.column);
+    key.SetKeyName("NAME_KFSR");
+    key.SetKeyField("KFSR");
+    key.SetCaption("КФСР");
+    try {
+        sheet.syncCoords(coords.SaveToString(), true, c.isStdTemplate);
+        ADD_FAILURE() << "accepted";
+    } catch (const ESSError& error) {
+        EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(savedBook(document, book, c.isStdTemplate), before);
+    EXPECT_EQ(sheet.getFields(), "KD,,,,");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyFields, SSSyncCoordsKeyTest,
+    ::testing::Values(
+        MisplacedKey{"AfterColumnsWithoutAKey", true, 3,
+                     "Координата 3 ставит ключевое поле «KFSR» в столбец D листа «Лист»: ключевые столбцы "
+                     "стоят первыми, а столбец B перед ним без ключа"},
+        MisplacedKey{"InANewColumnAfterTheLast", true, -1,
+                     "Координата 5 ставит ключевое поле «KFSR» в столбец F листа «Лист»: ключевые столбцы "
+                     "стоят первыми, а столбец B перед ним без ключа"},
+        // Outside a standard template the coordinate names a property identifier that no column
+        // has, and the new key field would take the identifier for its column.
+        MisplacedKey{"IntoTheKeyColumn", false, 0,
+                     "Координата 0 ставит ключевое поле «KFSR» в столбец A листа «Лист»: в этом столбце уже "
+                     "стоит ключевое поле «KD», а у каждого ключевого поля столбец свой"}),
+    [](const ::testing::TestParamInfo<MisplacedKey>& info) { return std::string(info.param.what); });
+
+TEST_F(SSSyncCoordsTest, KeyFieldsThatEndInPlaceAreTakenInAnyOrder) {
+    TSSSheet& sheet = loadTemplate();
+    TSSCoords coords;
+    coords.Add(2).SetKeyField("KCSR");
+    coords.Add(1).SetKeyField("KFSR");
+    sheet.syncCoords(coords.SaveToString(), true, true);
+    EXPECT_EQ(sheet.getKeyFields(), "KD,KFSR,KCSR");
+}
+
 TEST_F(SSSyncCoordsTest, ExtraSectionCoordinatesDescribeRows) {
     put("$БК", 0, 0, "Население");
     put("$БК", 0, 1, "Цены");
