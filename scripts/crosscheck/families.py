@@ -168,7 +168,8 @@ FAMILIES = {
         "LOOKUP(2;1/(H1:H6>10);K1:K6)", "LOOKUP(99;H1:H4*2)", 'LOOKUP(3;{1;2;3|"a";"b";"c"})',
         "INDEX((H1:H6>5)*K1:K6;4)", "MATCH(1;INDEX((H1:H6>10)*(K1:K6>40);0);0)", "N(K2:K3)", "T(I2:I3)", ("N(K2:K3)", 1, 1), ("T(I2:I3)", 1, 1), ("TYPE(H1:H2)", 1, 1), "TYPE({1;2})", ("ROW(H2:H4)", 3, 1), ("COLUMN(H1:J1)", 1, 3), ("SUM(ROW(H1:H4)*H1:H4)", 1, 1),
         ("ISTEXT(I1:I2)", 3, 1), ("IFERROR(1/H4:H5;-1)", 3, 1), ("EDATE(H1:H2;1)", 2, 1), ("EDATE(H1:H2+0;1)", 2, 1),
-        ("ISODD(K1:K2)", 2, 1),
+        ("ISODD(K1:K2)", 2, 1), "AGGREGATE(15;6;ROW(H1:H6)/(H1:H6>10);1)", "AGGREGATE(14;6;K1:K6/(H1:H6>10);2)",
+        "AGGREGATE(9;6;K1:K3)",
     ],
     "matrix": [
         ("MMULT({1;2|3;4};{5;6|7;8})", 2, 2), ("MMULT(H1:H2;{1;2;3})", 2, 3), "MMULT({1;2};{3;4})", "MMULT(2;3)",

@@ -726,7 +726,7 @@ constexpr Entry kStatistics[] = {
     {"MINIFS", ArgumentCount{3, ArgumentCount::kMaxArguments}, minIfs, false, true},
     {"AVERAGEIF", ArgumentCount::between(2, 3), averageIf},
     {"SUBTOTAL", ArgumentCount{2, ArgumentCount::kMaxArguments}, subtotal},
-    {"AGGREGATE", ArgumentCount{3, ArgumentCount::kMaxArguments}, aggregateFunction, false, true},
+    {"AGGREGATE", ArgumentCount{3, ArgumentCount::kMaxArguments}, aggregateFunction, false, true, 0b100},
     {"MEDIAN", kAny, sample<0>},
     {"MODE", kAny, sample<1>},
     {"MODE.SNGL", kAny, sample<1>, false, true},

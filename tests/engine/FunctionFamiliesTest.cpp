@@ -1240,8 +1240,8 @@ TEST_F(FunctionFamiliesTest, ArrayFormulaRanges) {
 }
 
 // Functions of one value computed for each element of a range or an array where arrays are
-// computed (SUMPRODUCT's arguments, LOOKUP's vectors, INDEX's array, array formulas), IF, IFERROR,
-// IFNA and CHOOSE over array conditions among them.
+// computed (SUMPRODUCT's arguments, LOOKUP's vectors, INDEX's array, AGGREGATE's array form, array
+// formulas), IF, IFERROR, IFNA and CHOOSE over array conditions among them.
 TEST_F(FunctionFamiliesTest, FunctionsOverArraysElementByElement) {
     expectTable({
         {"=SUMPRODUCT(SIN(H1:H4))", num(0.594940274807505)},
@@ -1265,6 +1265,9 @@ TEST_F(FunctionFamiliesTest, FunctionsOverArraysElementByElement) {
         {"=N(K2:K3)", error(ErrorCode::Value)},
         {"=T(I2:I3)", error(ErrorCode::Value)},
         {"=TYPE({1;2})", num(64)},
+        {"=AGGREGATE(15;6;ROW(H1:H6)/(H1:H6>10);1)", num(3)},
+        {"=AGGREGATE(14;6;K1:K6/(H1:H6>10);2)", num(40)},
+        {"=AGGREGATE(9;6;K1:K3)", num(60)},
     });
     expectArrays({
         {"=SUM(LEN(I1:I3))", 1, 1, {num(14)}},
