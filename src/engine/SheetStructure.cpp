@@ -11,6 +11,25 @@ namespace {
 
 const Area kWholeSheet{0, 0, kMaxRows - 1, kMaxColumns - 1};
 
+// What the listeners hear of a structure change, gathered before they hear it: a listener may
+// fail, and the change must be whole (and recorded) by then.
+struct StructureNotice {
+    int sheetId;
+    LineShift shift;
+    std::unordered_map<int, Area> rewritten;  // by page: the cells of other pages whose formulas changed
+
+    // Listeners that keep cells by position (the recalculator) learn of the structure; views
+    // repaint the page on its layout change and see the rewritten formulas of other pages.
+    void tell(Book& book) const {
+        Sheet* sheet = book.sheetById(sheetId);
+        if (!sheet) return;
+        book.notifyStructureChanged(*sheet, shift);
+        for (const auto& [id, area] : rewritten)
+            if (Sheet* s = book.sheetById(id)) book.notifyCellsChanged(*s, area);
+        book.notifyLayoutChanged(*sheet);
+    }
+};
+
 // One structure operation as an undoable change. It keeps what the lines took away and, for every
 // formula it rewrote, the other version at the cell's place after the operation; a toggle swaps
 // the formulas and moves the lines the other way, in the order that finds each at its place.
@@ -23,7 +42,6 @@ public:
         movesNothing_ = shift_.kind == LineShift::Kind::Remove && shift_.first + shift_.count >= used;
         snapshot_ = sheet.shiftLines(shift_);
         rewriteFormulas(sheet);
-        notify(sheet, shift_);
     }
 
     void toggle(Book& book) override {
@@ -32,13 +50,23 @@ public:
         if (applied_) {
             swapFormulas(book);
             sheet->unshiftLines(shift_, std::move(snapshot_));
-            notify(*sheet, shift_.inverse());
         } else {
             snapshot_ = sheet->shiftLines(shift_);
             swapFormulas(book);
-            notify(*sheet, shift_);
         }
         applied_ = !applied_;
+        notice(applied_ ? shift_ : shift_.inverse()).tell(book);
+    }
+
+    StructureNotice notice(const LineShift& shift) const {
+        StructureNotice notice{sheetId_, shift, {}};
+        for (const Rewrite& r : rewrites_) {
+            if (r.sheetId == sheetId_) continue;
+            const Area cell = Area::cell(r.pos.row, r.pos.col);
+            const auto [it, added] = notice.rewritten.try_emplace(r.sheetId, cell);
+            if (!added) it->second = it->second.united(cell);
+        }
+        return notice;
     }
 
     // Lines that move take cells away from the places that older steps (and the formulas their
@@ -95,23 +123,6 @@ private:
                 r.formula = book.exchangeNameFormula(r.index, std::move(r.formula));
     }
 
-    // Listeners that keep cells by position (the recalculator) learn of the structure; views
-    // repaint the page on its layout change and see the rewritten formulas of other pages.
-    void notify(Sheet& sheet, const LineShift& shift) {
-        Book& book = sheet.book();
-        book.notifyStructureChanged(sheet, shift);
-        std::unordered_map<int, Area> rewritten;
-        for (const Rewrite& r : rewrites_) {
-            if (r.sheetId == sheetId_) continue;
-            const Area cell = Area::cell(r.pos.row, r.pos.col);
-            const auto [it, added] = rewritten.try_emplace(r.sheetId, cell);
-            if (!added) it->second = it->second.united(cell);
-        }
-        for (const auto& [id, area] : rewritten)
-            if (Sheet* s = book.sheetById(id)) book.notifyCellsChanged(*s, area);
-        book.notifyLayoutChanged(sheet);
-    }
-
     struct NameRewrite {
         std::size_t index;
         std::shared_ptr<const Formula> formula;
@@ -162,7 +173,10 @@ void SheetStructure::apply(Sheet& sheet, const LineShift& shift) {
     UpdateBracket bracket(book);
     auto change = std::make_unique<StructureChange>(sheet.id(), shift);
     change->apply(sheet);
+    const StructureNotice notice = change->notice(shift);
+    // Recorded before anybody hears of it: an action that fails in a listener takes it back.
     book.history().record(std::move(change));
+    notice.tell(book);
 }
 
 void SheetStructure::shiftInnerReferences(Sheet& sheet, const Area& area, int rows, int columns) {

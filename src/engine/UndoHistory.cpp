@@ -2,6 +2,8 @@
 
 #include "engine/Book.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace tabulon::engine {
@@ -26,10 +28,13 @@ void Reach::add(const Reach& other) {
 
 void UndoHistory::beginAction(const QString& name) {
     if (depth_++ == 0) open_ = Step{name, {}, {}};
+    marks_.push_back(open_.changes.size());
 }
 
 void UndoHistory::endAction() {
-    if (depth_ == 0 || --depth_ > 0) return;
+    if (depth_ == 0) return;
+    marks_.pop_back();
+    if (--depth_ > 0) return;
     if (open_.changes.empty()) return;
     steps_.erase(steps_.end() - undone_, steps_.end());  // a new action drops what was undone
     undone_ = 0;
@@ -52,10 +57,7 @@ void UndoHistory::record(std::unique_ptr<Change> change) {
 void UndoHistory::unrecordedChange(const Reach& reach) {
     if (replaying_) return;
     if (open_.reach.meets(reach)) {
-        // The open action is the newest step: it and everything before it go.
-        clear();
-        open_.changes.clear();
-        open_.reach = {};
+        dropOpenAndOlder();  // the open action is the newest step
         return;
     }
     const auto meets = [&](const Step& step) { return step.reach.meets(reach); };
@@ -74,6 +76,40 @@ void UndoHistory::unrecordedChange(int pageId) {
     unrecordedChange(Reach::page(pageId));
     // Every step that reached the page is gone: until a change is recorded, nothing reaches it.
     unreachedPage_ = pageId;
+}
+
+void UndoHistory::dropOpenAndOlder() {
+    clear();
+    open_.changes.clear();
+    open_.reach = {};
+    // What the open actions recorded is gone: each can take back only what comes from now on.
+    marks_.assign(marks_.size(), 0);
+}
+
+void UndoHistory::abandonAction() noexcept {
+    if (depth_ == 0) return;
+    const std::size_t mark = std::min(marks_.back(), open_.changes.size());
+    replaying_ = true;
+    bool whole = true;
+    try {
+        UpdateBracket bracket(book_);
+        while (open_.changes.size() > mark) {
+            try {
+                open_.changes.back()->toggle(book_);
+            } catch (...) {
+                whole = false;
+            }
+            open_.changes.pop_back();
+        }
+    } catch (...) {
+        whole = false;  // the bracket's close: a listener failed while told of the roll-back
+    }
+    replaying_ = false;
+    if (!whole) {
+        qWarning("tabulon: a failed action could not be taken back whole; the undo history is cleared");
+        dropOpenAndOlder();
+    }
+    endAction();
 }
 
 QString UndoHistory::undoName() const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,14 @@ public:
 
     void beginAction(const QString& name);
     void endAction();
+    // Ends the innermost open action as failed: the changes recorded since it began are toggled
+    // back, newest first, and the outermost one leaves no step. What an enclosing action recorded
+    // before stays, so a caller that catches the failure keeps its own work and decides for itself
+    // how it ends. An unrecorded change that reached the open action dropped what it had recorded
+    // (see above): only what came after it is taken back. Never throws, as it runs while an
+    // exception unwinds; should taking back fail (a listener's own failure), the book no longer
+    // matches any step and the history is cleared.
+    void abandonAction() noexcept;
     // While suspended (counted), nothing is recorded even inside an action.
     void suspend() { ++suspended_; }
     void resume();
@@ -81,12 +90,15 @@ private:
         Reach reach;  // of all its changes
     };
     void replay(Step& step, bool backwards);
+    // Forgets the open action's changes and every step.
+    void dropOpenAndOlder();
     Step* stepAt(int fromTop) { return &steps_[steps_.size() - 1 - fromTop]; }
 
     Book& book_;
     std::vector<Step> steps_;  // oldest first
     int undone_ = 0;           // steps at the top that were undone and can be redone
     int depth_ = 0;
+    std::vector<std::size_t> marks_;  // per open action: how many changes were recorded before it
     int suspended_ = 0;
     bool replaying_ = false;
     int limit_ = 100;
@@ -95,16 +107,28 @@ private:
     int unreachedPage_ = -1;
 };
 
-// Keeps an action open for a scope.
+// Keeps an action open for a scope. A scope left by an exception abandons its action (see
+// abandonAction): a failed user action changes nothing, however far it came. An exception that
+// was already unwinding when the scope began (an action opened in a destructor or a catch block)
+// does not count; only a new one does.
 class UndoAction {
 public:
-    UndoAction(UndoHistory& history, const QString& name) : history_(history) { history_.beginAction(name); }
-    ~UndoAction() { history_.endAction(); }
+    UndoAction(UndoHistory& history, const QString& name)
+        : history_(history), unwinding_(std::uncaught_exceptions()) {
+        history_.beginAction(name);
+    }
+    ~UndoAction() {
+        if (std::uncaught_exceptions() > unwinding_)
+            history_.abandonAction();
+        else
+            history_.endAction();
+    }
     UndoAction(const UndoAction&) = delete;
     UndoAction& operator=(const UndoAction&) = delete;
 
 private:
     UndoHistory& history_;
+    int unwinding_;
 };
 
 }  // namespace tabulon::engine

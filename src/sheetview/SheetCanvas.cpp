@@ -959,8 +959,12 @@ void SheetCanvas::onEditorAccepted(const QString& text) {
             recordStep(QStringLiteral("Ввод"),
                        [&] { engine::cellinput::setText(*sheet, cell.row, cell.col, text); });
         } catch (...) {
-            // A value that could not go in stays in the editor, to be corrected or cancelled.
-            if (editor_) editor_->resumeEdit();
+            // A value that could not go in stays in the editor, to be corrected or cancelled;
+            // taking back the failed step has shown the cell's old text there.
+            if (editor_) {
+                editor_->setText(text);
+                editor_->resumeEdit();
+            }
             throw;
         }
     }

@@ -1,6 +1,7 @@
 #include "control/SpreadSheet_Control.h"
 #include "document/SpreadSheet_Object.h"
 #include "engine/CellInput.h"
+#include "engine/UndoHistory.h"
 #include "foundation/SSErrors.h"
 #include "foundation/StringList.h"
 #include "sheetview/EntryReports.h"
@@ -343,6 +344,60 @@ TEST_F(ControlOpsTest, RefusedOperationsChangeNothing) {
         EXPECT_TRUE(e.message().contains("ключевой")) << e.message().toStdString();
     }
     EXPECT_EQ(structures(), before);
+}
+
+// An operation that fails after its first page changed (a document behind the view refusing a
+// later notice) is taken back whole: pages, models and captions as before, no step.
+TEST_F(ControlOpsTest, OperationsThatFailHalfwayChangeNothing) {
+    struct FailsAfterFirstShift : engine::BookListener {
+        bool shifted = false;
+        bool refused = false;
+        void refuse() {
+            if (shifted && !std::exchange(refused, true)) throw ESSError(QStringLiteral("Отказ документа"));
+        }
+        void structureChanged(Sheet&, const engine::LineShift&) override {
+            refuse();
+            shifted = true;
+        }
+        void cellsChanged(Sheet&, const engine::Area&) override { refuse(); }
+        void layoutChanged(Sheet&) override { refuse(); }
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> operations{
+        {"move column", [&] { control.changeColumnID(model(), 4, 2); }},
+        {"delete column", [&] { control.changeColumnID(model(), 3, -1); }},
+        {"insert column", [&] { control.insertColumn(model(), 2); }},
+        {"move row", [&] { control.changeRowID(model(), 5, 0); }},
+        {"insert row", [&] { control.insertRow(model(), 2); }},
+    };
+    const auto captions = [&] {
+        QStringList titles;
+        for (int c = 0; c < control.CaptionsGrid().columnCount(); ++c)
+            titles << control.CaptionsGrid().column(c).title;
+        return titles;
+    };
+    history().clear();
+    {
+        const engine::UndoAction typing(history(), "Ввод");
+        engine::cellinput::setText(main(), 1, 2, "777");
+    }
+    const QString before = structures();
+    const QStringList titlesBefore = captions();
+    const double total = totals().value(0, 4).number();
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        FailsAfterFirstShift failing;
+        {
+            const engine::ListenerRegistration listening = control.Book().listen(&failing);
+            EXPECT_THROW(operation(), ESSError);
+        }
+        EXPECT_EQ(structures(), before);
+        EXPECT_EQ(captions(), titlesBefore);
+        EXPECT_DOUBLE_EQ(totals().value(0, 4).number(), total);
+        EXPECT_EQ(history().undoName(), "Ввод");
+        EXPECT_FALSE(history().canRedo());
+    }
+    history().undo();
+    EXPECT_NE(text(main(), 1, 2), "777");
 }
 
 // --- editing rules --------------------------------------------------------------------------------

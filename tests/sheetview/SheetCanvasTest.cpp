@@ -2,6 +2,7 @@
 #include "engine/CellInput.h"
 #include "engine/EngineError.h"
 #include "engine/Recalc.h"
+#include "engine/UndoHistory.h"
 #include "sheetview/CellEditor.h"
 #include "sheetview/CellText.h"
 #include "sheetview/PageCaptionBar.h"
@@ -221,6 +222,38 @@ TEST_F(CanvasTest, AValueThatFailsToGoInStaysInTheEditorAndItsStepIsClosed) {
     EXPECT_EQ(sheet->value(1, 1), Value(56.0));
     EXPECT_EQ(canvas.activeCell(), (CellPos{2, 1}));
     EXPECT_EQ(reports.failures.size(), 1u);
+}
+
+TEST_F(CanvasTest, AClearingThatFailsHalfwayChangesNothingAndLeavesNoStep) {
+    cellinput::setText(*sheet, 0, 0, "1");
+    cellinput::setText(*sheet, 1, 0, "2");
+    cellinput::setText(*sheet, 2, 0, "3");
+    cellinput::setText(*sheet, 0, 2, "=SUM(A1:A3)");
+    {
+        const UndoAction earlier(book.history(), "Ввод");
+        cellinput::setText(*sheet, 0, 3, "4");
+    }
+    canvas.selectArea(Area{0, 0, 2, 0});
+    QApplication::processEvents();
+    const QImage before = canvas.grab().toImage();
+    // The document behind the view refuses the second cell, after the first was cleared.
+    struct Failing : BookListener {
+        int changes = 0;
+        void cellsChanged(Sheet&, const Area&) override {
+            if (++changes == 2) throw EngineError("Ячейка не очищена");
+        }
+    } failing;
+    const ListenerRegistration listening = book.listen(&failing);
+    const test::RecordedEntryFailures reports;
+    key(Qt::Key_Delete);
+    EXPECT_EQ(reports.refusals(), QStringList{"Ячейка не очищена"});
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(sheet->value(row, 0), Value(row + 1.0));
+    EXPECT_EQ(sheet->value(0, 2), Value(6.0));
+    EXPECT_EQ(book.history().undoName(), "Ввод");
+    QApplication::processEvents();
+    EXPECT_EQ(canvas.grab().toImage(), before);
+    book.history().undo();
+    EXPECT_EQ(sheet->cell(0, 3), nullptr);
 }
 
 TEST_F(CanvasTest, APageSwitchThatFailsLeavesTheTabOnThePageShown) {
