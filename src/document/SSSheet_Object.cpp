@@ -880,7 +880,10 @@ void TSSSheet::checkNewKeyFields(const TSSCoords& coords, bool isTemplate, bool 
             // The real pass raises the same error at the same coordinate, after applying those
             // before it; the key fields those add are checked here.
         }
-        refusal = misplacedKeyField(keysBefore, addedBy);
+        if (const std::optional<MisplacedKeyField> misplaced = misplacedKeyField(keysBefore))
+            refusal = QStringLiteral("Координата %1 ставит ключевое поле «%2» в столбец %3 листа «%4»: %5")
+                          .arg(addedBy[std::size_t(misplaced->index - keysBefore)])
+                          .arg(misplaced->field, misplaced->column, FSheetName, misplaced->reason);
     } catch (...) {
         restoreStructures(*saved);
         throw;
@@ -889,33 +892,37 @@ void TSSSheet::checkNewKeyFields(const TSSCoords& coords, bool isTemplate, bool 
     if (!refusal.isEmpty()) throw ESSError(refusal);
 }
 
-QString TSSSheet::misplacedKeyField(qsizetype firstAdded, const std::vector<int>& addedBy) const {
+std::optional<TSSSheet::MisplacedKeyField> TSSSheet::misplacedKeyField(qsizetype first) const {
     std::set<int> keyColumns;
     for (const TSSKeyField& key : FKeyFields) keyColumns.insert(key.ColumnID());
-    const auto letters = [](int column) { return getColumnLetterByNumber(column + 1); };
     const auto name = [](const TSSKeyField& key) {
         return key.FieldName().isEmpty() ? key.Caption() : key.FieldName();
     };
-    for (qsizetype i = firstAdded; i < FKeyFields.Count(); ++i) {
+    for (qsizetype i = first; i < FKeyFields.Count(); ++i) {
         const TSSKeyField& key = FKeyFields[i];
         const int column = key.ColumnID();
-        const QString start =
-            QStringLiteral("Координата %1 ставит ключевое поле «%2» в столбец %3 листа «%4»: ")
-                .arg(addedBy[std::size_t(i - firstAdded)])
-                .arg(name(key), letters(column), FSheetName);
+        QString reason;
         for (const TSSKeyField& other : FKeyFields)
-            if (&other != &key && other.ColumnID() == column)
-                return start + QStringLiteral(
-                                   "в этом столбце уже стоит ключевое поле «%1», а у каждого "
-                                   "ключевого поля столбец свой")
-                                   .arg(name(other));
-        for (int before = 0; before < column; ++before)
+            if (reason.isEmpty() && &other != &key && other.ColumnID() == column)
+                reason = QStringLiteral(
+                             "в этом столбце уже стоит ключевое поле «%1», а у каждого ключевого "
+                             "поля столбец свой")
+                             .arg(name(other));
+        for (int before = 0; reason.isEmpty() && before < column; ++before)
             if (!keyColumns.contains(before))
-                return start +
-                       QStringLiteral("ключевые столбцы стоят первыми, а столбец %1 перед ним без ключа")
-                           .arg(letters(before));
+                reason = QStringLiteral("ключевые столбцы стоят первыми, а столбец %1 перед ним без ключа")
+                             .arg(getColumnLetterByNumber(before + 1));
+        if (!reason.isEmpty())
+            return MisplacedKeyField{i, name(key), getColumnLetterByNumber(column + 1), reason};
     }
-    return {};
+    return std::nullopt;
+}
+
+void TSSSheet::checkKeyColumnsLead() const {
+    if (const std::optional<MisplacedKeyField> misplaced = misplacedKeyField(0))
+        throw ESSError(QStringLiteral("Обмен данными с листом «%1» невозможен: ключевое поле «%2» стоит в "
+                                      "столбце %3: %4")
+                           .arg(FSheetName, misplaced->field, misplaced->column, misplaced->reason));
 }
 
 // --- identifiers ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,10 @@ public:
     bool hasKeyFieldInColumn(int columnID) const;
     QString getKeyFieldCaptionByColumnID(int columnID) const;
     QString getKeyRows() const;
+    // The field lists above take key field i to stand in column i, one to a column; a data exchange
+    // with a sheet whose key fields stand otherwise (a book made elsewhere) would mix up the columns.
+    // Raises ESSError naming the sheet, the field and the column then; changes nothing.
+    void checkKeyColumnsLead() const;
 
     // --- property identifiers: columns of templates get stable identifiers before a save ---------
     // Raises ESSError, changing nothing, when the identifiers needed and `reserved` more of each
@@ -200,9 +205,14 @@ private:
     // Tries the coordinates on the structures and raises ESSError when a key field they add would
     // stand out of place; leaves everything as it was.
     void checkNewKeyFields(const TSSCoords& coords, bool isTemplate, bool isStdTemplate, int reserved);
-    // Why the key field at `firstAdded` or a later one, added by the coordinates of the columns
-    // `addedBy`, stands out of place; empty when none does.
-    QString misplacedKeyField(qsizetype firstAdded, const std::vector<int>& addedBy) const;
+    // The first key field from the index `first` on that stands out of place, and why.
+    struct MisplacedKeyField {
+        qsizetype index;
+        QString field;
+        QString column;
+        QString reason;
+    };
+    std::optional<MisplacedKeyField> misplacedKeyField(qsizetype first) const;
     // One key field's column as loaded, and the caption of an empty key (asked of the host only
     // when a loaded row held no key text).
     struct KeyCaptionColumn {

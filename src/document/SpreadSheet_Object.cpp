@@ -429,6 +429,7 @@ template <class Exchange>
 void TSpreadSheet::exchangeData(bool loading, Exchange exchange) {
     if (!synchronizerFactory())
         throw ESSError(QStringLiteral("Обмен данными недоступен: синхронизатор документа не подключён"));
+    if (const TSSSheet* primary = FSheets->GetPrimarySheet()) primary->checkKeyColumnsLead();
     RestoreKeyValues();
     try {
         std::unique_ptr<TSSDocumentSynchronizer> synchronizer = synchronizerFactory()(*this);

@@ -407,6 +407,43 @@ TEST_F(SpreadSheetTest, DataExchangeHandsTheRawPrimarySheetToTheSynchronizer) {
     EXPECT_EQ(loaded->Sheets()[0].getKeyValue(0, 2), "0600");
 }
 
+// Books made elsewhere may hold key fields that do not stand first, one to a column.
+TEST_F(SpreadSheetTest, NoDataIsExchangedWithASheetWhoseKeyFieldsStandOutOfPlace) {
+    const struct {
+        const char* keysOfColumn1;
+        const char* message;
+    } cases[] = {
+        {"\"NAME_KFSR,KFSR,KFSR\"",
+         "Обмен данными с листом «Лист» невозможен: ключевое поле «KFSR» стоит в столбце B: ключевые столбцы "
+         "стоят первыми, а столбец A перед ним без ключа"},
+        {"\"NAME_KD,KD,KD\",\"NAME_KFSR,KFSR,KFSR\"",
+         "Обмен данными с листом «Лист» невозможен: ключевое поле «KD» стоит в столбце B: в этом столбце уже "
+         "стоит ключевое поле «KFSR», а у каждого ключевого поля столбец свой"},
+    };
+    put("Лист", 0, 0, "10");
+    put("Лист", 1, 0, "'0400");
+    put("$Лист_Параметры", 0, 3, "SUMMA");
+    page("$Лист_Шаблоны");
+    page("$Лист_Итоги");
+    QStringList calls;
+    TSpreadSheet::SetSynchronizerFactory(
+        [&](TSpreadSheet&) { return std::make_unique<RecordingSynchronizer>(calls); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keysOfColumn1);
+        put("$Лист_Параметры", 1, 2, c.keysOfColumn1);
+        const auto loaded = reload(saveElement(document));
+        try {
+            loaded->syncFromDataSet(QString("ROWS"));
+            ADD_FAILURE() << "exchanged";
+        } catch (const ESSError& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_EQ(GetCellText(*loaded->getPageByName("Лист"), 1, 0), "0400");
+    }
+    TSpreadSheet::SetSynchronizerFactory({});
+}
+
 }  // namespace
 
 TEST_F(SpreadSheetTest, TheSavedBookCarriesTheValuesOfTheRowTemplateItCopies) {
