@@ -353,6 +353,11 @@ void TSpreadSheetControl::createMainPane() {
     connect(FMainBook, &SheetCanvas::activeSheetChanged, this,
             guarded(this, &TSpreadSheetControl::onActiveSheetChanged));
     attachCanvas(*FMainBook);
+    // Far rows widen the main page's row numbers: the captions and the totals stay in line.
+    connect(FMainBook, &SheetCanvas::rowHeaderWidthChanged, this, guarded(this, [this](int width) {
+                if (FCaptionsGrid->columnCount() > 0) FCaptionsGrid->setColumnWidth(0, width - 1);
+                if (FTotalsSheet) FTotalsSheet->setRowHeaderWidth(width);
+            }));
 
     connect(FCaptionsGrid, &HeaderGrid::columnResized, this,
             guarded(this, &TSpreadSheetControl::onColWidthsChanged));

@@ -12,11 +12,13 @@
 #include "sheetview/SheetClipboard.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace tabulon::sheetview {
 
@@ -186,7 +188,26 @@ SheetLayout SheetCanvas::currentLayout() const {
         static const Sheet& sheet = blank.addSheet(QStringLiteral("-"));
         return SheetLayout(sheet, viewport()->size(), {}, rowHeaderWidth_, columnHeaderHeight_);
     }
-    return SheetLayout(*s, viewport()->size(), s->view().topLeft, rowHeaderWidth_, columnHeaderHeight_);
+    // The rows in view do not depend on the header's width: lay out once to find them, and again
+    // only where their numbers need more room.
+    SheetLayout layout(*s, viewport()->size(), s->view().topLeft, rowHeaderWidth_, columnHeaderHeight_);
+    const int fitted = fittedRowHeaderWidth(*s, layout);
+    if (fitted == rowHeaderWidth_) return layout;
+    return SheetLayout(*s, viewport()->size(), s->view().topLeft, fitted, columnHeaderHeight_);
+}
+
+int SheetCanvas::fittedRowHeaderWidth(const Sheet& sheet, const SheetLayout& layout) const {
+    if (rowHeaderWidth_ == 0) return 0;
+    // The page's last row counts too, so that the width stays put while scrolling through it.
+    int widest = sheet.rowCount();
+    if (!layout.rows().empty()) widest = std::max(widest, layout.rows().back().index + 1);
+    const QFontMetrics metrics(font());
+    int digit = 0;
+    for (char d = '0'; d <= '9'; ++d) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(d)));
+    // The painter keeps 2 pixels clear at either side of a number, and a pixel of border.
+    constexpr int kMargins = 2 * 2 + 1 + 4;
+    const int digits = static_cast<int>(QString::number(std::max(widest, 1)).size());
+    return std::max(rowHeaderWidth_, digits * digit + kMargins);
 }
 
 void SheetCanvas::setRowHeaderWidth(int width) {
@@ -777,6 +798,9 @@ void SheetCanvas::paintEvent(QPaintEvent*) {
         painter.setSelection(
             {s->view().selection, s->view().activeCell, selectionWithoutFocus_ || hasFocus() || isEditing()});
         painter.paint(p);
+        if (std::exchange(paintedRowHeaderWidth_, layout.rowHeaderWidth()) != layout.rowHeaderWidth())
+            QMetaObject::invokeMethod(
+                this, [this] { emit rowHeaderWidthChanged(paintedRowHeaderWidth_); }, Qt::QueuedConnection);
     });
 }
 

@@ -58,7 +58,10 @@ public:
     bool setActiveCell(engine::CellPos cell);
     // Selects an area with its top-left cell active.
     bool selectArea(const engine::Area& area);
-    int rowHeaderWidth() const { return rowHeaderWidth_; }
+    // The width of the row numbers as shown: the width set, or more where the widest number that
+    // can show (of the rows in view and of the page's last row) needs more in the canvas's font.
+    // A width of 0 hides the row numbers.
+    int rowHeaderWidth() const { return currentLayout().rowHeaderWidth(); }
     void setRowHeaderWidth(int width);
     int columnHeaderHeight() const { return columnHeaderHeight_; }
     void setColumnHeaderHeight(int height);
@@ -148,6 +151,9 @@ signals:
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void wheelTurned(int angleDelta);
     void sheetCaptionChanged(tabulon::engine::Sheet* sheet);
+    // The row numbers were painted wider or narrower than before (told once the paint is done),
+    // so that what stands in line with the canvas can follow.
+    void rowHeaderWidthChanged(int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -203,6 +209,7 @@ private:
     void onEditorClosed();
     void onCaptionAccepted(int tab, const QString& caption);
     engine::CellPos mergeOrigin(engine::CellPos cell) const;
+    int fittedRowHeaderWidth(const engine::Sheet& sheet, const SheetLayout& layout) const;
 
     engine::Book* book_ = nullptr;
     engine::ListenerRegistration bookListening_;
@@ -210,6 +217,7 @@ private:
     std::vector<engine::Sheet*> pages_;
     int active_ = -1;
     int rowHeaderWidth_ = 50;
+    int paintedRowHeaderWidth_ = 50;
     int columnHeaderHeight_ = 20;
     bool captionBarShown_ = true;
     bool wheelScrolls_ = true;

@@ -9,6 +9,7 @@
 #include "sheetview/SheetCanvas.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -222,6 +223,41 @@ TEST_F(CanvasTest, AValueThatFailsToGoInStaysInTheEditorAndItsStepIsClosed) {
     EXPECT_EQ(sheet->value(1, 1), Value(56.0));
     EXPECT_EQ(canvas.activeCell(), (CellPos{2, 1}));
     EXPECT_EQ(reports.failures.size(), 1u);
+}
+
+// Each number must fit between the painter's margins of 2 pixels at either side.
+TEST_F(CanvasTest, RowNumbersFitTheWidestRowThatCanShow) {
+    const auto fits = [&](int row) {
+        const int needed = QFontMetrics(canvas.font()).horizontalAdvance(QString::number(row + 1)) + 4;
+        return canvas.rowHeaderWidth() > needed;
+    };
+    EXPECT_EQ(canvas.rowHeaderWidth(), 50);  // short numbers keep the width set
+    QSignalSpy widened(&canvas, &SheetCanvas::rowHeaderWidthChanged);
+    sheet->setValue(999'999, 0, 1.0);
+    EXPECT_TRUE(fits(999'999));
+    const int wide = canvas.rowHeaderWidth();
+    canvas.setTopLeft({999'990, 0});
+    EXPECT_EQ(canvas.rowHeaderWidth(), wide);  // no jump while scrolling through the used rows
+    canvas.setTopLeft({0, 0});
+    EXPECT_EQ(canvas.rowHeaderWidth(), wide);
+    canvas.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(widened.count(), 1);
+    EXPECT_EQ(widened.value(0).value(0).toInt(), wide);
+
+    // Past the used rows the rows in view count; a larger font widens the numbers with it.
+    canvas.setActivePage(1);
+    canvas.setTopLeft({kMaxRows - 5, 0});
+    EXPECT_TRUE(fits(kMaxRows - 1));
+    QFont large = canvas.font();
+    large.setPixelSize(30);
+    canvas.setFont(large);
+    EXPECT_TRUE(fits(kMaxRows - 1));
+    EXPECT_GT(canvas.rowHeaderWidth(), wide);
+    EXPECT_EQ(canvas.currentLayout().hitTest({canvas.rowHeaderWidth() - 1, 30}).zone,
+              HitTest::Zone::RowHeader);
+    canvas.setRowHeaderWidth(0);
+    EXPECT_EQ(canvas.rowHeaderWidth(), 0);  // hidden stays hidden
 }
 
 TEST_F(CanvasTest, AClearingThatFailsHalfwayChangesNothingAndLeavesNoStep) {
