@@ -338,7 +338,8 @@ std::optional<double> gammaInv(const std::array<double, 6>& a) {
     const auto [p, alpha, beta, d, e, f] = a;
     if (p < 0 || p >= 1 || !(alpha > 0) || !(beta > 0)) return std::nullopt;
     if (p == 0) return 0.0;
-    return invert([&](double x) { return gammaP(alpha, x / beta); }, p, 0, std::max(1.0, alpha * beta));
+    return invert([alpha = alpha, beta = beta](double x) { return gammaP(alpha, x / beta); }, p, 0,
+                  std::max(1.0, alpha * beta));
 }
 std::optional<double> gammaLn(const std::array<double, 6>& a) {
     if (!(a[0] > 0)) return std::nullopt;

@@ -132,7 +132,7 @@ void rate(FunctionCall& call) {
     if (!a) return;
     const auto [nper, pmt, pv, fv, type, guess] = *a;
     const double t = type != 0;
-    auto f = [&](double r) {
+    auto f = [&, nper = nper, pmt = pmt, pv = pv, fv = fv](double r) {
         if (r == 0) return pv + pmt * nper + fv;
         const double growth = std::pow(1 + r, nper);
         return pv * growth + pmt * (1 + r * t) * (growth - 1) / r + fv;

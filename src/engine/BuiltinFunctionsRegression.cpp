@@ -285,7 +285,7 @@ void predict(FunctionCall& call) {
     if (!r) return;
     const auto& [o, f] = *r;
     const std::span<const Operand> args = call.arguments();
-    auto value = [&](const std::vector<double>& x) {
+    auto value = [&, &f = f](const std::vector<double>& x) {
         const double y = fittedValue(f, x);
         return arithmetic::number(Logarithmic ? std::exp(y) : y);
     };

@@ -142,7 +142,9 @@ void yield(FunctionCall& call) {
         return call.setValue(
             arithmetic::number((redemption / 100 + rate / f - paid) / paid * f / s->remainingPart()));
     }
-    const auto y = yieldAt([&](double y) { return bondPrice(*s, rate, y, redemption, f); }, pr, f);
+    const auto y = yieldAt(
+        [&, rate = rate, redemption = redemption](double y) { return bondPrice(*s, rate, y, redemption, f); },
+        pr, f);
     if (call.check(y.has_value(), ErrorCode::Num)) call.setNumber(*y);
 }
 
