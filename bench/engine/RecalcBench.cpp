@@ -171,11 +171,12 @@ BENCHMARK(W1InsertRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// A budget sheet of 5,000 rows and 1,000 formulas that each add up the amounts of one kind with
-// SUMPRODUCT and a condition over the whole range: the element-wise arrays are built in memory the
-// evaluator reuses, formula after formula, so memory does not grow with the formulas.
-void SumProductWithConditionOver5000Rows(benchmark::State& state) {
-    constexpr int kRows = 5000, kFormulas = 1000;
+// A budget sheet of 5,000 rows of kinds and amounts, and formulas that each add up the amounts of
+// one kind with SUMPRODUCT and a condition over the whole range; `condition` gives the condition's
+// text for a kind.
+template <class Condition>
+void sumProductOfOneKind(benchmark::State& state, int formulas, Condition condition) {
+    constexpr int kRows = 5000;
     Book book;
     Sheet& sheet = book.addSheet("Лист");
     BookContext names(book);
@@ -185,17 +186,32 @@ void SumProductWithConditionOver5000Rows(benchmark::State& state) {
         sheet.setValue(r, 0, Value(kinds[r % 4]));
         sheet.setValue(r, 1, Value(double(r % 100)));
     }
-    for (int i = 0; i < kFormulas; ++i)
+    for (int i = 0; i < formulas; ++i)
         sheet.setFormula(
             i, 3,
-            parse(names, QString("=SUMPRODUCT(($A$1:$A$%1=\"%2\")*$B$1:$B$%1)").arg(kRows).arg(kinds[i % 4]),
+            parse(names, QString("=SUMPRODUCT((%1)*$B$1:$B$%2)").arg(condition(kinds[i % 4])).arg(kRows),
                   {i, 3}));
     Recalc recalc(book);
     for (auto _ : state) recalc.recalculate();
     if (sheet.value(0, 3).number() != 60000) state.SkipWithError("wrong result");
-    state.SetItemsProcessed(state.iterations() * kRows * kFormulas);
+    state.SetItemsProcessed(state.iterations() * kRows * formulas);
+}
+
+// The element-wise arrays are built in memory the evaluator reuses, formula after formula, so
+// memory does not grow with the 1,000 formulas.
+void SumProductWithConditionOver5000Rows(benchmark::State& state) {
+    sumProductOfOneKind(state, 1000,
+                        [](const QString& kind) { return QString("$A$1:$A$5000=\"%1\"").arg(kind); });
 }
 BENCHMARK(SumProductWithConditionOver5000Rows)->Unit(benchmark::kMillisecond);
+
+// 100 formulas that each compute a text function for every row of the range.
+void SumProductOfAFunctionOver5000Rows(benchmark::State& state) {
+    sumProductOfOneKind(state, 100, [](const QString& kind) {
+        return QString("LEFT($A$1:$A$5000;1)=\"%1\"").arg(kind.left(1));
+    });
+}
+BENCHMARK(SumProductOfAFunctionOver5000Rows)->Unit(benchmark::kMillisecond);
 
 // Defined names cost nothing where no formula uses them: W1 with a thousand names defined.
 void W1FullRecalculationWithUnusedNames(benchmark::State& state) {
@@ -229,30 +245,3 @@ void ArrayFormulaOver5000Cells(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(ArrayFormulaOver5000Cells)->Unit(benchmark::kMillisecond);
-
-// 100 formulas that each compute a text function for every row of a 5,000-row range inside
-// SUMPRODUCT.
-void SumProductOfAFunctionOver5000Rows(benchmark::State& state) {
-    constexpr int kRows = 5000, kFormulas = 100;
-    Book book;
-    Sheet& sheet = book.addSheet("Лист");
-    BookContext names(book);
-    book.setAutoRecalc(false);
-    const QString kinds[] = {"Зарплата", "Аренда", "Налоги", "Связь"};
-    for (int r = 0; r < kRows; ++r) {
-        sheet.setValue(r, 0, Value(kinds[r % 4]));
-        sheet.setValue(r, 1, Value(double(r % 100)));
-    }
-    for (int i = 0; i < kFormulas; ++i)
-        sheet.setFormula(i, 3,
-                         parse(names,
-                               QString("=SUMPRODUCT((LEFT($A$1:$A$%1;1)=\"%2\")*$B$1:$B$%1)")
-                                   .arg(kRows)
-                                   .arg(kinds[i % 4].left(1)),
-                               {i, 3}));
-    Recalc recalc(book);
-    for (auto _ : state) recalc.recalculate();
-    if (sheet.value(0, 3).number() != 60000) state.SkipWithError("wrong result");
-    state.SetItemsProcessed(state.iterations() * kRows * kFormulas);
-}
-BENCHMARK(SumProductOfAFunctionOver5000Rows)->Unit(benchmark::kMillisecond);
